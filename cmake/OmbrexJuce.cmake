@@ -1,0 +1,45 @@
+# The JUCE modules Ombrex uses, compiled once into a static library that every
+# other target links. The module targets' include folders and definitions are
+# passed on to whoever links ombrex_juce.
+
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(OMBREX_SYSTEM_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconfig libpng libjpeg zlib)
+
+add_library(ombrex_juce STATIC)
+
+target_link_libraries(ombrex_juce
+    PRIVATE
+        juce::juce_core
+        juce::juce_events
+        juce::juce_data_structures
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_audio_basics
+        juce::juce_audio_processors
+    PUBLIC
+        juce::juce_recommended_config_flags
+        PkgConfig::OMBREX_SYSTEM_LIBS
+        Threads::Threads
+        ${CMAKE_DL_LIBS}
+        rt)
+
+target_compile_definitions(ombrex_juce
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_STANDALONE_APPLICATION=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_MODAL_LOOPS_PERMITTED=0
+        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+        JUCE_INCLUDE_PNGLIB_CODE=0
+        JUCE_INCLUDE_JPEGLIB_CODE=0
+        JUCE_INCLUDE_ZLIB_CODE=0
+        JUCE_USE_XSHM=0
+    INTERFACE
+        $<TARGET_PROPERTY:ombrex_juce,COMPILE_DEFINITIONS>)
+
+target_include_directories(ombrex_juce
+    INTERFACE $<TARGET_PROPERTY:ombrex_juce,INCLUDE_DIRECTORIES>)
+

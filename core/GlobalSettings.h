@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Settings that belong to the user rather than to a sound: editor size, tooltips, panel
+    colour and the MIDI handling. Each instance keeps its own copy, read from the machine-wide
+    globals file when it is created. */
+struct GlobalSettings
+{
+    bool saveAudio = false;
+    bool toolTips = true;
+    int uiWidth = 1200;
+    int uiHeight = 554;
+    int panelColor = 0;
+    bool mpeMode = false;
+    bool pbOverride = false;
+    int pbOverrideRange = 48;
+    bool atSmoothing = false;
+    float atAttack = 50.0f;
+    float atRelease = 50.0f;
+    int standaloneMidiChannel = 0;
+};

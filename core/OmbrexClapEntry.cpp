@@ -1,0 +1,1 @@
+// The CLAP entry record and factories: written with the CLAP layer.

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The maker's reusable processor base: the settings-document operations every product
+    implements, and the host program list over a folder of preset files. */
+class vl_AudioProcessor : public juce::AudioProcessor
+{
+public:
+    using juce::AudioProcessor::AudioProcessor;
+
+    /** Applies a settings document; a null element or a foreign tag changes nothing.
+        The context is whatever the caller wants to pass along; implementations may ignore it. */
+    virtual void loadStateFromXml (const juce::XmlElement* element, const juce::var& context) = 0;
+
+    /** Writes the current state into an element whose tag the caller has already set. */
+    virtual void saveStateToXml (juce::XmlElement& element, const juce::var& context) = 0;
+
+    // Program list over the preset files of the scanned folder.
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    /** Rebuilds the program list from a folder; a folder that does not exist keeps the list. */
+    void scanPresetFolder (const juce::File& folder);
+
+    /** Scans the last scanned folder again when it still exists. */
+    void rescanPresetFolder();
+
+    /** The display name of a preset file in the program list. */
+    static juce::String presetNameFromFile (const juce::File& file);
+
+    juce::String currentPresetName;
+    juce::String stateTag;
+    int currentProgram = 0;
+    juce::URL factoryContentUrl;
+    bool factoryContentMissing = false;
+
+protected:
+    struct ProgramEntry
+    {
+        juce::File file;
+        juce::String name;
+        bool nameKnown = false;
+    };
+
+    /** Index of the first program whose file is the given one (full paths compared ignoring
+        case), or -1. */
+    int findProgram (const juce::File& file) const;
+
+    /** The folder of the last scan (empty before the first). */
+    juce::File getScannedFolder() const;
+
+    /** Tells the host that latency, parameter information and program changed, and repaints
+        the active editor when there is one. */
+    void notifyPresetChanged();
+
+private:
+    juce::Array<ProgramEntry> programs;
+    mutable juce::SpinLock programLock;
+    std::shared_ptr<const juce::String> scannedFolder; // swapped with std::atomic_exchange
+    int programLimit = -1;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+/** The interface every signal-processing block shares: a sample rate and a virtual
+    per-sample operation, with buffer processing built on top of it.
+
+    Blocks are plain objects owned by value by their user; none allocates on the heap. */
+class vldsp_block
+{
+public:
+    virtual ~vldsp_block() = default;
+
+    virtual void reset() {}
+
+    virtual void setSampleRate (float sr)
+    {
+        sampleRate = sr;
+        inverseSampleRate = 1.0f / sr;
+        samplesPerMs = sr * 0.001f;
+    }
+
+    virtual float processSample (float x) { return x; }
+
+    /** out[i] = processSample (in[i]); in and out may be the same buffer. */
+    virtual void processBuffer (const float* in, float* out, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = processSample (in[i]);
+    }
+
+    virtual void setBypass (bool) {}
+
+    float getSampleRate() const noexcept { return sampleRate; }
+
+protected:
+    float sampleRate = 44100.0f;
+    float inverseSampleRate = 1.0f / 44100.0f;
+    float samplesPerMs = 44.1f;
+};

@@ -1,0 +1,1 @@
+// RBJ biquads: written with the signal blocks.

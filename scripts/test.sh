@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds Ombrex with its tests and runs them all.
+#   scripts/test.sh               Release build in build/
+#   scripts/test.sh --sanitize    AddressSanitizer and UndefinedBehaviorSanitizer build in build-asan/
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+if [ "${1:-}" = "--sanitize" ]; then
+    build="$here/build-asan"
+    "$here/scripts/build.sh" "$build" -DOMBREX_SANITIZE=ON -DOMBREX_BUILD_BENCHMARKS=OFF
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+else
+    build="$here/build"
+    "$here/scripts/build.sh" "$build"
+fi
+
+ctest --test-dir "$build" --output-on-failure -j "$jobs"

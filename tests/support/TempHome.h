@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace ombrex::test
+{
+/** The temporary folder that HOME and XDG_DATA_HOME point at for this test process.
+    Created before any test runs and removed when the process ends. */
+const std::string& tempHome();
+
+/** A fresh, empty folder below tempHome(), for a test that needs one of its own. */
+std::string makeTempFolder (const std::string& nameHint);
+
+/** Runs a command through the shell and returns its exit status and everything it printed
+    (standard output and standard error together). */
+struct CommandResult
+{
+    int exitCode = -1;
+    std::string output;
+};
+CommandResult runCommand (const std::string& command);
+} // namespace ombrex::test
