@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/vldsp_math.h"
+
 /** The interface every signal-processing block shares: a sample rate and a virtual
     per-sample operation, with buffer processing built on top of it.
 
@@ -11,8 +13,12 @@ public:
 
     virtual void reset() {}
 
+    /** Stores the rate and the values derived from it. A rate below 1 Hz or not finite is
+        ignored, so a block always keeps a usable rate. */
     virtual void setSampleRate (float sr)
     {
+        if (! vldsp::isUsableSampleRate (sr))
+            return;
         sampleRate = sr;
         inverseSampleRate = 1.0f / sr;
         samplesPerMs = sr * 0.001f;

@@ -18,18 +18,14 @@ public:
 
     virtual void setFrequency (float f)
     {
-        if (std::abs (frequency - f) < changeThreshold)
-            return;
-        frequency = f;
-        updateCoefficients();
+        if (storeIfChanged (frequency, f))
+            updateCoefficients();
     }
 
     virtual void setQ (float newQ)
     {
-        if (std::abs (q - newQ) < changeThreshold)
-            return;
-        q = newQ;
-        updateCoefficients();
+        if (storeIfChanged (q, newQ))
+            updateCoefficients();
     }
 
     virtual float getFrequency() const { return frequency; }
@@ -42,6 +38,16 @@ public:
 protected:
     /** Changes smaller than this are not worth a coefficient update. */
     static constexpr float changeThreshold = 1e-12f;
+
+    /** Stores value into member unless it differs by less than changeThreshold;
+        true when it was stored. */
+    static bool storeIfChanged (float& member, float value) noexcept
+    {
+        if (std::abs (member - value) < changeThreshold)
+            return false;
+        member = value;
+        return true;
+    }
 
     float frequency = 1000.0f;
     float q = 0.707f;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/dsp/vldsp_filter.h"
+
+/** The RBJ cookbook biquad in direct form I. This base computes the shared intermediate values
+    (w0, cos w0, sin w0, alpha); each response derives from it and forms its five coefficients,
+    already divided by a0.
+
+    Against subnormal numbers a tiny offset rides on the older stored output and flips its sign
+    every sample, so the recursion never decays into subnormals while the offset averages out. */
+class vldsp_filter_rbj : public vldsp_filter
+{
+public:
+    vldsp_filter_rbj() = default;
+
+    /** Resonance 0..1 maps onto Q 1..11. */
+    void setResonance (float r) override { setQ (10.0f * r + 1.0f); }
+
+    void reset() override { x1 = x2 = y1 = y2 = 0.0f; }
+
+    /** w0, cos w0, sin w0 and alpha = sin w0 x sinh (1 / 2Q). The corner is kept strictly
+        between 0 and half the rate and Q inside [minQ, maxQ], so every response stays stable. */
+    void updateCoefficients() override;
+
+    float processSample (float x) override
+    {
+        const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1 + denormalOffset;
+        y1 = y;
+        denormalOffset = -denormalOffset;
+        return y;
+    }
+
+    /** The same step without the anti-subnormal offset. */
+    virtual float processSampleRaw (float x)
+    {
+        const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+    /** On: passes the input through, state kept. Off: clears the state and recomputes. */
+    void setBypass (bool on) override;
+
+    static constexpr float minQ = 0.1f;
+    static constexpr float maxQ = 1000.0f;
+
+protected:
+    float a1 = 0.0f, a2 = 0.0f, b0 = 0.0f, b1 = 0.0f, b2 = 0.0f;
+    float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+    float w0 = 0.0f, cosW0 = 0.0f, sinW0 = 0.0f, alpha = 0.0f;
+    float denormalOffset = 1e-12f;
+};
+
+/** The cookbook second-order low-pass. */
+class vldsp_filter_rbj_low_pass : public vldsp_filter_rbj
+{
+public:
+    vldsp_filter_rbj_low_pass();
+
+    void updateCoefficients() override;
+};

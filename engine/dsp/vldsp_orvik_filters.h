@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/dsp/vldsp_filter.h"
+
+/** Multimode zero-delay-feedback filter: eleven modes built from trapezoidal one-pole stages
+    with prewarped gains, each family with a tanh saturator in its feedback path and a drive.
+
+    Modes: 0-2 state-variable low/high/band-pass; 3 four-pole ladder low-pass (the voices'
+    mode), 4 its band-pass, 5 its high-pass; 6 strong ladder low-pass; 7-8 two-pole low/high-pass
+    with fed-back high-pass; 9-10 three-pole with high-passed feedback. Any other mode passes
+    the input. `q` holds the resonance 0..1. Each family keeps its own state and coefficients. */
+class vldsp_orvik_filters : public vldsp_filter
+{
+public:
+    vldsp_orvik_filters();
+
+    static constexpr float minFrequency = 20.0f;
+    static constexpr float maxFrequencyRatio = 0.45f;
+
+    /** Clamped to 20 Hz .. 0.45 x rate (the lower bound first). */
+    void setFrequency (float f) override;
+    /** Resonance, clamped to 0..1. */
+    void setQ (float r) override;
+    /** Drive 0..1 (clamped); the saturators see 1 + 5 x drive times their input. */
+    void setDrive (float a);
+    void setMode (int m);
+    int getMode() const noexcept { return mode; }
+
+    /** Also brings a stored corner back inside the new rate's range. */
+    void setSampleRate (float sr) override;
+    /** Clears the state of every family; the coefficients stay. */
+    void reset() override;
+    /** Computes the coefficients of the current mode's family only. */
+    void updateCoefficients() override;
+    float processSample (float x) override;
+
+private:
+    float clampedFrequency (float f) const noexcept;
+    float stateVariable (float x) noexcept;
+    float ladder (float x) noexcept;
+    float strongLadder (float x) noexcept;
+    float twoPole (float x) noexcept;
+    float threePole (float x) noexcept;
+
+    /** Coefficients of a four-pole ladder: the one-pole gains and the zero-delay loop solution. */
+    struct LadderCoefficients
+    {
+        float g = 0, G = 0, G4 = 0, K = 0;
+        float c1 = 0, c2 = 0, c3 = 0, c4 = 0; // G^3, G^2, G, 1 each over 1 + g
+        float inverseNorm = 1;                 // 1 / (1 + K G^4)
+    };
+    static LadderCoefficients ladderCoefficients (float g, float K) noexcept;
+
+    int mode = 0;
+    float drive = 0.0f;
+    float driveFactor = 1.0f;
+
+    struct
+    {
+        float s1 = 0, s2 = 0;
+        float g = 0, k = 0, a1 = 0, a2 = 0, a3 = 0;
+    } svf;
+
+    struct
+    {
+        float s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+        LadderCoefficients c;
+    } ladder4, strong;
+
+    struct
+    {
+        float s1 = 0, s2 = 0, c = 0;
+        float g = 0, G = 0, K = 0;
+    } pole2;
+
+    struct
+    {
+        float s1 = 0, s2 = 0, s3 = 0, y2 = 0, sf = 0;
+        float g = 0, G = 0, K = 0;
+    } pole3;
+};

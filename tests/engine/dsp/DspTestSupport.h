@@ -1,0 +1,70 @@
+#pragma once
+
+// Measurement helpers for the signal-block tests: a block's complex response to a cosine,
+// and double-precision reference sections evaluated from their closed forms.
+#include "engine/dsp/vldsp_block.h"
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace dsptest
+{
+constexpr double pi = 3.14159265358979323846;
+
+/** The block's complex gain at freq: a cosine of the given amplitude is played for settle
+    samples, then the output is correlated with e^-jwn over one second (a whole number of
+    cycles when freq and sampleRate are whole numbers of Hz). */
+inline std::complex<double> measureResponse (vldsp_block& block, double freq, double sampleRate,
+                                             double amplitude = 0.25, int settle = 0)
+{
+    const double w = 2.0 * pi * freq / sampleRate;
+    const int length = int (sampleRate);
+    if (settle == 0)
+        settle = length;
+    std::complex<double> sum {};
+    for (int n = 0; n < settle + length; ++n)
+    {
+        const double phase = w * double (n % length);
+        const float y = block.processSample (float (amplitude * std::cos (phase)));
+        if (n >= settle)
+            sum += double (y) * std::polar (1.0, -phase);
+    }
+    return sum * (2.0 / (double (length) * amplitude));
+}
+
+/** A second-order section b0 + b1 z^-1 + b2 z^-2 over 1 + a1 z^-1 + a2 z^-2 in double precision. */
+struct Biquad
+{
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+
+    std::complex<double> response (double freq, double sampleRate) const
+    {
+        const auto z1 = std::polar (1.0, -2.0 * pi * freq / sampleRate);
+        return (b0 + b1 * z1 + b2 * z1 * z1) / (1.0 + a1 * z1 + a2 * z1 * z1);
+    }
+
+    std::vector<double> impulseResponse (int n) const
+    {
+        std::vector<double> h (static_cast<size_t> (n));
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            const double x = i == 0 ? 1.0 : 0.0;
+            const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1, x1 = x, y2 = y1, y1 = y;
+            h[size_t (i)] = y;
+        }
+        return h;
+    }
+};
+
+/** The block's first n outputs for a unit impulse. */
+inline std::vector<float> impulseResponse (vldsp_block& block, int n)
+{
+    std::vector<float> h (static_cast<size_t> (n));
+    for (int i = 0; i < n; ++i)
+        h[size_t (i)] = block.processSample (i == 0 ? 1.0f : 0.0f);
+    return h;
+}
+} // namespace dsptest
