@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 using dsptest::Biquad;
 using dsptest::pi;
@@ -122,6 +123,11 @@ struct LowPassCase
     double frequency, q, sampleRate;
 };
 
+std::ostream& operator<< (std::ostream& out, const LowPassCase& c)
+{
+    return out << c.frequency << " Hz, Q " << c.q << " at " << c.sampleRate << " Hz";
+}
+
 class DspRbjLowPass : public testing::TestWithParam<LowPassCase>
 {
 };
@@ -186,22 +192,11 @@ struct ShelfCase
     double gainDb, frequency, sampleRate;
 };
 
-/** H(z) = (-1 + zc z^-1) / (1 - pc z^-1) for the low shelf, K (1 - z z^-1) / (1 - p z^-1) for the high one. */
-Biquad shelfReference (const ShelfCase& c)
+std::ostream& operator<< (std::ostream& out, const ShelfCase& c)
 {
-    const double g = std::pow (10.0, c.gainDb / 20.0);
-    const auto pole = [&] (double f) { return std::exp (-pi * f / c.sampleRate); };
-    if (c.low)
-    {
-        const double zf = c.gainDb < 0 ? c.frequency : c.frequency * g;
-        const double pf = c.gainDb < 0 ? c.frequency / g : c.frequency;
-        return { -1.0, pole (zf), 0.0, -pole (pf), 0.0 };
-    }
-    const double pf = c.gainDb > 0 ? c.frequency * g : c.frequency;
-    const double zf = c.gainDb > 0 ? c.frequency : c.frequency / g;
-    const double p = pole (pf), z = pole (zf), k = (1.0 - p) / (1.0 - z);
-    return { k, -k * z, 0.0, -p, 0.0 };
+    return out << (c.low ? "low shelf " : "high shelf ") << c.gainDb << " dB at " << c.frequency << " Hz, rate " << c.sampleRate;
 }
+
 } // namespace
 
 class DspShelf : public testing::TestWithParam<ShelfCase>
@@ -217,7 +212,7 @@ TEST_P (DspShelf, MatchesItsClosedForm)
     shelf.setSampleRate (float (c.sampleRate));
     shelf.setFrequency (float (c.frequency));
     shelf.setGain (float (c.gainDb));
-    const auto reference = shelfReference (c);
+    const auto reference = dsptest::pellamShelf (c.low, c.gainDb, c.frequency, c.sampleRate);
     expectMatchesReference (shelf, reference, c.sampleRate, { 20.0, c.frequency, 15000.0 });
 
     // Far below the corner: the low shelf gives about -g (inverted; the one-pole mapping of the

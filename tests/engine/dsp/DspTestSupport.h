@@ -59,6 +59,25 @@ struct Biquad
     }
 };
 
+/** The one-pole shelves' closed forms: (-1 + zc z^-1) / (1 - pc z^-1) for the low shelf and
+    K (1 - z z^-1) / (1 - p z^-1), K = (1 - p) / (1 - z), for the high one, where a corner f
+    maps onto exp(-pi f / rate) and the gain g moves the zero or the pole away from the corner. */
+inline Biquad pellamShelf (bool low, double gainDb, double frequency, double sampleRate)
+{
+    const double g = std::pow (10.0, gainDb / 20.0);
+    const auto pole = [&] (double f) { return std::exp (-pi * f / sampleRate); };
+    if (low)
+    {
+        const double zf = gainDb < 0 ? frequency : frequency * g;
+        const double pf = gainDb < 0 ? frequency / g : frequency;
+        return { -1.0, pole (zf), 0.0, -pole (pf), 0.0 };
+    }
+    const double pf = gainDb > 0 ? frequency * g : frequency;
+    const double zf = gainDb > 0 ? frequency : frequency / g;
+    const double p = pole (pf), z = pole (zf), k = (1.0 - p) / (1.0 - z);
+    return { k, -k * z, 0.0, -p, 0.0 };
+}
+
 /** The block's first n outputs for a unit impulse. */
 inline std::vector<float> impulseResponse (vldsp_block& block, int n)
 {
