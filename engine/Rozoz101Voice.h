@@ -1,0 +1,156 @@
+#pragma once
+
+#include "engine/dsp/vldsp_filter_dc_blocker.h"
+#include "engine/dsp/vldsp_filter_rbj.h"
+#include "engine/dsp/vldsp_noise_white_fast.h"
+#include "engine/dsp/vldsp_orvik_filters.h"
+
+/** One voice of the synthesizer engine: an LFO with a delayed fade-in, an ADSR envelope,
+    a band-limited saw and pulse oscillator with a sub-oscillator and noise, a soft-clipping
+    mixer, a driven four-pole ladder low-pass and a VCA. Eight random offsets scaled by
+    `age` detune pitch, pulse width, cutoff, LFO rate and the mixer levels per voice.
+
+    The voice is a plain record owned by value by the engine, which writes its note fields
+    (pitch, velocity, gate, envelope stage); the parameter and expression fields are written
+    by the engine's setters. Everything here runs on the audio thread and allocates nothing. */
+class Rozoz101Voice
+{
+public:
+    enum Stage
+    {
+        stageIdle = 0,
+        stageAttack = 1,
+        stageDecay = 2,
+        stageSustain = 3,
+        stageRelease = 4
+    };
+
+    /** The ADSR envelope: times in seconds, the coefficients and sample counts derived from
+        them by updateEnvelopeCoefficients, and the running stage and level. */
+    struct Envelope
+    {
+        float sampleRate = 48000.0f;
+        float attack = 0.0015f;
+        float decay = 0.1f;
+        float release = 0.03f;
+        float sustain = 0.8f;
+        float attackCoefficient = 0.0f;
+        float decayCoefficient = 0.0f;
+        float releaseCoefficient = 0.0f;
+        int attackSamples = 1;
+        int decaySamples = 1;
+        int releaseSamples = 1;
+        int stage = stageIdle;
+        float level = 0.0f;
+        int stageCount = 0;
+    };
+
+    Rozoz101Voice();
+
+    /** One output sample. */
+    float renderVoiceSample() noexcept;
+
+    /** Aims the pitch at `frequencyHz`, gliding there in `glideSeconds` (at once when 0).
+        A frequency that is not finite and positive is ignored. */
+    void setTargetPitch (float frequencyHz, float glideSeconds) noexcept;
+
+    /** Opening starts the attack (unless already open); closing starts the release. */
+    void setGate (bool on) noexcept;
+
+    /** Restarts the attack from the current level and the LFO delay from zero depth. */
+    void restartAttack() noexcept;
+
+    /** Silences the voice and clears its oscillator, LFO and filter state. */
+    void reset() noexcept;
+
+    /** A rate that is not finite and positive is ignored. */
+    void setSampleRate (float sr) noexcept;
+
+    void updateEnvelopeCoefficients() noexcept;
+    void setLfoDelay (float seconds) noexcept;
+    void setResonance (float r) noexcept;
+    void setPressureAttack (float seconds) noexcept;
+    void setPressureRelease (float seconds) noexcept;
+    void setPressureSmoothing (bool on) noexcept;
+
+    /** Active voices are rendered: the key is held, the envelope runs, or the gate is still fading. */
+    bool isActive() const noexcept;
+
+    // Sound parameters.
+    float octaveFactor = 1.0f;
+    float pulseWidth = 0.0f;
+    int pwmSource = 0;
+    float sawLevel = 1.0f;
+    float pulseLevel = 0.0f;
+    float subLevel = 0.0f;
+    float noiseLevel = 0.0f;
+    float preFilterGain = 1.0f;
+    int subType = 0;
+    float cutoff = 20000.0f;
+    float envToCutoff = 0.0f;
+    float lfoToCutoff = 0.0f;
+    float keyTracking = 1.0f;
+    float velToCutoff = 0.0f;
+    float velToVca = 0.0f;
+    float velocity = 1.0f;
+    float pitchBend = 0.0f;
+    float pressure = 0.0f;
+    float atToPitchMod = 0.0f;
+    float atToCutoffMod = 0.0f;
+    float atToCutoff = 0.0f;
+    float atToLfoRate = 0.0f;
+    float age = 0.0f;
+    int vcaMode = 0;
+    int triggerMode = 1;
+    float lfoRate = 5.0f;
+    int lfoShape = 0;
+    float lfoToPitch = 0.0f;
+    float tune = 0.0f;
+
+    Envelope envelope;
+
+    // Running state.
+    float sampleRate = 48000.0f;
+    float inverseSampleRate = 1.0f / 48000.0f;
+    bool gate = false;
+    float resonance = 0.0f;
+    float targetPitch = 8.031359672546387f;
+    float currentPitch = 8.031359672546387f;
+    float glideCoefficient = 0.0f;
+    double phase = 0.0;
+    int subCounter = 0;
+    float lfoPhase = 0.0f;
+    float lfoHeldValue = 0.0f;
+    float lfoNoiseValue = 0.0f;
+    int lfoNoiseCountdown = 0;
+    float lfoDelay = 0.0f;
+    float lfoDelayIncrement = 1.0f;
+    float lfoFade = 1.0f;
+    int controlCountdown = 0;
+    float gateLevel = 0.0f;
+    float gateCoefficient = 0.0f;
+    float randomOffsets[8] {};
+    float driveGain = 1.0f;
+    float filterDrive = 0.0f;
+    float smoothedDrive = 0.0f;
+    float driveCoefficient = 0.0f;
+    float smoothedPressure = 0.0f;
+    float pressureAttack = 0.05f;
+    float pressureRelease = 0.05f;
+    float pressureAttackCoefficient = 0.0f;
+    float pressureReleaseCoefficient = 0.0f;
+    bool pressureSmoothing = false;
+
+    // Owned blocks.
+    vldsp_orvik_filters filter;
+    vldsp_filter_rbj_low_pass subFilter;
+    vldsp_filter_dc_blocker subDcBlocker;
+    vldsp_filter_rbj_low_pass noiseFilter;
+    vldsp_noise_white_fast noise;
+    vldsp_noise_white_fast lfoNoise;
+
+private:
+    void stepEnvelope() noexcept;
+    void updateFilterControl (float lfo, float env, float pitch) noexcept;
+    void updatePressureCoefficients() noexcept;
+};
