@@ -1,0 +1,223 @@
+#include "tools/host/CommandLine.h"
+
+#include "tools/host/DemoPhrase.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace ombrex::host
+{
+namespace
+{
+bool toInt (const std::string& text, int lo, int hi, int& out)
+{
+    char* end = nullptr;
+    const long v = std::strtol (text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < lo || v > hi)
+        return false;
+    out = int (v);
+    return true;
+}
+
+bool toPositive (const std::string& text, double hi, double& out)
+{
+    char* end = nullptr;
+    const double v = std::strtod (text.c_str(), &end);
+    if (text.empty() || *end != '\0' || ! std::isfinite (v) || v <= 0.0 || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+using Setter = std::function<std::string (Options&, const std::string&)>;
+
+std::string bad (const std::string& option, const std::string& value, const char* what)
+{
+    return option + " '" + value + "': " + what;
+}
+
+std::string addNote (Options& o, const std::string& text, bool asMidi)
+{
+    NoteSpec n;
+    n.asMidi = asMidi;
+    const auto error = parseNoteSpec (text, n);
+    if (error.empty())
+        o.notes.push_back (n);
+    return error;
+}
+
+/** The options each command takes; each setter checks its value. */
+const std::map<std::string, Setter>& renderOptions()
+{
+    static const std::map<std::string, Setter> table {
+        { "--out", [] (Options& o, const std::string& v) { o.outPath = v; return std::string(); } },
+        { "--rate", [] (Options& o, const std::string& v) {
+              return toPositive (v, 1.0e6, o.sampleRate) ? std::string() : bad ("--rate", v, "not a sample rate");
+          } },
+        { "--block", [] (Options& o, const std::string& v) {
+              return toInt (v, 1, 1 << 20, o.blockSize) ? std::string() : bad ("--block", v, "not a block size");
+          } },
+        { "--seconds", [] (Options& o, const std::string& v) {
+              return toPositive (v, 3600.0, o.seconds) ? std::string() : bad ("--seconds", v, "not a length");
+          } },
+        { "--channels", [] (Options& o, const std::string& v) {
+              return toInt (v, 0, 64, o.channels) ? std::string() : bad ("--channels", v, "not a channel count");
+          } },
+        { "--format", [] (Options& o, const std::string& v) {
+              if (v == "float32")
+                  o.format = WavFormat::float32;
+              else if (v == "pcm24")
+                  o.format = WavFormat::pcm24;
+              else
+                  return bad ("--format", v, "use float32 or pcm24");
+              return std::string();
+          } },
+        { "--note", [] (Options& o, const std::string& v) { return addNote (o, v, false); } },
+        { "--midi-note", [] (Options& o, const std::string& v) { return addNote (o, v, true); } },
+        { "--param", [] (Options& o, const std::string& v) {
+              ParamSpec p;
+              const auto e = parseParamSpec (v, p);
+              if (e.empty())
+                  o.params.push_back (p);
+              return e;
+          } },
+        { "--phrase", [] (Options& o, const std::string& v) {
+              if (! appendPhrase (v, o.notes))
+                  return bad ("--phrase", v, "unknown phrase (try demo)");
+              o.phrase = v;
+              return std::string();
+          } },
+        { "--instances", [] (Options& o, const std::string& v) {
+              return toInt (v, 1, 1000, o.instances) ? std::string() : bad ("--instances", v, "not a count");
+          } },
+        { "--preset", [] (Options& o, const std::string& v) { o.preset = v; return std::string(); } },
+        { "--state-in", [] (Options& o, const std::string& v) { o.stateIn = v; return std::string(); } },
+        { "--state-out", [] (Options& o, const std::string& v) { o.stateOut = v; return std::string(); } },
+    };
+    return table;
+}
+
+const std::map<std::string, Setter>& stateOptions()
+{
+    static const std::map<std::string, Setter> table {
+        { "--preset", [] (Options& o, const std::string& v) { o.preset = v; return std::string(); } },
+        { "--load", [] (Options& o, const std::string& v) { o.stateIn = v; return std::string(); } },
+        { "--save", [] (Options& o, const std::string& v) { o.stateOut = v; return std::string(); } },
+    };
+    return table;
+}
+
+const std::map<std::string, Setter>& noOptions()
+{
+    static const std::map<std::string, Setter> table;
+    return table;
+}
+
+std::string setPluginId (Options& o, const std::string& v)
+{
+    o.pluginId = v;
+    return {};
+}
+} // namespace
+
+ParsedCommandLine parseCommandLine (const std::vector<std::string>& args)
+{
+    ParsedCommandLine result;
+    Options& o = result.options;
+    if (args.size() < 2)
+    {
+        result.error = args.empty() ? "no command given" : "no plug-in path given";
+        return result;
+    }
+
+    static const std::map<std::string, std::pair<Options::Command, const std::map<std::string, Setter>& (*)()>>
+        commands { { "info", { Options::Command::info, &noOptions } },
+                   { "render", { Options::Command::render, &renderOptions } },
+                   { "state", { Options::Command::state, &stateOptions } },
+                   { "index", { Options::Command::index, &noOptions } } };
+    const auto command = commands.find (args[0]);
+    if (command == commands.end())
+    {
+        result.error = "unknown command '" + args[0] + "'";
+        return result;
+    }
+    o.command = command->second.first;
+    o.pluginPath = args[1];
+
+    const auto& table = command->second.second();
+    for (size_t i = 2; i < args.size(); i += 2)
+    {
+        const auto found = table.find (args[i]);
+        const bool takesId = o.command != Options::Command::index && args[i] == "--id";
+        if (found == table.end() && ! takesId)
+        {
+            result.error = "'" + args[i] + "' is not an option of " + args[0];
+            return result;
+        }
+        if (i + 1 >= args.size())
+        {
+            result.error = args[i] + " needs a value";
+            return result;
+        }
+        result.error = takesId ? setPluginId (o, args[i + 1]) : found->second (o, args[i + 1]);
+        if (! result.error.empty())
+            return result;
+    }
+
+    if (o.command == Options::Command::render && o.outPath.empty())
+        result.error = "render needs --out FILE.wav";
+    return result;
+}
+
+double renderLength (const Options& options)
+{
+    return options.seconds > 0.0 ? options.seconds : lastNoteTime (options.notes) + 1.0;
+}
+
+const char* usageText()
+{
+    return R"(usage: ombrex-host <command> <plugin.clap> [options]
+
+A small CLAP host for checking and listening to a plug-in.
+
+  Every command but index takes --id ID to pick a plug-in other than the factory's first.
+
+  info <plugin.clap>
+      Factories, plug-in descriptors, audio and note ports, parameters (with their
+      texts at minimum, default and maximum) and remote-control pages.
+
+  render <plugin.clap> --out FILE.wav [options]
+      Runs the whole life cycle of an instance and writes what it plays.
+      --rate HZ            sample rate (48000)
+      --block N            frames per process call (512)
+      --seconds S          length (the last note's end plus one second)
+      --channels N         channels given to the main output (its own count)
+      --format F           float32 or pcm24 (float32)
+      --note SPEC          a CLAP note, e.g. "t=0.0,key=69,vel=0.8,dur=1.0,ch=0";
+                           without dur the note is held
+      --midi-note SPEC     the same, sent as MIDI note-on and note-off
+      --param SPEC         a parameter change, e.g. "t=0.5,id=Cutoff,value=500";
+                           id is the parameter's name or its CLAP id
+      --phrase demo        a built-in phrase of about four seconds
+      --preset P           load a preset file through the plug-in's preset loading; P is
+                           a path, or a name like Factory/LEAD/Blipvert under
+                           $XDG_DATA_HOME/Velloran/Ombrex/Presets
+      --state-in FILE      restore a saved plug-in state (after the preset)
+      --state-out FILE     save the plug-in state after playing
+      --instances N        repeat the life cycle N times, one instance after the other
+      Repeatable: --note, --midi-note, --param.
+
+  state <plugin.clap> [--preset P] [--load FILE] [--save FILE]
+      Applies a preset and then a saved state, prints every parameter's value and
+      text, and saves the state.
+
+  index <plugin.clap>
+      Acts as a preset indexer: lists the preset providers, their file types and
+      locations, and the metadata of every preset file found there.
+
+Exit status: 0 on success, 1 when the plug-in or a file fails, 2 on a usage error.
+)";
+}
+} // namespace ombrex::host

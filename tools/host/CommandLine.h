@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tools/host/EventSchedule.h"
+#include "tools/host/WavFormat.h"
+
+#include <string>
+#include <vector>
+
+namespace ombrex::host
+{
+/** Everything one run of the test host was asked to do, as parsed from its arguments. */
+struct Options
+{
+    enum class Command { info, render, state, index };
+    Command command = Command::info;
+    std::string pluginPath;
+    std::string pluginId; // empty: the factory's first plug-in
+
+    // render
+    std::string outPath;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    double seconds = -1.0; // negative: the last note's end plus a tail
+    int channels = -1; // the main output's own channel count
+    WavFormat format = WavFormat::float32;
+    std::vector<NoteSpec> notes;
+    std::vector<ParamSpec> params;
+    std::string phrase;
+    int instances = 1;
+
+    // render and state
+    std::string preset;
+    std::string stateIn;
+    std::string stateOut;
+};
+
+/** Parses the arguments after the program name. On failure `error` says why and the
+    options are not to be used. */
+struct ParsedCommandLine
+{
+    Options options;
+    std::string error;
+};
+ParsedCommandLine parseCommandLine (const std::vector<std::string>& args);
+
+/** The text printed when the host is run without arguments or with bad ones. */
+const char* usageText();
+
+/** How long a render lasts: the requested length, or the notes' end plus one second. */
+double renderLength (const Options& options);
+} // namespace ombrex::host

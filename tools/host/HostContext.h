@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/clap/abi/Clap.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ombrex::host
+{
+/** The host record a plug-in instance is created with, and the services behind it: log,
+    thread-check, params, state, latency, timer-support, posix-fd-support, track-info and
+    preset-load. Calls the plug-in makes on the wrong thread are reported as warnings.
+    The main thread is the one that constructs the context. */
+class HostContext
+{
+public:
+    HostContext();
+
+    HostContext (const HostContext&) = delete;
+    HostContext& operator= (const HostContext&) = delete;
+
+    const clap_host_t* record() const noexcept { return &host; }
+
+    /** The instance the services talk back to (timers, fds, main-thread callbacks); its
+        record must have been checked to have every entry point. */
+    void attach (const clap_plugin_t* plugin);
+    void detach();
+
+    void setAudioThread (std::thread::id id) noexcept { audioThread = id; }
+
+    /** One turn of the main loop: fires due timers, polls the registered file descriptors
+        without waiting, and runs a requested main-thread callback. */
+    void runMainLoopOnce();
+
+    /** Preset-load reports since the last reset. */
+    struct PresetLoadReport
+    {
+        int errors = 0;
+        int loaded = 0;
+        std::string lastError;
+    };
+    const PresetLoadReport& presetLoadReport() const noexcept { return presetReport; }
+    void resetPresetLoadReport() { presetReport = {}; }
+
+    /** How often the plug-in broke a threading rule. */
+    int threadViolations() const noexcept { return violations.load(); }
+
+private:
+    struct Timer
+    {
+        clap_id id;
+        std::chrono::milliseconds period;
+        std::chrono::steady_clock::time_point due;
+    };
+    struct WatchedFd
+    {
+        int fd;
+        clap_posix_fd_flags_t flags;
+    };
+
+    static HostContext& from (const clap_host_t* h);
+    static const void* getExtension (const clap_host_t* h, const char* id);
+    bool onMainThread (const char* call);
+    void fireTimers();
+    void pollFds();
+
+    clap_host_t host {};
+    const clap_plugin_t* plugin = nullptr;
+    std::thread::id mainThread;
+    std::thread::id audioThread;
+    std::atomic<bool> callbackRequested { false };
+    std::atomic<bool> restartRequested { false };
+    std::atomic<int> violations { 0 };
+    std::vector<Timer> timers;
+    clap_id nextTimerId = 1;
+    std::vector<WatchedFd> fds;
+    PresetLoadReport presetReport;
+
+    // The extension records, each filled with this class's static entry points.
+    clap_host_log_t logExt {};
+    clap_host_thread_check_t threadCheckExt {};
+    clap_host_params_t paramsExt {};
+    clap_host_state_t stateExt {};
+    clap_host_latency_t latencyExt {};
+    clap_host_timer_support_t timerExt {};
+    clap_host_posix_fd_support_t fdExt {};
+    clap_host_track_info_t trackInfoExt {};
+    clap_host_preset_load_t presetLoadExt {};
+    clap_host_audio_ports_t audioPortsExt {};
+    clap_host_note_ports_t notePortsExt {};
+    clap_host_remote_controls_t remoteControlsExt {};
+};
+} // namespace ombrex::host
