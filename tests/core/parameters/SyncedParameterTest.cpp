@@ -1,8 +1,10 @@
 #include "core/SyncedParameter.h"
 #include "core/TempoSyncTable.h"
+#include "tests/core/processor/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace
@@ -143,4 +145,27 @@ TEST (SyncedTimeParameter, ReadsTheDivisionTableFromItsOtherEnd)
 
     time.setValue (0.3f);
     EXPECT_FLOAT_EQ (time.getValueForText ("slow"), 0.3f);
+}
+
+TEST (SyncedFrequencyParameter, TheAudioThreadCallsNeverAllocate)
+{
+    if (! ombrex::test::allocationCountingAvailable())
+        GTEST_SKIP() << "allocations cannot be counted in this build";
+
+    auto rate = makeLfoRate();
+    float sum = 0.0f;
+    {
+        const ombrex::test::ScopedAllocationCounter counter;
+        for (const bool synced : { false, true })
+        {
+            rate.setSynced (synced);
+            for (const float position : { 0.0f, 0.37f, 1.0f, 2.0f, notANumber })
+            {
+                rate.setValue (position);
+                sum += rate.getCurrentRate();
+            }
+        }
+        EXPECT_EQ (counter.count(), 0u);
+    }
+    EXPECT_TRUE (std::isfinite (sum));
 }
