@@ -19,7 +19,8 @@ public:
     void reset() override { x1 = x2 = y1 = y2 = 0.0f; }
 
     /** w0, cos w0, sin w0 and alpha = sin w0 x sinh (1 / 2Q). The corner is kept strictly
-        between 0 and half the rate and Q inside [minQ, maxQ], so every response stays stable. */
+        between 0 and half the rate and Q inside [vldsp::minQ, vldsp::maxQ], so every response
+        stays stable. */
     void updateCoefficients() override;
 
     float processSample (float x) override
@@ -47,14 +48,23 @@ public:
     /** On: passes the input through, state kept. Off: clears the state and recomputes. */
     void setBypass (bool on) override;
 
-    static constexpr float minQ = 0.1f;
-    static constexpr float maxQ = 1000.0f;
-
 protected:
+    /** w0, cos w0 and sin w0 from the corner, kept strictly between 0 and half the rate. */
+    void updateAngle() noexcept;
+
+    /** The cookbook's responses from the intermediate values, shared by the family. */
+    void assignLowPass() noexcept;
+    void assignHighPass() noexcept;
+    void assignBandPass() noexcept;
+
     float a1 = 0.0f, a2 = 0.0f, b0 = 0.0f, b1 = 0.0f, b2 = 0.0f;
     float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
     float w0 = 0.0f, cosW0 = 0.0f, sinW0 = 0.0f, alpha = 0.0f;
     float denormalOffset = 1e-12f;
+
+private:
+    /** b0, b1, b2 over a0 = 1 + alpha, with the shared poles a1 = -2 cos w0 / a0, a2 = (1 - alpha) / a0. */
+    void assign (float n0, float n1, float n2) noexcept;
 };
 
 /** The cookbook second-order low-pass. */

@@ -19,6 +19,11 @@ constexpr float minSampleRate = 1.0f;
 constexpr float minCornerRatio = 1.0e-5f;
 constexpr float maxCornerRatio = 0.49f;
 
+/** Quality factors used for coefficients: below minQ the damping terms overflow, above maxQ the
+    poles sit on the unit circle in single precision. */
+constexpr float minQ = 0.1f;
+constexpr float maxQ = 1000.0f;
+
 /** x limited to [lo, hi]; NaN gives lo. */
 inline float clampOrLow (float x, float lo, float hi) noexcept { return std::max (lo, std::min (x, hi)); }
 inline double clampOrLow (double x, double lo, double hi) noexcept { return std::max (lo, std::min (x, hi)); }
@@ -30,6 +35,8 @@ inline float safeCorner (float f, float sampleRate) noexcept
 {
     return clampOrLow (f, minCornerRatio * sampleRate, maxCornerRatio * sampleRate);
 }
+
+inline float safeQ (float q) noexcept { return clampOrLow (q, minQ, maxQ); }
 
 /** exp(-pi f T) of a one-pole section, the product formed in double precision and rounded to
     float first. The exponent is kept positive and finite, so the result stays inside (0, 1)

@@ -16,30 +16,6 @@ using dsptest::pi;
 
 namespace
 {
-Biquad cookbookLowPass (double f, double q, double sr)
-{
-    const double w0 = 2.0 * pi * f / sr;
-    const double alpha = std::sin (w0) * std::sinh (1.0 / (2.0 * q));
-    const double a0 = 1.0 + alpha, c = std::cos (w0);
-    return { (1.0 - c) / 2.0 / a0, (1.0 - c) / a0, (1.0 - c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0 };
-}
-
-void expectMatchesReference (vldsp_block& block, const Biquad& reference, double sr, std::initializer_list<double> freqs)
-{
-    const auto expected = reference.impulseResponse (64);
-    const auto measured = dsptest::impulseResponse (block, 64);
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_NEAR (measured[i], expected[i], 2e-5 + 1e-4 * std::abs (expected[i])) << "impulse sample " << i;
-    block.reset();
-    for (double f : freqs)
-    {
-        const auto want = reference.response (f, sr);
-        const auto got = dsptest::measureResponse (block, f, sr);
-        EXPECT_NEAR (std::abs (got), std::abs (want), 2e-3 * std::abs (want) + 1e-5) << "magnitude at " << f << " Hz";
-        EXPECT_NEAR (std::abs (got - want), 0.0, 3e-3 * std::abs (want) + 1e-5) << "complex gain at " << f << " Hz";
-    }
-}
-
 /** Counts coefficient updates, to observe the setters' change test. */
 struct CountingLowPass : vldsp_filter_rbj_low_pass
 {
@@ -112,10 +88,10 @@ TEST (DspRbj, ResonanceMapsOntoQFromOneToEleven)
 TEST (DspRbj, FreshLowPassIsTheCookbook1kHzFilter)
 {
     vldsp_filter_rbj_low_pass filter;
-    const auto reference = cookbookLowPass (1000.0, 0.707, 44100.0);
+    const auto reference = dsptest::cookbook (dsptest::lowPass, 1000.0, 0.707, 44100.0);
     EXPECT_NEAR (filter.processSample (1.0f), reference.b0, 1e-5 * reference.b0);
     filter.reset();
-    expectMatchesReference (filter, reference, 44100.0, { 100.0, 1000.0, 5000.0 });
+    dsptest::expectMatchesReference (filter, reference, 44100.0, { 100.0, 1000.0, 5000.0 });
 }
 
 struct LowPassCase
@@ -139,7 +115,7 @@ TEST_P (DspRbjLowPass, MatchesTheCookbookResponse)
     filter.setSampleRate (float (c.sampleRate));
     filter.setFrequency (float (c.frequency));
     filter.setQ (float (c.q));
-    expectMatchesReference (filter, cookbookLowPass (c.frequency, c.q, c.sampleRate), c.sampleRate,
+    dsptest::expectMatchesReference (filter, dsptest::cookbook (dsptest::lowPass, c.frequency, c.q, c.sampleRate), c.sampleRate,
                             { c.frequency / 4.0, c.frequency, std::min (c.frequency * 2.0, c.sampleRate * 0.45) });
 }
 
@@ -155,7 +131,7 @@ TEST (DspRbj, CornerAtOrAboveHalfTheRateIsHeldJustBelowIt)
         vldsp_filter_rbj_low_pass filter;
         filter.setSampleRate (sr);
         filter.setFrequency (16000.0f);
-        expectMatchesReference (filter, cookbookLowPass (0.49 * sr, 0.707, sr), sr, { 0.1 * sr });
+        dsptest::expectMatchesReference (filter, dsptest::cookbook (dsptest::lowPass, 0.49 * sr, 0.707, sr), sr, { 0.1 * sr });
     }
 }
 
@@ -179,7 +155,7 @@ TEST (DspRbj, BypassPassesTheInputAndOffRestoresTheFilter)
     EXPECT_FLOAT_EQ (filter.processSample (0.75f), 0.75f);
     EXPECT_FLOAT_EQ (filter.processSample (-0.25f), -0.25f);
     filter.setBypass (false);
-    const double b0 = cookbookLowPass (1000.0, 0.707, 44100.0).b0;
+    const double b0 = dsptest::cookbook (dsptest::lowPass, 1000.0, 0.707, 44100.0).b0;
     EXPECT_NEAR (filter.processSample (1.0f), b0, 1e-5 * b0);
 }
 
@@ -213,7 +189,7 @@ TEST_P (DspShelf, MatchesItsClosedForm)
     shelf.setFrequency (float (c.frequency));
     shelf.setGain (float (c.gainDb));
     const auto reference = dsptest::pellamShelf (c.low, c.gainDb, c.frequency, c.sampleRate);
-    expectMatchesReference (shelf, reference, c.sampleRate, { 20.0, c.frequency, 15000.0 });
+    dsptest::expectMatchesReference (shelf, reference, c.sampleRate, { 20.0, c.frequency, 15000.0 });
 
     // Far below the corner: the low shelf gives about -g (inverted; the one-pole mapping of the
     // moved corner bends the exact figure), the high shelf exactly 1.

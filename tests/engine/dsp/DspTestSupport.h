@@ -4,6 +4,8 @@
 // and double-precision reference sections evaluated from their closed forms.
 #include "engine/dsp/vldsp_block.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -78,6 +80,46 @@ inline Biquad pellamShelf (bool low, double gainDb, double frequency, double sam
     return { k, -k * z, 0.0, -p, 0.0 };
 }
 
+enum Cookbook
+{
+    lowPass,
+    highPass,
+    bandPass,
+    notch,
+    lowShelf,
+    highShelf
+};
+
+/** The RBJ cookbook biquads in double precision, with alpha = sin w0 sinh(1 / 2Q) and, for the
+    shelves, A = 10^(gain / 40) and beta = sqrt((A^2 + 1) / S - (A - 1)^2). */
+inline Biquad cookbook (Cookbook kind, double f, double q, double sr, double gainDb = 0, double slope = 1)
+{
+    const double w0 = 2.0 * pi * f / sr, c = std::cos (w0), sn = std::sin (w0);
+    const double alpha = sn * std::sinh (1.0 / (2.0 * q)), a0 = 1.0 + alpha;
+    const double A = std::pow (10.0, gainDb / 40.0);
+    const double t = std::sqrt ((A * A + 1.0) / slope - (A - 1.0) * (A - 1.0)) * sn;
+    switch (kind)
+    {
+        case lowPass: return { (1 - c) / 2 / a0, (1 - c) / a0, (1 - c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0 };
+        case highPass: return { (1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0 };
+        case bandPass: return { alpha / a0, 0, -alpha / a0, -2 * c / a0, (1 - alpha) / a0 };
+        case notch: return { 1 / a0, -2 * c / a0, 1 / a0, -2 * c / a0, (1 - alpha) / a0 };
+        case lowShelf:
+        {
+            const double d = (A + 1) + (A - 1) * c + t;
+            return { A * ((A + 1) - (A - 1) * c + t) / d, 2 * A * ((A - 1) - (A + 1) * c) / d,
+                     A * ((A + 1) - (A - 1) * c - t) / d, -2 * ((A - 1) + (A + 1) * c) / d, ((A + 1) + (A - 1) * c - t) / d };
+        }
+        case highShelf:
+        {
+            const double d = (A + 1) - (A - 1) * c + t;
+            return { A * ((A + 1) + (A - 1) * c + t) / d, -2 * A * ((A - 1) + (A + 1) * c) / d,
+                     A * ((A + 1) + (A - 1) * c - t) / d, 2 * ((A - 1) - (A + 1) * c) / d, ((A + 1) - (A - 1) * c - t) / d };
+        }
+    }
+    return {};
+}
+
 /** The block's first n outputs for a unit impulse. */
 inline std::vector<float> impulseResponse (vldsp_block& block, int n)
 {
@@ -86,4 +128,22 @@ inline std::vector<float> impulseResponse (vldsp_block& block, int n)
         h[size_t (i)] = block.processSample (i == 0 ? 1.0f : 0.0f);
     return h;
 }
+/** The block's impulse response and its complex gain at the given frequencies match the
+    reference, within what single-precision coefficients allow. */
+inline void expectMatchesReference (vldsp_block& block, const Biquad& reference, double sr, std::initializer_list<double> freqs)
+{
+    const auto expected = reference.impulseResponse (64);
+    const auto measured = impulseResponse (block, 64);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR (measured[i], expected[i], 2e-5 + 1e-4 * std::abs (expected[i])) << "impulse sample " << i;
+    block.reset();
+    for (double f : freqs)
+    {
+        const auto want = reference.response (f, sr);
+        const auto got = measureResponse (block, f, sr);
+        EXPECT_NEAR (std::abs (got), std::abs (want), 2e-3 * std::abs (want) + 1e-5) << "magnitude at " << f << " Hz";
+        EXPECT_NEAR (std::abs (got - want), 0.0, 3e-3 * std::abs (want) + 1e-5) << "complex gain at " << f << " Hz";
+    }
+}
+
 } // namespace dsptest
