@@ -17,11 +17,6 @@ constexpr int maxDisplayLfoDraws = 64;
 
 constexpr float quarterPi = 0.7853981852531433f;
 constexpr float squareRootOfTwo = 1.4142135381698608f;
-
-bool isUsableFrequency (float hz) noexcept
-{
-    return std::isfinite (hz) && hz > 0.0f;
-}
 } // namespace
 
 Rozoz101::Rozoz101()
@@ -31,7 +26,7 @@ Rozoz101::Rozoz101()
 
 void Rozoz101::setSampleRate (float sr)
 {
-    if (! (std::isfinite (sr) && sr > 0.0f))
+    if (! vldsp::isUsableSampleRate (sr))
         return;
     vldsp_block::setSampleRate (sr);
     for (auto& v : voices)

@@ -24,7 +24,7 @@ public:
 
     Rozoz101();
 
-    /** Ignores a rate that is not finite and positive. */
+    /** Ignores a rate below 1 Hz or not finite, as the signal blocks do. */
     void setSampleRate (float sr) override;
     void reset() override;
 

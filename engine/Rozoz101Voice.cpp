@@ -27,11 +27,6 @@ void stageTimeToCoefficients (float seconds, float sampleRate, float& coefficien
     coefficient = std::exp (-4.0f / n);
     samples = std::max (1, vl::truncateToSampleCount (n));
 }
-
-bool isUsableRate (float value) noexcept
-{
-    return std::isfinite (value) && value > 0.0f;
-}
 } // namespace
 
 Rozoz101Voice::Rozoz101Voice()
@@ -45,7 +40,7 @@ Rozoz101Voice::Rozoz101Voice()
 
 void Rozoz101Voice::setTargetPitch (float frequencyHz, float glideSeconds) noexcept
 {
-    if (! isUsableRate (frequencyHz))
+    if (! vl::isUsableFrequency (frequencyHz))
         return;
     targetPitch = std::log2 (frequencyHz);
     glideCoefficient = vl::smoothingCoefficient (glideSeconds, sampleRate);
@@ -105,7 +100,7 @@ void Rozoz101Voice::reset() noexcept
 
 void Rozoz101Voice::setSampleRate (float sr) noexcept
 {
-    if (! isUsableRate (sr))
+    if (! vldsp::isUsableSampleRate (sr))
         return;
     sampleRate = sr;
     inverseSampleRate = 1.0f / sr;

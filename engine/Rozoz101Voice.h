@@ -63,7 +63,7 @@ public:
     /** Silences the voice and clears its oscillator, LFO and filter state. */
     void reset() noexcept;
 
-    /** A rate that is not finite and positive is ignored. */
+    /** A rate below 1 Hz or not finite is ignored, as by the signal blocks. */
     void setSampleRate (float sr) noexcept;
 
     void updateEnvelopeCoefficients() noexcept;

@@ -40,6 +40,12 @@ inline float softClip (float x) noexcept
     return sign * (magnitude - 0.25f) / magnitude;
 }
 
+/** A note frequency the voices can play: finite and above 0 Hz. */
+inline bool isUsableFrequency (float hz) noexcept
+{
+    return std::isfinite (hz) && hz > 0.0f;
+}
+
 /** The largest sample count any duration turns into; far beyond any real time setting. */
 constexpr int maximumSampleCount = 1 << 30;
 

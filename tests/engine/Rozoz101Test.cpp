@@ -469,7 +469,7 @@ TEST (Rozoz101, UnusableSampleRatesKeepThePreviousRate)
 {
     vl::Rozoz101 engine;
     engine.setSampleRate (96000.0f);
-    for (float bad : { 0.0f, -48000.0f, NAN, INFINITY })
+    for (float bad : { 0.0f, 0.5f, -48000.0f, NAN, INFINITY })
     {
         engine.setSampleRate (bad);
         EXPECT_EQ (engine.getSampleRate(), 96000.0f) << bad;
