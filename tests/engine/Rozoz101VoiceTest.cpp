@@ -398,3 +398,20 @@ TEST (Rozoz101Voice, HugeLfoRateStaysFinite)
     EXPECT_GE (v.lfoPhase, 0.0f);
     EXPECT_LT (v.lfoPhase, 1.0f);
 }
+
+TEST (Rozoz101Voice, NoiseShapeLfoTakesANewValueEvery64Samples)
+{
+    auto v = makeVoice (48000.0f);
+    v.lfoShape = 3;
+    std::vector<int> changes;
+    float previous = v.lfoNoiseValue;
+    for (int i = 0; i < 640; ++i)
+    {
+        v.renderVoiceSample();
+        if (v.lfoNoiseValue != previous)
+            changes.push_back (i);
+        previous = v.lfoNoiseValue;
+    }
+    const std::vector<int> expected { 0, 64, 128, 192, 256, 320, 384, 448, 512, 576 };
+    EXPECT_EQ (changes, expected);
+}
