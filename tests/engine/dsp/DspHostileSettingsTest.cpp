@@ -175,33 +175,44 @@ float runChecked (vldsp_block& block, int n, bool silent, int& position, const s
 }
 } // namespace
 
+namespace
+{
+/** One block under one setting: set at a high rate, then the rate lowered (stored corners must
+    follow), driven, set again, driven, then left alone, when it may ring, hold or decay slowly
+    but must stay bounded. False at the first output that is not finite or out of bounds. */
+bool survives (const BlockCase& blockCase, float sampleRate, const Setting& setting)
+{
+    const std::string where = blockCase.name + " at rate " + std::to_string (sampleRate) + ", f "
+                              + std::to_string (setting.frequency) + ", q " + std::to_string (setting.q) + ", extra "
+                              + std::to_string (setting.extra);
+    auto block = blockCase.make();
+    block->setSampleRate (384000.0f);
+    blockCase.apply (*block, setting);
+    block->setSampleRate (sampleRate);
+    int position = 0;
+    if (! std::isfinite (runChecked (*block, 384, false, position, where)))
+        return false;
+    blockCase.apply (*block, setting);
+    return std::isfinite (runChecked (*block, 384, false, position, where))
+           && std::isfinite (runChecked (*block, 2048, true, position, where));
+}
+} // namespace
+
 TEST (DspHostileSettings, EveryBlockStaysFiniteAndBounded)
 {
     for (const auto& blockCase : allBlocks())
-    {
-        int failures = 0;
-        for (float sr : sampleRates)
-            for (float f : hostileFrequencies)
-                for (size_t qi = 0; qi < std::size (hostileQs) && failures == 0; ++qi)
-                {
-                    const Setting setting { f, hostileQs[qi], hostileExtras[(qi + size_t (&f - hostileFrequencies)) % std::size (hostileExtras)] };
-                    const std::string where = blockCase.name + " at rate " + std::to_string (sr) + ", f " + std::to_string (f)
-                                              + ", q " + std::to_string (setting.q) + ", extra " + std::to_string (setting.extra);
-                    auto block = blockCase.make();
-                    // Set at a high rate, then lower it: stored corners must follow.
-                    block->setSampleRate (384000.0f);
-                    blockCase.apply (*block, setting);
-                    block->setSampleRate (sr);
-                    int position = 0;
-                    float driven = runChecked (*block, 384, false, position, where);
-                    blockCase.apply (*block, setting);
-                    driven = std::max (driven, runChecked (*block, 384, false, position, where));
-                    // Left alone, the output may ring, hold or decay slowly, but stays bounded.
-                    const float late = runChecked (*block, 2048, true, position, where);
-                    const bool ok = std::isfinite (driven) && std::isfinite (late);
-                    failures += ! ok;
-                }
-    }
+        [&] {
+            for (float sr : sampleRates)
+                for (size_t fi = 0; fi < std::size (hostileFrequencies); ++fi)
+                    for (size_t qi = 0; qi < std::size (hostileQs); ++qi)
+                    {
+                        // The block's own control takes every hostile value across the corners.
+                        const Setting setting { hostileFrequencies[fi], hostileQs[qi],
+                                                hostileExtras[(fi + qi) % std::size (hostileExtras)] };
+                        if (! survives (blockCase, sr, setting))
+                            return; // one report per block is enough
+                    }
+        }();
 }
 
 TEST (DspHostileSettings, NaNInputIsForgottenAfterReset)
