@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,14 @@ constexpr float sampleRate = 48000.0f;
 constexpr int blockSize = 256;
 constexpr int voices = 8;
 constexpr int seconds = 10;
+
+/** CPU time of this thread: the figure for one core, whatever else the machine is doing. */
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return double (t.tv_sec) + double (t.tv_nsec) * 1e-9;
+}
 
 std::unique_ptr<vl::Rozoz101> makeBusyEngine()
 {
@@ -44,18 +53,19 @@ void engineVoices (benchmark::State& state)
     auto engine = makeBusyEngine();
     std::vector<float> left (blockSize), right (blockSize);
     const int blocks = int (sampleRate) * seconds / blockSize;
+    double elapsedSeconds = 0.0;
     for (auto _ : state)
     {
+        const double start = threadCpuSeconds();
         for (int b = 0; b < blocks; ++b)
             engine->renderBlock (left.data(), right.data(), blockSize);
         benchmark::DoNotOptimize (left.data());
         benchmark::ClobberMemory();
+        elapsedSeconds += threadCpuSeconds() - start;
     }
-    const double voiceSamples = double (blocks) * blockSize * voices;
-    state.counters["ns_per_voice_sample"] = benchmark::Counter (voiceSamples * 1e-9,
-                                                                benchmark::Counter::kIsIterationInvariantRate
-                                                                    | benchmark::Counter::kInvert);
-    state.counters["realtime_factor"] = benchmark::Counter (double (seconds), benchmark::Counter::kIsIterationInvariantRate);
+    const double rendered = double (state.iterations()) * blocks * blockSize / double (sampleRate);
+    state.counters["ns_per_voice_sample"] = elapsedSeconds * 1e9 / (rendered * double (sampleRate) * voices);
+    state.counters["realtime_factor"] = rendered / elapsedSeconds;
 }
 } // namespace
 
