@@ -75,6 +75,10 @@ public:
         forced) into the engine and the output chain. */
     void updateEngineParameters (bool force);
 
+    /** The length in samples of the gain and drive ramps at a sample rate: 10 ms, taken from
+        the single-precision 0.01 (so 440 samples at 44100 Hz); 0 for an unusable rate. */
+    static int smoothingRampLength (double sampleRate) noexcept;
+
     //==============================================================================
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState valueTreeState;
@@ -99,6 +103,19 @@ private:
     void notePitchbendChanged (juce::MPENote note) override;
     void noteReleased (juce::MPENote note) override;
 
+    /** Audio thread, at the start of every block: hands the MIDI settings that
+        applyMidiSettings published on the message thread to the engine. */
+    void takePendingMidiSettings();
+
+    // The MIDI settings as applyMidiSettings published them (NoteExpression.cpp).
+    std::atomic<bool> midiSettingsPending { false };
+    std::atomic<bool> pendingMpeMode { false };
+    std::atomic<bool> pendingPressureSmoothing { false };
+    std::atomic<float> pendingPressureAttack { 0.05f };
+    std::atomic<float> pendingPressureRelease { 0.05f };
+    std::atomic<bool> pitchBendOverride { false };
+    std::atomic<int> pitchBendOverrideRange { 48 };
+
     juce::MidiBuffer processMidi;
     std::vector<std::pair<int, int>> latchedNotes;
 
@@ -116,6 +133,20 @@ private:
     std::array<std::atomic<float>*, numParameters> parameterValues {};
     std::array<float, numParameters> appliedValues {};
     bool parametersResolved = false;
+    // Each parameter's range and default, taken when the values are resolved: a value outside
+    // the range is clamped and a non-finite one replaced by the default before it is applied.
+    std::array<juce::Range<float>, numParameters> parameterRanges {};
+    std::array<float, numParameters> parameterDefaults {};
+
+    void resolveParameterValues();
+    void applyParameter (int index, float value);
+
+    // Steps of the block function (BlockProcessing.cpp).
+    void readHostTempo();
+    void retuneSoundingNotes();
+    void updateLfoRate();
+    void renderBetweenEvents (float* left, float* right, int numSamples);
+    void runOutputChain (float* left, float* right, int numSamples, bool monoOutput);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OmbrexAudioProcessor)
 };
