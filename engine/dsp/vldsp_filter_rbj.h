@@ -4,7 +4,7 @@
 
 /** The RBJ cookbook biquad in direct form I. This base computes the shared intermediate values
     (w0, cos w0, sin w0, alpha); each response derives from it and forms its five coefficients,
-    already divided by a0.
+    already divided by a0; the base alone has zero coefficients and passes silence.
 
     Against subnormal numbers a tiny offset rides on the older stored output and flips its sign
     every sample, so the recursion never decays into subnormals while the offset averages out. */
