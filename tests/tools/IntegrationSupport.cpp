@@ -1,10 +1,13 @@
 #include "tests/tools/IntegrationSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -66,6 +69,46 @@ CommandResult runProbeScript (const std::string& script, const std::vector<std::
     return runCommand (std::string (OMBREX_FOREIGN_HOST_ENV) + " PYTHONPATH=" + shellQuote (probeFolder) + " "
                        + shellQuote (OMBREX_PYTHON) + " "
                        + shellQuote (std::string (OMBREX_SOURCE_DIR) + "/tests/tools/" + script) + joinQuoted (args));
+}
+
+void expectCleanRun (const CommandResult& r)
+{
+    EXPECT_EQ (r.exitCode, 0) << r.output;
+    for (const char* complaint : { "misbehaving", "warning", "runtime error", "AddressSanitizer" })
+        EXPECT_EQ (r.output.find (complaint), std::string::npos) << r.output;
+}
+
+Wav renderWithHost (const std::vector<std::string>& args, const std::string& plugin)
+{
+    const std::string out = makeTempFolder ("render") + "/out.wav";
+    std::vector<std::string> all { "render", plugin, "--out", out };
+    all.insert (all.end(), args.begin(), args.end());
+    const auto r = runHost (all);
+    expectCleanRun (r);
+    if (r.exitCode != 0)
+    {
+        Wav failed;
+        failed.error = r.output;
+        return failed;
+    }
+    return readWav (out);
+}
+
+std::string presetsFolder()
+{
+    return tempHome() + "/.local/share/Velloran/Ombrex/Presets";
+}
+
+std::string installFactoryContent()
+{
+    const auto r = runHost ({ "state", ombrexPath() });
+    EXPECT_EQ (r.exitCode, 0) << r.output;
+    return presetsFolder();
+}
+
+void startAtDefaults()
+{
+    std::filesystem::remove (installFactoryContent() + "/User/Default.vlpreset");
 }
 
 std::string Record::text (const std::string& key) const

@@ -60,6 +60,23 @@ struct Wav
 };
 Wav readWav (const std::string& path);
 
+/** Checks that a run succeeded and that nobody complained of a broken CLAP rule. */
+void expectCleanRun (const CommandResult& result);
+
+/** Renders through the test host (`render PLUGIN --out <fresh file> args...`) and reads the
+    file back; a failed run gives a Wav whose error holds the host's output. */
+Wav renderWithHost (const std::vector<std::string>& args, const std::string& plugin = ombrexPath());
+
+/** The presets folder below the test's temporary home. */
+std::string presetsFolder();
+
+/** Creates one instance so that the factory content is installed; returns the presets folder. */
+std::string installFactoryContent();
+
+/** As installFactoryContent, then removes "User/Default.vlpreset" so that new instances start
+    at the parameters' defaults. */
+void startAtDefaults();
+
 /** Level measures over samples [begin, end) of one channel. */
 double rms (const std::vector<float>& x, size_t begin, size_t end);
 double peak (const std::vector<float>& x, size_t begin, size_t end);

@@ -13,12 +13,6 @@ namespace ombrex::test
 {
 namespace
 {
-void expectCleanRun (const CommandResult& r)
-{
-    EXPECT_EQ (r.exitCode, 0) << r.output;
-    EXPECT_EQ (r.output.find ("misbehaving"), std::string::npos) << r.output;
-    EXPECT_EQ (r.output.find ("warning"), std::string::npos) << r.output;
-}
 
 std::string writeText (const std::string& path, const std::string& text)
 {
