@@ -1,0 +1,215 @@
+#include "platform/clap/MessageLoop.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace juce
+{
+// JUCE's Linux run loop: dispatches one round of ready descriptors; false when none was ready.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace vl::clap::MessageLoop
+{
+namespace
+{
+    /** Dispatches JUCE's messages while no host drives the loop. */
+    class OwnMessageThread final : public juce::Thread
+    {
+    public:
+        OwnMessageThread() : juce::Thread ("Ombrex message thread")
+        {
+            startThread (juce::Thread::Priority::high);
+            started.wait (10000);
+        }
+
+        ~OwnMessageThread() override
+        {
+            signalThreadShouldExit();
+            stopThread (-1);
+        }
+
+    private:
+        void run() override
+        {
+            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+            started.signal();
+
+            while (! threadShouldExit())
+                if (! juce::dispatchNextMessageOnSystemQueue (true))
+                    juce::Thread::sleep (1);
+        }
+
+        juce::WaitableEvent started;
+    };
+
+    class Loop final : private juce::LinuxEventLoopInternal::Listener
+    {
+    public:
+        void acquire()
+        {
+            if (users++ == 0)
+            {
+                juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
+                startOwnThread();
+            }
+        }
+
+        void release()
+        {
+            jassert (users > 0);
+
+            if (users <= 0 || --users > 0)
+                return;
+
+            for (auto* driver : std::vector<HostDriver*> (drivers))
+                detach (*driver);
+
+            stopOwnThread();
+            juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
+        }
+
+        void attach (HostDriver& driver)
+        {
+            if (std::find (drivers.begin(), drivers.end(), &driver) != drivers.end())
+                return;
+
+            drivers.push_back (&driver);
+
+            if (driving == nullptr)
+                startDriving();
+        }
+
+        void detach (HostDriver& driver)
+        {
+            const auto found = std::find (drivers.begin(), drivers.end(), &driver);
+
+            if (found == drivers.end())
+                return;
+
+            drivers.erase (found);
+
+            if (driving != &driver)
+                return;
+
+            stopDriving();
+            startDriving();
+        }
+
+        void onTimer()
+        {
+            if (driving == nullptr)
+                return;
+
+            // Bounded, so that a flood of messages cannot hold the host's main thread.
+            for (int round = 0; round < 64; ++round)
+                if (! juce::dispatchNextMessageOnSystemQueue (true))
+                    break;
+        }
+
+        void onFd (int fd)
+        {
+            if (driving != nullptr)
+                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+        }
+
+        bool isHostDriven() const { return driving != nullptr; }
+
+    private:
+        // The first attached host that accepts our timer drives the loop; with none left,
+        // our own thread serves while instances live.
+        void startDriving()
+        {
+            while (! drivers.empty())
+            {
+                auto* candidate = drivers.front();
+                stopOwnThread();
+
+                if (candidate->registerTimer (timerPeriodMs))
+                {
+                    driving = candidate;
+                    registerFds();
+                    return;
+                }
+
+                drivers.erase (drivers.begin());
+            }
+
+            if (users > 0)
+                startOwnThread();
+        }
+
+        void stopDriving()
+        {
+            if (driving == nullptr)
+                return;
+
+            unregisterFds();
+            driving->unregisterTimer();
+            driving = nullptr;
+        }
+
+        void registerFds()
+        {
+            for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+                if (driving->registerFd (fd))
+                    registeredFds.push_back (fd);
+        }
+
+        void unregisterFds()
+        {
+            for (const auto fd : registeredFds)
+                driving->unregisterFd (fd);
+
+            registeredFds.clear();
+        }
+
+        void fdCallbacksChanged() override
+        {
+            if (driving == nullptr)
+                return;
+
+            unregisterFds();
+            registerFds();
+        }
+
+        void startOwnThread()
+        {
+            if (ownThread == nullptr)
+                ownThread = std::make_unique<OwnMessageThread>();
+        }
+
+        // Stops our thread and makes the calling thread (the host's main thread) JUCE's
+        // message thread.
+        void stopOwnThread()
+        {
+            ownThread.reset();
+            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        }
+
+        int users = 0;
+        std::vector<HostDriver*> drivers;
+        HostDriver* driving = nullptr;
+        std::vector<int> registeredFds;
+        std::unique_ptr<OwnMessageThread> ownThread;
+    };
+
+    Loop& loop()
+    {
+        static Loop instance;
+        return instance;
+    }
+} // namespace
+
+void acquire() { loop().acquire(); }
+void release() { loop().release(); }
+void attach (HostDriver& driver) { loop().attach (driver); }
+void detach (HostDriver& driver) { loop().detach (driver); }
+void onTimer() { loop().onTimer(); }
+void onFd (int fd) { loop().onFd (fd); }
+bool isHostDriven() { return loop().isHostDriven(); }
+} // namespace vl::clap::MessageLoop

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vl::clap
+{
+/** Keeps JUCE's message loop turning while plug-in instances live. Until a host offers to
+    drive it, and whenever no such host is attached, JUCE's messages are dispatched by a
+    thread of our own. A host that offers "clap.timer-support" and "clap.posix-fd-support"
+    takes over: JUCE's event-loop file descriptors are registered with the host, the host's
+    main thread becomes JUCE's message thread, and a host timer dispatches whatever is
+    pending. One host at a time drives the loop; when it goes, the next attached one takes
+    over, or our own thread again. All calls on the host's main thread. */
+namespace MessageLoop
+{
+    /** What the loop needs from a host that can drive it (one per plug-in instance). */
+    class HostDriver
+    {
+    public:
+        virtual ~HostDriver() = default;
+        virtual bool registerTimer (uint32_t periodMs) = 0;
+        virtual void unregisterTimer() = 0;
+        virtual bool registerFd (int fd) = 0;
+        virtual void unregisterFd (int fd) = 0;
+    };
+
+    /** One count per live instance; the first starts our own message thread, the last stops
+        it and makes the calling thread JUCE's message thread again. Requires the GUI support. */
+    void acquire();
+    void release();
+
+    /** Holds one count of acquire() for its lifetime. */
+    struct ScopedInstance
+    {
+        ScopedInstance() { acquire(); }
+        ~ScopedInstance() { release(); }
+        ScopedInstance (const ScopedInstance&) = delete;
+        ScopedInstance& operator= (const ScopedInstance&) = delete;
+    };
+
+    /** A host that offers timers and file-descriptor watching; it drives the loop when it is
+        the first one attached. */
+    void attach (HostDriver& driver);
+    void detach (HostDriver& driver);
+
+    /** The driving host's timer fired / one of the registered descriptors is ready. */
+    void onTimer();
+    void onFd (int fd);
+
+    /** True while a host drives the loop, false while our own thread does (or nothing). */
+    bool isHostDriven();
+
+    /** The period of the host timer that dispatches pending messages. */
+    constexpr uint32_t timerPeriodMs = 16;
+} // namespace MessageLoop
+} // namespace vl::clap

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/clap/abi/Events.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+
+namespace vl::clap
+{
+/** Turns the host's note, note-expression and MIDI events into MIDI messages. It keeps the
+    notes it has started, so that a note-off or choke with wildcards (note id, key or channel
+    -1) ends every note it matches, and a note expression without a channel reaches the
+    channels of the notes it names. Pressure becomes channel pressure, tuning becomes
+    the channel's pitch bend (over +-48 semitones, the MPE note range). Audio thread;
+    never allocates beyond the buffer's reserved space. */
+class NoteEventTranslator
+{
+public:
+    /** Adds the MIDI form of one event at the sample offset; events of other kinds, on other
+        ports or with out-of-range keys, channels or non-finite values add nothing. */
+    void translate (const clap_event_header_t& event, int sampleOffset, juce::MidiBuffer& midi);
+
+    /** Forgets every started note (on activation and reset). */
+    void reset();
+
+    static constexpr double tuningBendRangeSemitones = 48.0;
+
+private:
+    struct HeldNote
+    {
+        bool on = false;
+        int32_t noteId = -1;
+    };
+
+    void noteOn (const clap_event_note_t& note, int offset, juce::MidiBuffer& midi);
+    void noteOff (const clap_event_note_t& note, uint8_t velocity, int offset, juce::MidiBuffer& midi);
+    void noteExpression (const clap_event_note_expression_t& expression, int offset, juce::MidiBuffer& midi);
+    void midiMessage (const clap_event_midi_t& event, int offset, juce::MidiBuffer& midi);
+    void track (int channel, int key, bool on, int32_t noteId);
+
+    /** Channels (bit per channel) of the started notes matching the three selectors. */
+    uint16_t matchingChannels (int32_t noteId, int channel, int key) const;
+
+    std::array<std::array<HeldNote, 128>, 16> held {};
+};
+} // namespace vl::clap

@@ -1,0 +1,721 @@
+#include "platform/clap/PluginAdapter.h"
+
+#include "platform/clap/HostMisuse.h"
+#include "platform/clap/ProcessorCapabilities.h"
+#include "platform/clap/Trampoline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace vl::clap
+{
+namespace
+{
+    // Set while this thread hands host-originated values to the processor, so that the
+    // adapter does not send them back to the host.
+    thread_local bool applyingHostValues = false;
+
+    // The processor is prepared for blocks of at most this many frames; longer host blocks
+    // are rendered in pieces, which bounds our buffers whatever the host announces.
+    constexpr uint32_t maxChunkFrames = 8192;
+
+    // Sample rates outside this range are refused at activation.
+    constexpr double minSampleRate = 1.0;
+    constexpr double maxSampleRate = 4.0e6;
+
+    // Room in the block's MIDI buffer, reserved at activation (bytes).
+    constexpr int midiBufferBytes = 64 * 1024;
+} // namespace
+
+PluginAdapter::ApplyingHostValues::ApplyingHostValues() { applyingHostValues = true; }
+PluginAdapter::ApplyingHostValues::~ApplyingHostValues() { applyingHostValues = false; }
+
+//==============================================================================
+struct LifeCycleCalls
+{
+    static bool init (const clap_plugin_t* p)
+    {
+        return forwardCall (p, "init", false, [] (PluginAdapter& a) { return a.init(); });
+    }
+
+    static void destroy (const clap_plugin_t* p)
+    {
+        forwardCall (p, "destroy", [] (PluginAdapter& a) { a.destroy(); });
+    }
+
+    static bool activate (const clap_plugin_t* p, double sampleRate, uint32_t minFrames, uint32_t maxFrames)
+    {
+        return forwardCall (p, "activate", false,
+                            [&] (PluginAdapter& a) { return a.activate (sampleRate, minFrames, maxFrames); });
+    }
+
+    static void deactivate (const clap_plugin_t* p)
+    {
+        forwardCall (p, "deactivate", [] (PluginAdapter& a) { a.deactivate(); });
+    }
+
+    static bool startProcessing (const clap_plugin_t* p)
+    {
+        return forwardCall (p, "start_processing", false, [] (PluginAdapter& a) { return a.startProcessing(); });
+    }
+
+    static void stopProcessing (const clap_plugin_t* p)
+    {
+        forwardCall (p, "stop_processing", [] (PluginAdapter& a) { a.stopProcessing(); });
+    }
+
+    static void reset (const clap_plugin_t* p)
+    {
+        forwardCall (p, "reset", [] (PluginAdapter& a) { a.reset(); });
+    }
+
+    static clap_process_status process (const clap_plugin_t* p, const clap_process_t* process)
+    {
+        return forwardCall (p, "process", (clap_process_status) CLAP_PROCESS_ERROR,
+                            [&] (PluginAdapter& a) { return a.process (process); });
+    }
+
+    static const void* getExtension (const clap_plugin_t* p, const char* id)
+    {
+        return forwardCall (p, "get_extension", (const void*) nullptr,
+                            [&] (PluginAdapter& a) { return a.extension (id); });
+    }
+
+    static void onMainThread (const clap_plugin_t* p)
+    {
+        forwardCall (p, "on_main_thread", [] (PluginAdapter& a) { a.onMainThread(); });
+    }
+};
+
+//==============================================================================
+const clap_plugin_t* PluginAdapter::create (const clap_host_t* host, const clap_plugin_descriptor_t& descriptor,
+                                            ProcessorFactory makeProcessor)
+{
+    if (host == nullptr)
+    {
+        reportHostMisuse ("create_plugin", "null host");
+        return nullptr;
+    }
+
+    if (host->clap_version.major < 1)
+    {
+        reportHostMisuse ("create_plugin", "host record of an incompatible CLAP version");
+        return nullptr;
+    }
+
+    // An exception must not unwind into the host's C code.
+    try
+    {
+        auto processor = makeProcessor();
+
+        if (processor == nullptr)
+            return nullptr;
+
+        return (new PluginAdapter (*host, descriptor, std::move (processor)))->clapPlugin();
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf (stderr, "%s: the instance could not be created: %s\n", descriptor.name, e.what());
+    }
+    catch (...)
+    {
+        std::fprintf (stderr, "%s: the instance could not be created\n", descriptor.name);
+    }
+
+    std::fflush (stderr);
+    return nullptr;
+}
+
+PluginAdapter::PluginAdapter (const clap_host_t& hostIn, const clap_plugin_descriptor_t& descriptor,
+                              std::unique_ptr<juce::AudioProcessor> processorIn)
+    : host (hostIn),
+      plugin { &descriptor, this,
+               LifeCycleCalls::init, LifeCycleCalls::destroy,
+               LifeCycleCalls::activate, LifeCycleCalls::deactivate,
+               LifeCycleCalls::startProcessing, LifeCycleCalls::stopProcessing,
+               LifeCycleCalls::reset, LifeCycleCalls::process,
+               LifeCycleCalls::getExtension, LifeCycleCalls::onMainThread },
+      processor (std::move (processorIn)),
+      capabilities (dynamic_cast<ProcessorCapabilities*> (processor.get())),
+      parameterMap (*processor),
+      pendingNotifications (new std::atomic<bool>[parameterMap.size() + 1])
+{
+    for (uint32_t i = 0; i <= parameterMap.size(); ++i)
+        pendingNotifications[i] = false;
+
+    processor->setPlayHead (&playHead);
+    processor->addListener (this);
+}
+
+PluginAdapter::~PluginAdapter()
+{
+    processor->removeListener (this);
+    processor->setPlayHead (nullptr);
+
+    if (attachedToLoop)
+        MessageLoop::detach (*this);
+
+    // Our own message thread may be inside one of the processor's timers or async calls.
+    const juce::MessageManagerLock messageThreadHeld;
+    processor.reset();
+}
+
+PluginAdapter* PluginAdapter::from (const clap_plugin_t* record, const char* call)
+{
+    if (record == nullptr)
+    {
+        reportHostMisuse (call, "null plug-in record");
+        return nullptr;
+    }
+
+    if (record->plugin_data == nullptr)
+    {
+        reportHostMisuse (call, "plug-in record without its instance");
+        return nullptr;
+    }
+
+    return static_cast<PluginAdapter*> (record->plugin_data);
+}
+
+//==============================================================================
+template <typename Extension>
+const Extension* PluginAdapter::hostExtension (const char* id, const char* compatId) const
+{
+    if (host.get_extension == nullptr)
+        return nullptr;
+
+    auto* found = host.get_extension (&host, id);
+
+    if (found == nullptr && compatId != nullptr)
+        found = host.get_extension (&host, compatId);
+
+    return static_cast<const Extension*> (found);
+}
+
+bool PluginAdapter::init()
+{
+    if (initialised)
+    {
+        reportHostMisuse ("init", "called twice");
+        return true;
+    }
+
+    hostExtensions.params = hostExtension<clap_host_params_t> (CLAP_EXT_PARAMS);
+    hostExtensions.latency = hostExtension<clap_host_latency_t> (CLAP_EXT_LATENCY);
+    hostExtensions.trackInfo = hostExtension<clap_host_track_info_t> (CLAP_EXT_TRACK_INFO, CLAP_EXT_TRACK_INFO_COMPAT);
+    hostExtensions.presetLoad = hostExtension<clap_host_preset_load_t> (CLAP_EXT_PRESET_LOAD, CLAP_EXT_PRESET_LOAD_COMPAT);
+    hostExtensions.timerSupport = hostExtension<clap_host_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
+    hostExtensions.posixFd = hostExtension<clap_host_posix_fd_support_t> (CLAP_EXT_POSIX_FD_SUPPORT);
+
+    readTrackInfo();
+
+    const auto* timers = hostExtensions.timerSupport;
+    const auto* fds = hostExtensions.posixFd;
+
+    if (timers != nullptr && timers->register_timer != nullptr && timers->unregister_timer != nullptr
+        && fds != nullptr && fds->register_fd != nullptr && fds->unregister_fd != nullptr)
+    {
+        attachedToLoop = true;
+        MessageLoop::attach (*this);
+    }
+
+    initialised = true;
+    return true;
+}
+
+void PluginAdapter::destroy()
+{
+    if (processing)
+    {
+        reportHostMisuse ("destroy", "called while processing");
+        processing = false;
+    }
+
+    if (active)
+    {
+        reportHostMisuse ("destroy", "called while active");
+        processor->releaseResources();
+        active = false;
+    }
+
+    reportPendingMisuse();
+    delete this;
+}
+
+bool PluginAdapter::activate (double rate, uint32_t minFrames, uint32_t maxFramesIn)
+{
+    if (! initialised)
+    {
+        reportHostMisuse ("activate", "called before init");
+        return false;
+    }
+
+    if (active)
+    {
+        reportHostMisuse ("activate", "called while already active");
+        return false;
+    }
+
+    if (! std::isfinite (rate) || rate < minSampleRate || rate > maxSampleRate)
+    {
+        reportHostMisuse ("activate", "sample rate out of range");
+        return false;
+    }
+
+    if (maxFramesIn == 0)
+    {
+        reportHostMisuse ("activate", "maximum block size of 0");
+        return false;
+    }
+
+    if (minFrames > maxFramesIn)
+        reportHostMisuse ("activate", "minimum block size above the maximum");
+
+    sampleRate = rate;
+    announcedMaxFrames = maxFramesIn;
+    maxFrames = std::min (maxFramesIn, maxChunkFrames);
+
+    scratch.setSize (2, (int) maxFrames);
+    scratch.clear();
+    midi.clear();
+    midi.ensureSize (midiBufferBytes);
+    noteTranslator.reset();
+    playHead.setTransport (nullptr, sampleRate);
+
+    processor->setProcessingPrecision (juce::AudioProcessor::singlePrecision);
+    processor->setRateAndBufferSizeDetails (sampleRate, (int) maxFrames);
+    processor->prepareToPlay (sampleRate, (int) maxFrames);
+
+    active = true;
+    return true;
+}
+
+void PluginAdapter::deactivate()
+{
+    if (! active)
+    {
+        reportHostMisuse ("deactivate", "called while inactive");
+        return;
+    }
+
+    if (processing)
+    {
+        reportHostMisuse ("deactivate", "called while processing");
+        processing = false;
+    }
+
+    processor->releaseResources();
+    active = false;
+
+    reportPendingMisuse();
+    notifyPendingParameters();
+}
+
+bool PluginAdapter::startProcessing()
+{
+    if (! active)
+    {
+        noteAudioMisuse (AudioMisuse::startWhileInactive);
+        return false;
+    }
+
+    if (processing.exchange (true))
+        noteAudioMisuse (AudioMisuse::startTwice);
+
+    return true;
+}
+
+void PluginAdapter::stopProcessing()
+{
+    if (! processing.exchange (false))
+        noteAudioMisuse (AudioMisuse::stopWhileStopped);
+}
+
+void PluginAdapter::reset()
+{
+    if (! active)
+    {
+        noteAudioMisuse (AudioMisuse::resetWhileInactive);
+        return;
+    }
+
+    processor->reset();
+    noteTranslator.reset();
+}
+
+//==============================================================================
+namespace
+{
+    void clearOutputs (const clap_process_t& process)
+    {
+        if (process.audio_outputs == nullptr)
+            return;
+
+        for (uint32_t port = 0; port < process.audio_outputs_count; ++port)
+        {
+            const auto& buffer = process.audio_outputs[port];
+
+            if (buffer.data32 != nullptr)
+                for (uint32_t channel = 0; channel < buffer.channel_count; ++channel)
+                    if (buffer.data32[channel] != nullptr)
+                        std::fill_n (buffer.data32[channel], process.frames_count, 0.0f);
+        }
+    }
+} // namespace
+
+clap_process_status PluginAdapter::process (const clap_process_t* p)
+{
+    if (! active)
+    {
+        noteAudioMisuse (AudioMisuse::processWhileInactive);
+        return CLAP_PROCESS_ERROR;
+    }
+
+    if (p == nullptr)
+    {
+        noteAudioMisuse (AudioMisuse::nullProcess);
+        return CLAP_PROCESS_ERROR;
+    }
+
+    clearOutputs (*p);
+
+    if (! processing)
+    {
+        noteAudioMisuse (AudioMisuse::processWhileStopped);
+        return CLAP_PROCESS_ERROR;
+    }
+
+    const auto frames = p->frames_count;
+
+    // Rendered in pieces either way.
+    if (frames > announcedMaxFrames)
+        noteAudioMisuse (AudioMisuse::tooManyFrames);
+
+    // The processor renders into the main output's first two channels; a missing output, a
+    // missing channel or a null channel pointer is replaced by our scratch channel, whose
+    // content is dropped.
+    float* channels[2] = { nullptr, nullptr };
+    int numChannels = 0;
+
+    if (p->audio_outputs != nullptr && p->audio_outputs_count > 0 && p->audio_outputs[0].data32 != nullptr)
+    {
+        const auto& main = p->audio_outputs[0];
+        numChannels = (int) std::min<uint32_t> (main.channel_count, 2);
+
+        for (int c = 0; c < numChannels; ++c)
+            channels[c] = main.data32[c];
+    }
+
+    if (numChannels == 0)
+        numChannels = 2;
+
+    if (p->transport != nullptr)
+        blockTransport = *p->transport;
+
+    playHead.setTransport (p->transport != nullptr ? &blockTransport : nullptr, sampleRate);
+
+    const auto* in = p->in_events;
+    const auto eventCount = in != nullptr && in->size != nullptr && in->get != nullptr ? in->size (in) : 0u;
+    uint32_t nextEvent = 0;
+    uint32_t start = 0;
+
+    do
+    {
+        const auto length = std::min (maxFrames, frames - start);
+        const auto end = start + length;
+        const bool lastChunk = end >= frames;
+        midi.clear();
+
+        for (; nextEvent < eventCount; ++nextEvent)
+        {
+            const auto* event = in->get (in, nextEvent);
+
+            if (event == nullptr)
+                continue;
+
+            if (! lastChunk && event->time >= end)
+                break;
+
+            // Times outside the block are clamped into it.
+            const auto offset = (int) std::min (event->time > start ? event->time - start : 0u,
+                                                length > 0 ? length - 1 : 0u);
+
+            if (event->space_id != CLAP_CORE_EVENT_SPACE_ID)
+                continue;
+
+            if (event->type == CLAP_EVENT_PARAM_VALUE)
+            {
+                if (event->size >= sizeof (clap_event_param_value_t))
+                    applyParamValue (*reinterpret_cast<const clap_event_param_value_t*> (event), true);
+            }
+            else if (event->type == CLAP_EVENT_TRANSPORT)
+            {
+                if (event->size >= sizeof (clap_event_transport_t))
+                {
+                    blockTransport = *reinterpret_cast<const clap_event_transport_t*> (event);
+                    playHead.setTransport (&blockTransport, sampleRate);
+                }
+            }
+            else
+            {
+                noteTranslator.translate (*event, offset, midi);
+            }
+        }
+
+        if (length > 0)
+        {
+            float* chunk[2];
+
+            for (int c = 0; c < numChannels; ++c)
+                chunk[c] = channels[c] != nullptr ? channels[c] + start : scratch.getWritePointer (c);
+
+            renderChunk (chunk, numChannels, length);
+        }
+
+        start = end;
+    }
+    while (start < frames);
+
+    toHost.drainTo (p->out_events);
+
+    if (anyPendingNotification.load (std::memory_order_relaxed))
+        requestMainThreadCallback();
+
+    return CLAP_PROCESS_CONTINUE;
+}
+
+void PluginAdapter::renderChunk (float* const* channels, int numChannels, uint32_t length) noexcept
+{
+    hostBuffer.setDataToReferTo (const_cast<float**> (channels), numChannels, (int) length);
+
+    if (processor->isSuspended())
+    {
+        hostBuffer.clear();
+        return;
+    }
+
+    processor->processBlock (hostBuffer, midi);
+}
+
+//==============================================================================
+void PluginAdapter::applyParamValue (const clap_event_param_value_t& event, bool onAudioThread) noexcept
+{
+    const auto* entry = parameterMap.find (event.param_id);
+
+    if (entry == nullptr)
+    {
+        noteAudioMisuse (AudioMisuse::unknownParameter);
+        return;
+    }
+
+    if (! std::isfinite (event.value))
+    {
+        noteAudioMisuse (AudioMisuse::nonFiniteValue);
+        return;
+    }
+
+    entry->parameter->setValue (ParameterMap::toNormalised (*entry, event.value));
+
+    pendingNotifications[(size_t) entry->index] = true;
+    anyPendingNotification = true;
+
+    if (! onAudioThread)
+        notifyPendingParameters();
+}
+
+void PluginAdapter::applyParamEvents (const clap_input_events_t* in, bool onAudioThread) noexcept
+{
+    if (in == nullptr || in->size == nullptr || in->get == nullptr)
+        return;
+
+    const auto count = in->size (in);
+
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const auto* event = in->get (in, i);
+
+        if (event != nullptr && event->space_id == CLAP_CORE_EVENT_SPACE_ID && event->type == CLAP_EVENT_PARAM_VALUE
+            && event->size >= sizeof (clap_event_param_value_t))
+            applyParamValue (*reinterpret_cast<const clap_event_param_value_t*> (event), onAudioThread);
+    }
+}
+
+void PluginAdapter::notifyPendingParameters()
+{
+    if (! anyPendingNotification.exchange (false))
+        return;
+
+    for (uint32_t i = 0; i < parameterMap.size(); ++i)
+        if (pendingNotifications[i].exchange (false))
+            notifyListeners (*parameterMap.atIndex (i));
+}
+
+void PluginAdapter::notifyListeners (const ParameterMap::Entry& entry)
+{
+    const ApplyingHostValues guard;
+    entry.parameter->sendValueChangedMessageToListeners (entry.parameter->getValue());
+}
+
+//==============================================================================
+void PluginAdapter::noteAudioMisuse (AudioMisuse kind) noexcept
+{
+    pendingMisuse.fetch_or ((uint32_t) kind);
+    requestMainThreadCallback();
+}
+
+void PluginAdapter::reportPendingMisuse()
+{
+    static constexpr struct
+    {
+        AudioMisuse kind;
+        const char* call;
+        const char* problem;
+    } messages[] = {
+        { AudioMisuse::processWhileInactive, "process", "called while inactive" },
+        { AudioMisuse::processWhileStopped, "process", "called outside start_processing / stop_processing" },
+        { AudioMisuse::nullProcess, "process", "null process record" },
+        { AudioMisuse::tooManyFrames, "process", "block longer than the maximum given to activate" },
+        { AudioMisuse::unknownParameter, "parameter event", "unknown parameter id" },
+        { AudioMisuse::nonFiniteValue, "parameter event", "non-finite value ignored" },
+        { AudioMisuse::startWhileInactive, "start_processing", "called while inactive" },
+        { AudioMisuse::startTwice, "start_processing", "called twice" },
+        { AudioMisuse::stopWhileStopped, "stop_processing", "called while not processing" },
+        { AudioMisuse::resetWhileInactive, "reset", "called while inactive" },
+    };
+
+    const auto pending = pendingMisuse.exchange (0);
+
+    for (const auto& message : messages)
+        if ((pending & (uint32_t) message.kind) != 0)
+            reportHostMisuse (message.call, message.problem);
+}
+
+void PluginAdapter::requestMainThreadCallback() noexcept
+{
+    if (! callbackRequested.exchange (true) && host.request_callback != nullptr)
+        host.request_callback (&host);
+}
+
+void PluginAdapter::onMainThread()
+{
+    callbackRequested = false;
+    reportPendingMisuse();
+    notifyPendingParameters();
+
+    if (parameterInfoChanged.exchange (false) && hostExtensions.params != nullptr
+        && hostExtensions.params->rescan != nullptr)
+        hostExtensions.params->rescan (&host, CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT);
+}
+
+//==============================================================================
+void PluginAdapter::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue)
+{
+    if (applyingHostValues || parameterIndex < 0)
+        return;
+
+    if (const auto* entry = parameterMap.atIndex ((uint32_t) parameterIndex))
+        queueForHost (OutputEventQueue::Kind::value, parameterIndex, ParameterMap::fromNormalised (*entry, newValue));
+}
+
+void PluginAdapter::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
+{
+    queueForHost (OutputEventQueue::Kind::gestureBegin, parameterIndex, 0.0);
+}
+
+void PluginAdapter::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
+{
+    queueForHost (OutputEventQueue::Kind::gestureEnd, parameterIndex, 0.0);
+}
+
+void PluginAdapter::queueForHost (OutputEventQueue::Kind kind, int parameterIndex, double value)
+{
+    const auto* entry = parameterIndex >= 0 ? parameterMap.atIndex ((uint32_t) parameterIndex) : nullptr;
+
+    if (entry == nullptr || applyingHostValues)
+        return;
+
+    toHost.push ({ kind, entry->id, value });
+
+    // While processing, the next block takes the events; otherwise the host must flush.
+    if (! processing)
+        requestFlush();
+}
+
+void PluginAdapter::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
+{
+    if (details.parameterInfoChanged || details.programChanged)
+    {
+        parameterInfoChanged = true;
+        requestMainThreadCallback();
+    }
+}
+
+void PluginAdapter::requestFlush() noexcept
+{
+    if (hostExtensions.params != nullptr && hostExtensions.params->request_flush != nullptr)
+        hostExtensions.params->request_flush (&host);
+}
+
+//==============================================================================
+bool PluginAdapter::registerTimer (uint32_t periodMs)
+{
+    loopTimerId = CLAP_INVALID_ID;
+    return hostExtensions.timerSupport->register_timer (&host, periodMs, &loopTimerId);
+}
+
+void PluginAdapter::unregisterTimer()
+{
+    hostExtensions.timerSupport->unregister_timer (&host, loopTimerId);
+    loopTimerId = CLAP_INVALID_ID;
+}
+
+bool PluginAdapter::registerFd (int fd)
+{
+    return hostExtensions.posixFd->register_fd (&host, fd, CLAP_POSIX_FD_READ | CLAP_POSIX_FD_ERROR);
+}
+
+void PluginAdapter::unregisterFd (int fd)
+{
+    hostExtensions.posixFd->unregister_fd (&host, fd);
+}
+
+void PluginAdapter::onTimer (clap_id timerId)
+{
+    if (timerId != loopTimerId || loopTimerId == CLAP_INVALID_ID)
+    {
+        reportHostMisuse ("timer-support on_timer", "unknown timer id");
+        return;
+    }
+
+    MessageLoop::onTimer();
+
+    // Also serves hosts that are slow to answer request_callback.
+    onMainThread();
+}
+
+void PluginAdapter::onFd (int fd, clap_posix_fd_flags_t)
+{
+    MessageLoop::onFd (fd);
+}
+
+void PluginAdapter::readTrackInfo()
+{
+    const auto* extension = hostExtensions.trackInfo;
+    hasTrackInfo = false;
+
+    if (extension == nullptr || extension->get == nullptr)
+        return;
+
+    clap_track_info_t info {};
+
+    if (extension->get (&host, &info))
+    {
+        trackInfo = info;
+        trackInfo.name[CLAP_NAME_SIZE - 1] = 0;
+        trackInfo.audio_port_type = nullptr; // only valid during the call
+        hasTrackInfo = true;
+    }
+}
+} // namespace vl::clap

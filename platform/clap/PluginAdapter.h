@@ -1,0 +1,195 @@
+#pragma once
+
+#include "platform/clap/GuiSupport.h"
+#include "platform/clap/MessageLoop.h"
+#include "platform/clap/NoteEventTranslator.h"
+#include "platform/clap/OutputEventQueue.h"
+#include "platform/clap/ParameterMap.h"
+#include "platform/clap/TransportPlayHead.h"
+#include "platform/clap/abi/Clap.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+namespace vl::clap
+{
+class ProcessorCapabilities;
+
+/** Presents a juce::AudioProcessor as a CLAP plug-in. The C record's entry points recover
+    the adapter from plugin_data and forward to one method per call; extensions are found by
+    one extension(id) lookup. Host misuse (null pointers, unknown ids, out-of-range values or
+    indices, calls in the wrong state) gets a defined answer and one line from
+    reportHostMisuse; misuse on the audio thread is recorded and reported from the main
+    thread. The adapter owns the processor, holds one GUI-support count and one count of the
+    message loop, and deletes itself when the host calls destroy. */
+class PluginAdapter : private juce::AudioProcessorListener,
+                      private MessageLoop::HostDriver
+{
+public:
+    using ProcessorFactory = std::unique_ptr<juce::AudioProcessor> (*)();
+
+    /** Creates an instance for a host: null (with a misuse line) when the host record is
+        unusable, else the new instance's plug-in record. Exceptions from the processor's
+        construction are reported and give null. */
+    static const clap_plugin_t* create (const clap_host_t* host, const clap_plugin_descriptor_t& descriptor,
+                                        ProcessorFactory makeProcessor);
+
+    PluginAdapter (const clap_host_t& host, const clap_plugin_descriptor_t& descriptor,
+                   std::unique_ptr<juce::AudioProcessor> processor);
+    ~PluginAdapter() override;
+
+    const clap_plugin_t* clapPlugin() const noexcept { return &plugin; }
+    juce::AudioProcessor& getProcessor() const noexcept { return *processor; }
+    const ParameterMap& getParameterMap() const noexcept { return parameterMap; }
+
+    /** The adapter behind a plug-in record, or null (with a misuse line) when there is none. */
+    static PluginAdapter* from (const clap_plugin_t* plugin, const char* call);
+
+protected:
+    // Life cycle: one method per CLAP call.
+    virtual bool init();
+    virtual void destroy();
+    virtual bool activate (double sampleRate, uint32_t minFrames, uint32_t maxFrames);
+    virtual void deactivate();
+    virtual bool startProcessing();
+    virtual void stopProcessing();
+    virtual void reset();
+    virtual clap_process_status process (const clap_process_t* process);
+    virtual const void* extension (const char* id);
+    virtual void onMainThread();
+
+    // Extensions.
+    virtual uint32_t audioPortsCount (bool isInput);
+    virtual bool audioPortsGet (uint32_t index, bool isInput, clap_audio_port_info_t* info);
+    virtual uint32_t notePortsCount (bool isInput);
+    virtual bool notePortsGet (uint32_t index, bool isInput, clap_note_port_info_t* info);
+    virtual uint32_t paramsCount();
+    virtual bool paramsGetInfo (uint32_t index, clap_param_info_t* info);
+    virtual bool paramsGetValue (clap_id id, double* value);
+    virtual bool paramsValueToText (clap_id id, double value, char* text, uint32_t capacity);
+    virtual bool paramsTextToValue (clap_id id, const char* text, double* value);
+    virtual void paramsFlush (const clap_input_events_t* in, const clap_output_events_t* out);
+    virtual bool stateSave (const clap_ostream_t* stream);
+    virtual bool stateLoad (const clap_istream_t* stream);
+    virtual uint32_t latencyGet();
+    virtual uint32_t tailGet();
+    virtual bool renderHasHardRealtimeRequirement();
+    virtual bool renderSet (clap_plugin_render_mode mode);
+    virtual void trackInfoChanged();
+    virtual uint32_t noteNameCount();
+    virtual bool noteNameGet (uint32_t index, clap_note_name_t* noteName);
+    virtual void onTimer (clap_id timerId);
+    virtual void onFd (int fd, clap_posix_fd_flags_t flags);
+    virtual uint32_t remoteControlsCount();
+    virtual bool remoteControlsGet (uint32_t pageIndex, clap_remote_controls_page_t* page);
+    virtual bool presetLoadFromLocation (uint32_t locationKind, const char* location, const char* loadKey);
+
+private:
+    friend struct LifeCycleCalls;
+    friend struct ExtensionCalls;
+
+    /** Misuse found on the audio thread, reported later from the main thread. */
+    enum class AudioMisuse : uint32_t
+    {
+        processWhileInactive = 1u << 0,
+        processWhileStopped = 1u << 1,
+        nullProcess = 1u << 2,
+        tooManyFrames = 1u << 3,
+        unknownParameter = 1u << 4,
+        nonFiniteValue = 1u << 5,
+        startWhileInactive = 1u << 6,
+        startTwice = 1u << 7,
+        stopWhileStopped = 1u << 8,
+        resetWhileInactive = 1u << 9,
+    };
+
+    /** Marks this thread as applying host-originated values for its lifetime. */
+    struct ApplyingHostValues
+    {
+        ApplyingHostValues();
+        ~ApplyingHostValues();
+    };
+
+    void noteAudioMisuse (AudioMisuse kind) noexcept;
+    void reportPendingMisuse();
+    void requestMainThreadCallback() noexcept;
+
+    // Host extensions, looked up in init().
+    template <typename Extension>
+    const Extension* hostExtension (const char* id, const char* compatId = nullptr) const;
+    void readTrackInfo();
+    void requestFlush() noexcept;
+
+    // Parameters.
+    void applyParamValue (const clap_event_param_value_t& event, bool onAudioThread) noexcept;
+    void applyParamEvents (const clap_input_events_t* in, bool onAudioThread) noexcept;
+    void notifyPendingParameters();
+    void notifyListeners (const ParameterMap::Entry& entry);
+
+    // Processing.
+    void renderChunk (float* const* channels, int numChannels, uint32_t length) noexcept;
+
+    // juce::AudioProcessorListener: the editor's changes on their way to the host.
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override;
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex) override;
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex) override;
+    void queueForHost (OutputEventQueue::Kind kind, int parameterIndex, double value);
+
+    // MessageLoop::HostDriver
+    bool registerTimer (uint32_t periodMs) override;
+    void unregisterTimer() override;
+    bool registerFd (int fd) override;
+    void unregisterFd (int fd) override;
+
+    // Declared first, so that both counts outlive everything else.
+    ScopedGuiSupport guiSupport;
+    MessageLoop::ScopedInstance messageLoopCount;
+
+    const clap_host_t& host;
+    clap_plugin_t plugin;
+    std::unique_ptr<juce::AudioProcessor> processor;
+    ProcessorCapabilities* const capabilities;
+    ParameterMap parameterMap;
+
+    struct HostExtensions
+    {
+        const clap_host_params_t* params = nullptr;
+        const clap_host_latency_t* latency = nullptr;
+        const clap_host_track_info_t* trackInfo = nullptr;
+        const clap_host_preset_load_t* presetLoad = nullptr;
+        const clap_host_timer_support_t* timerSupport = nullptr;
+        const clap_host_posix_fd_support_t* posixFd = nullptr;
+    } hostExtensions;
+
+    bool initialised = false;
+    bool active = false;
+    std::atomic<bool> processing { false };
+    bool attachedToLoop = false;
+    clap_id loopTimerId = CLAP_INVALID_ID;
+    double sampleRate = 0.0;
+    uint32_t announcedMaxFrames = 0; // as the host gave it to activate
+    uint32_t maxFrames = 0;          // the longest piece the processor renders at once
+
+    clap_track_info_t trackInfo {};
+    bool hasTrackInfo = false;
+
+    // Audio thread.
+    juce::AudioBuffer<float> hostBuffer;
+    juce::AudioBuffer<float> scratch;
+    juce::MidiBuffer midi;
+    NoteEventTranslator noteTranslator;
+    TransportPlayHead playHead;
+    clap_event_transport_t blockTransport {};
+
+    // Crossing threads.
+    std::unique_ptr<std::atomic<bool>[]> pendingNotifications;
+    std::atomic<bool> anyPendingNotification { false };
+    std::atomic<uint32_t> pendingMisuse { 0 };
+    std::atomic<bool> callbackRequested { false };
+    std::atomic<bool> parameterInfoChanged { false };
+    OutputEventQueue toHost;
+};
+} // namespace vl::clap

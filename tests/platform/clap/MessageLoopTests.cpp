@@ -1,0 +1,100 @@
+// Who turns JUCE's message loop: our own thread, or a host that offers timers and
+// file-descriptor watching.
+#include "platform/clap/MessageLoop.h"
+#include "tests/platform/clap/ClapFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using namespace ombrex::test;
+
+namespace
+{
+// True when a message posted now is dispatched within a second with nobody pumping for it.
+bool asyncCallRunsWithoutTheHost()
+{
+    auto ran = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([ran] { *ran = true; });
+
+    for (int i = 0; i < 500 && ! *ran; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+
+    return *ran;
+}
+} // namespace
+
+TEST (MessageLoop, OurOwnThreadServesAHostThatCannotDriveTheLoop)
+{
+    FakeHost host;
+    auto instance = Instance::make (host);
+    instance->plugin->init (instance->plugin);
+    EXPECT_FALSE (vl::clap::MessageLoop::isHostDriven());
+
+    EXPECT_TRUE (asyncCallRunsWithoutTheHost());
+}
+
+TEST (MessageLoop, AHostWithTimersAndFdsDrivesItOnItsMainThread)
+{
+    FakeHost host;
+    host.offerLoopDriving = true;
+    auto instance = Instance::make (host);
+    instance->plugin->init (instance->plugin);
+
+    ASSERT_TRUE (vl::clap::MessageLoop::isHostDriven());
+    ASSERT_EQ (host.timers.size(), 1u);
+    EXPECT_FALSE (host.fds.empty());
+    EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+
+    bool ran = false;
+    juce::MessageManager::callAsync ([&] { ran = true; });
+    EXPECT_FALSE (ran);
+
+    const auto* timer = instance->ext<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
+    timer->on_timer (instance->plugin, *host.timers.begin());
+    EXPECT_TRUE (ran);
+
+    ran = false;
+    juce::MessageManager::callAsync ([&] { ran = true; });
+    const auto* fd = instance->ext<clap_plugin_posix_fd_support_t> (CLAP_EXT_POSIX_FD_SUPPORT);
+    for (const auto registered : std::set<int> (host.fds))
+        fd->on_fd (instance->plugin, registered, CLAP_POSIX_FD_READ);
+    EXPECT_TRUE (ran);
+
+    testing::internal::CaptureStderr();
+    timer->on_timer (instance->plugin, 9999);
+    EXPECT_NE (testing::internal::GetCapturedStderr().find ("unknown timer id"), std::string::npos);
+
+    instance->destroy();
+    EXPECT_TRUE (host.timers.empty());
+    EXPECT_TRUE (host.fds.empty());
+}
+
+TEST (MessageLoop, TheNextDrivingHostTakesOverAndOurThreadAfterTheLast)
+{
+    FakeHost driving, other, plain;
+    driving.offerLoopDriving = true;
+    other.offerLoopDriving = true;
+    auto first = Instance::make (driving);
+    auto second = Instance::make (other);
+    auto third = Instance::make (plain);
+    first->plugin->init (first->plugin);
+    second->plugin->init (second->plugin);
+    third->plugin->init (third->plugin);
+
+    EXPECT_EQ (driving.timers.size(), 1u);
+    EXPECT_TRUE (other.timers.empty());
+
+    first->destroy();
+    EXPECT_TRUE (driving.timers.empty());
+    EXPECT_EQ (other.timers.size(), 1u);
+    EXPECT_TRUE (vl::clap::MessageLoop::isHostDriven());
+
+    second->destroy();
+    EXPECT_FALSE (vl::clap::MessageLoop::isHostDriven());
+
+    EXPECT_TRUE (asyncCallRunsWithoutTheHost());
+}
