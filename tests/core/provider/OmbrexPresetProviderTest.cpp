@@ -157,7 +157,7 @@ TEST_F (OmbrexPresetProviderTest, DescribesEachPresetFile)
         { "Factory/PAD/Wide.vlpreset", "<OmbrexSettings/>", "Wide", 1, "pad" },
         { "Factory/FX/Boom.vlpreset", "<Anything PresetName=\"Boom!\"/>", "Boom!", 1, "sound-effect" },
         { "Factory/LEAD/Empty Name.vlpreset", "<OmbrexSettings presetName=\"\" PresetName=\"Not This\"/>", "Empty Name", 1, "lead" },
-        { "Factory/LEAD/Broken.vlpreset", "<OmbrexSettings PresetName=", "Broken", 1, "lead" },
+        { "Factory/LEAD/Broken.vlpreset", "<OmbrexSettings PresetName=\"Cut Short\"><Parameters>", "Broken", 1, "lead" },
         { "Factory/LEAD/Big.vlpreset", bigDocument, "Big", 1, "lead" },
         { "Factory/LEAD/Capitals.VLPRESET", "<OmbrexSettings/>", "Capitals", 1, "lead" },
         { "Factory/LEAD/Two.Dots.vlpreset", "<OmbrexSettings/>", "Two.Dots", 1, "lead" },
