@@ -29,8 +29,16 @@ public:
     /** Scans the last scanned folder again when it still exists. */
     void rescanPresetFolder();
 
-    /** The display name of a preset file in the program list. */
+    /** The display name of a preset file in the program list: the "PresetName" of the
+        root's first "PluginState" child, else the root's "presetName" when it has that
+        attribute, else its "PresetName"; the file name without extension when these are
+        empty or the file does not parse. */
     static juce::String presetNameFromFile (const juce::File& file);
+
+    /** Parses a preset file and applies it with loadStateFromXml when its root's tag equals
+        `stateTag` ignoring case. Returns false, changing nothing, for a missing, unreadable,
+        unparsable or foreign file. */
+    bool loadPresetFile (const juce::File& file, const juce::var& context);
 
     juce::String currentPresetName;
     juce::String stateTag;
@@ -58,6 +66,9 @@ protected:
     void notifyPresetChanged();
 
 private:
+    int visibleProgramCount() const; // with programLock held
+    std::unique_ptr<juce::XmlElement> readSettingsDocument (const juce::File& file) const;
+
     juce::Array<ProgramEntry> programs;
     mutable juce::SpinLock programLock;
     std::shared_ptr<const juce::String> scannedFolder; // swapped with std::atomic_exchange

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <optional>
+
+namespace vl
+{
+/** Reading XML and numbers that come from outside (preset files, host state, the clipboard,
+    zips) without letting a hostile text crash or stall the instance. */
+
+/** Deepest element nesting accepted; the framework's parser recurses once per level. */
+constexpr int maxXmlNesting = 256;
+
+/** Largest file parseXmlFile reads; anything larger is not a document of ours. */
+constexpr juce::int64 maxXmlFileBytes = 16 * 1024 * 1024;
+
+/** Parses XML text; null when it does not parse or nests deeper than maxXmlNesting. */
+std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
+
+/** Parses an XML file; null when it is missing, larger than maxXmlFileBytes, unreadable or
+    not XML (as parseXmlText). */
+std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file);
+
+/** A decimal number written as text ("12", "-0.5", "1.2e3", surrounding blanks allowed),
+    read the same way whatever the C locale says. Nothing for any other text, and for values
+    that do not fit a double (inf, nan, 1e999). */
+std::optional<double> parseDecimal (const juce::String& text);
+
+/** The first child of an element whose tag equals `tag` ignoring case, or null. */
+const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, juce::StringRef tag);
+} // namespace vl

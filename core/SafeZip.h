@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace vl
+{
+/** Limits and choices for extractZipSafely. */
+struct SafeZipOptions
+{
+    /** Largest uncompressed size of one entry, as declared and as actually read. */
+    juce::int64 maxEntryBytes = 16 * 1024 * 1024;
+
+    /** Largest uncompressed size of all entries together. */
+    juce::int64 maxTotalBytes = 256 * 1024 * 1024;
+
+    /** Largest number of entries an archive may have. */
+    int maxEntries = 10000;
+
+    /** Asked for every file that would replace an existing one (its path relative to the
+        target, with "/" separators); false keeps the existing file. Empty: replace all. */
+    std::function<bool (const juce::String& relativePath)> mayReplace;
+};
+
+/** What extractZipSafely did. */
+struct SafeZipResult
+{
+    juce::Result result = juce::Result::ok();   ///< the first failure, if any
+    int entriesInstalled = 0;                   ///< entries before the failure (all on success)
+    juce::Array<juce::File> installedFiles;     ///< files written into the target, in order
+};
+
+/** The one way every zip archive is unpacked (factory presets, imports).
+
+    Entries are taken in the archive's order. Each must be a plain file or folder whose path is
+    relative, holds no "..", resolves inside the target (vl::resolveInsideFolder) and stays
+    within the size limits; links are refused. Entries are unpacked into a hidden staging
+    folder inside the target and then moved into place, so a refused or broken entry never
+    leaves a half-written file. Extraction stops at the first failing entry; the entries before
+    it are installed. Existing files are replaced unless the options' mayReplace says no. */
+SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target, const SafeZipOptions& options = {});
+} // namespace vl

@@ -1,0 +1,185 @@
+#include "tests/core/presets/TestProcessors.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+juce::File freshFolder (const char* hint)
+{
+    return juce::File (juce::String (ombrex::test::makeTempFolder (hint)));
+}
+
+void writeFile (const juce::File& root, const juce::String& path, const juce::String& text)
+{
+    const auto file = root.getChildFile (path);
+    ASSERT_TRUE (file.create().wasOk());
+    ASSERT_TRUE (file.replaceWithText (text));
+}
+
+juce::String settings (const juce::String& attributes, const juce::String& children = {})
+{
+    return "<OmbrexSettings " + attributes + "><Parameters/>" + children + "</OmbrexSettings>";
+}
+
+juce::StringArray programNames (RecordingProcessor& processor)
+{
+    juce::StringArray names;
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        names.add (processor.getProgramName (i));
+    return names;
+}
+
+// One fixture folder holds every ordering and naming case; the table gives the programs in
+// the order the list must have them.
+TEST (ProgramList, OrdersAndNamesTheFixtureFolder)
+{
+    const auto root = freshFolder ("programs");
+
+    struct Case { const char* path; juce::String text; const char* expectedName; };
+    const Case cases[] = {
+        { "a.vlpreset",                      settings ("PresetName=\"Plain\""),                                   "Plain" },
+        { "B.vlpreset",                      settings ("presetName=\"Lower\" PresetName=\"Upper\""),              "Lower" },
+        { "c.vlpreset",                      settings ("presetName=\"\" PresetName=\"Upper\""),                   "c" },
+        { "Cached.vlpreset",                 settings ("PresetName=\"From File\""),                               "From Cache" },
+        { "Factory/BASS/Deep.vlpreset",      settings ("PresetName=\"Root\"", "<PluginState PresetName=\"Inner\"/>"), "Inner" },
+        { "Factory/bass/Empty.vlpreset",     settings ("PresetName=\"Root\"", "<pluginstate PresetName=\"\"/><PluginState PresetName=\"Second\"/>"), "Root" },
+        { "Factory/PAD/Broken.vlpreset",     "<OmbrexSettings PresetName=\"Half",                                 "Broken" },
+        { "Factory/PAD/Nameless.vlpreset",   settings (""),                                                       "Nameless" },
+        { "Factory/PAD/Other.vlpreset",      "<Something PresetName=\"Foreign\"/>",                               "Foreign" },
+        { "User/Default.vlpreset",           settings ("PresetName=\"Default\""),                                 "Default" },
+    };
+
+    for (const auto& c : cases)
+        writeFile (root, c.path, c.text);
+
+    // Not programs: hidden files and folders, other extensions, a folder named like a preset.
+    writeFile (root, ".hidden.vlpreset", settings ("PresetName=\"Hidden\""));
+    writeFile (root, ".Stash/x.vlpreset", settings ("PresetName=\"Stashed\""));
+    writeFile (root, "notes.txt", "not a preset");
+    writeFile (root, "Factory/PAD/Shouting.VLPRESET", settings ("PresetName=\"Shouting\""));
+    root.getChildFile ("Folder.vlpreset").createDirectory();
+
+    writeFile (root, "preset_info.xml",
+               "<PresetCache version=\"2\" fileCount=\"1\"><Preset path=\"cached.VLPRESET\" name=\"Stale\"/>"
+               "<Preset path=\"Cached.vlpreset\" name=\"From Cache\"/><Preset path=\"a.vlpreset\" name=\"\"/></PresetCache>");
+
+    RecordingProcessor processor;
+    processor.scanPresetFolder (root);
+
+    juce::StringArray expected;
+    for (const auto& c : cases)
+        expected.add (c.expectedName);
+
+    EXPECT_EQ (programNames (processor), expected);
+    EXPECT_EQ (processor.findProgram (root.getChildFile ("USER/DEFAULT.vlpreset")), 9);
+    EXPECT_EQ (processor.getProgramName (-1), "- Init -");
+    EXPECT_EQ (processor.getProgramName (10), "- Init -");
+}
+
+TEST (ProgramList, EmptyFolderAnswersOneProgram)
+{
+    RecordingProcessor processor;
+    processor.scanPresetFolder (freshFolder ("empty"));
+
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "- Init -");
+}
+
+TEST (ProgramList, CountStaysAtTheFirstScanButLoadsReachEveryFile)
+{
+    const auto root = freshFolder ("limit");
+    for (int i = 0; i < 3; ++i)
+        writeFile (root, "p" + juce::String (i) + ".vlpreset", settings ("PresetName=\"P" + juce::String (i) + "\""));
+
+    RecordingProcessor processor;
+    processor.scanPresetFolder (root);
+    ASSERT_EQ (processor.getNumPrograms(), 3);
+
+    writeFile (root, "p3.vlpreset", settings ("PresetName=\"P3\""));
+    writeFile (root, "p4.vlpreset", settings ("PresetName=\"P4\""));
+    processor.rescanPresetFolder();
+
+    EXPECT_EQ (processor.getNumPrograms(), 3);
+    processor.setCurrentProgram (4);
+    EXPECT_EQ (processor.loaded, juce::StringArray ({ "P4" }));
+    EXPECT_EQ (processor.currentProgram, 4);
+    EXPECT_EQ (processor.getCurrentProgram(), 2);
+
+    // Fewer files later: the smaller count.
+    root.getChildFile ("p0.vlpreset").deleteFile();
+    root.getChildFile ("p1.vlpreset").deleteFile();
+    processor.rescanPresetFolder();
+    EXPECT_EQ (processor.getNumPrograms(), 3);
+    root.getChildFile ("p2.vlpreset").deleteFile();
+    processor.rescanPresetFolder();
+    EXPECT_EQ (processor.getNumPrograms(), 2);
+}
+
+TEST (ProgramList, SetCurrentProgramLoadsOnlySettingsDocuments)
+{
+    const auto root = freshFolder ("load");
+    writeFile (root, "a.vlpreset", "not xml at all");
+    writeFile (root, "b.vlpreset", "<Foreign PresetName=\"B\"/>");
+    writeFile (root, "c.vlpreset", "<ombrexsettings PresetName=\"C\"/>");
+
+    RecordingProcessor processor;
+    processor.scanPresetFolder (root);
+    processor.currentProgram = 1;
+
+    for (const int index : { -1, 0, 1, 3 })
+        processor.setCurrentProgram (index);
+
+    EXPECT_TRUE (processor.loaded.isEmpty());
+    EXPECT_EQ (processor.currentProgram, 1);
+
+    processor.setCurrentProgram (2);
+    EXPECT_EQ (processor.loaded, juce::StringArray ({ "C" }));
+    EXPECT_EQ (processor.currentProgram, 2);
+}
+
+TEST (ProgramList, MissingFolderKeepsTheListAndLoopingLinksEndTheScan)
+{
+    const auto root = freshFolder ("loops");
+    writeFile (root, "Sub/one.vlpreset", settings ("PresetName=\"One\""));
+    ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("Sub/Loop"), true));
+    ASSERT_TRUE (root.getChildFile ("Sub").createSymbolicLink (root.getChildFile ("Sub/Back"), true));
+
+    RecordingProcessor processor;
+    processor.scanPresetFolder (root);
+    EXPECT_EQ (programNames (processor), juce::StringArray ({ "One" }));
+
+    processor.scanPresetFolder (root.getChildFile ("does not exist"));
+    EXPECT_EQ (programNames (processor), juce::StringArray ({ "One" }));
+
+    // The last scan named a missing folder: a rescan does nothing.
+    processor.rescanPresetFolder();
+    EXPECT_EQ (programNames (processor), juce::StringArray ({ "One" }));
+}
+
+// Names are read from the files while other threads scan and load: nothing deadlocks,
+// and every name that comes back is one of the files' names.
+TEST (ProgramList, NamesCanBeReadWhileTheListIsRebuilt)
+{
+    const auto root = freshFolder ("threads");
+    for (int i = 0; i < 20; ++i)
+        writeFile (root, "p" + juce::String (i).paddedLeft ('0', 2) + ".vlpreset", settings ("PresetName=\"N" + juce::String (i) + "\""));
+
+    RecordingProcessor processor;
+    processor.scanPresetFolder (root);
+
+    std::atomic<bool> stop { false };
+    std::thread scanner ([&] { while (! stop) processor.rescanPresetFolder(); });
+
+    for (int round = 0; round < 50; ++round)
+        for (int i = 0; i < 20; ++i)
+            EXPECT_TRUE (processor.getProgramName (i).startsWith ("N"));
+
+    stop = true;
+    scanner.join();
+}
+} // namespace

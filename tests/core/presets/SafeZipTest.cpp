@@ -1,0 +1,179 @@
+#include "core/SafeZip.h"
+#include "tests/core/presets/ZipFixtures.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ombrex::test::makeZip;
+using ombrex::test::relativeFilesBelow;
+
+juce::File freshFolder (const char* hint)
+{
+    return juce::File (juce::String (ombrex::test::makeTempFolder (hint)));
+}
+
+vl::SafeZipResult extract (const juce::MemoryBlock& zipData, const juce::File& target, const vl::SafeZipOptions& options = {})
+{
+    juce::ZipFile zip (new juce::MemoryInputStream (zipData, false), true);
+    return vl::extractZipSafely (zip, target, options);
+}
+
+TEST (SafeZip, UnpacksFilesAndFoldersInPlace)
+{
+    const auto target = freshFolder ("plain");
+    const auto result = extract (makeZip ({ { "A/", "" }, { "A/one.vlpreset", "1" }, { "B/Deep/two.vlpreset", "2" }, { "Empty/", "" } }), target);
+
+    EXPECT_TRUE (result.result.wasOk()) << result.result.getErrorMessage();
+    EXPECT_EQ (result.entriesInstalled, 4);
+    EXPECT_EQ (relativeFilesBelow (target), juce::StringArray ({ "A/one.vlpreset", "B/Deep/two.vlpreset" }));
+    EXPECT_EQ (target.getChildFile ("B/Deep/two.vlpreset").loadFileAsString(), "2");
+    EXPECT_TRUE (target.getChildFile ("Empty").isDirectory());
+}
+
+// Each hostile entry stands between a good one and another good one: the first stays, the
+// refused one and everything after it are not written, and no staging folder is left behind.
+TEST (SafeZip, RefusesHostileEntriesAndStopsThere)
+{
+    const char* hostileNames[] = { "../escape.vlpreset", "A/../../escape.vlpreset", "..\\escape.vlpreset",
+                                   "/tmp/absolute.vlpreset", "C:\\escape.vlpreset", "./", "..", "A/.." };
+
+    for (const auto* name : hostileNames)
+    {
+        SCOPED_TRACE (name);
+        const auto outer = freshFolder ("hostile");
+        const auto target = outer.getChildFile ("target");
+
+        const auto result = extract (makeZip ({ { "first.vlpreset", "1" }, { name, "evil" }, { "after.vlpreset", "3" } }), target);
+
+        EXPECT_TRUE (result.result.failed());
+        EXPECT_EQ (result.entriesInstalled, 1);
+        EXPECT_EQ (relativeFilesBelow (outer), juce::StringArray ({ "target/first.vlpreset" }));
+        EXPECT_FALSE (juce::File ("/tmp/absolute.vlpreset").exists());
+    }
+}
+
+TEST (SafeZip, RefusesLinkEntries)
+{
+    const auto source = freshFolder ("linksource");
+    const auto link = source.getChildFile ("link.vlpreset");
+    ASSERT_TRUE (juce::File ("/etc/passwd").createSymbolicLink (link, true));
+
+    juce::ZipFile::Builder builder;
+    builder.addEntry (new juce::MemoryInputStream ("1", 1, true), 0, "first.vlpreset", juce::Time());
+    builder.addFile (link, 0, "User/link.vlpreset");
+    juce::MemoryOutputStream zipData;
+    ASSERT_TRUE (builder.writeToStream (zipData, nullptr));
+
+    const auto target = freshFolder ("links");
+    const auto result = extract (zipData.getMemoryBlock(), target);
+
+    EXPECT_TRUE (result.result.failed());
+    EXPECT_EQ (relativeFilesBelow (target), juce::StringArray ({ "first.vlpreset" }));
+    EXPECT_FALSE (target.getChildFile ("User/link.vlpreset").isSymbolicLink());
+}
+
+TEST (SafeZip, DoesNotWriteThroughLinksInTheTarget)
+{
+    const auto target = freshFolder ("linkedtarget");
+    const auto outside = freshFolder ("elsewhere");
+    ASSERT_TRUE (outside.createSymbolicLink (target.getChildFile ("User"), true));
+
+    const auto result = extract (makeZip ({ { "User/x.vlpreset", "x" } }), target);
+
+    EXPECT_TRUE (result.result.failed());
+    EXPECT_TRUE (relativeFilesBelow (outside).isEmpty());
+}
+
+TEST (SafeZip, EnforcesSizeLimits)
+{
+    const juce::String big (juce::String::repeatedString ("0", 5000));
+
+    struct Case { const char* what; juce::int64 entryLimit, totalLimit; int entryLimitCount; bool ok; int installed; };
+    const Case cases[] = {
+        { "within limits",      5000, 10000, 10, true,  3 },
+        { "entry too large",    4999, 10000, 10, false, 1 },
+        { "total too large",    5000,  5001, 10, false, 2 },
+        { "too many entries",   5000, 10000,  2, false, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        vl::SafeZipOptions options;
+        options.maxEntryBytes = c.entryLimit;
+        options.maxTotalBytes = c.totalLimit;
+        options.maxEntries = c.entryLimitCount;
+
+        const auto target = freshFolder ("sizes");
+        const auto result = extract (makeZip ({ { "small.vlpreset", "s" }, { "big.vlpreset", big }, { "next.vlpreset", "n" } }), target, options);
+
+        EXPECT_EQ (result.result.wasOk(), c.ok);
+        EXPECT_EQ (result.entriesInstalled, c.installed);
+        EXPECT_EQ (relativeFilesBelow (target).size(), c.installed);
+    }
+}
+
+// An archive whose directory understates an entry's size is caught while the data is read.
+TEST (SafeZip, CountsTheBytesReallyUnpacked)
+{
+    auto zipData = makeZip ({ { "bomb.vlpreset", juce::String::repeatedString ("0", 100000) } });
+
+    // Patch the uncompressed size in the central directory record to 10 bytes.
+    auto* bytes = static_cast<juce::uint8*> (zipData.getData());
+    bool patched = false;
+
+    for (size_t i = 0; i + 28 <= zipData.getSize() && ! patched; ++i)
+    {
+        if (juce::ByteOrder::littleEndianInt (bytes + i) == 0x02014b50)
+        {
+            const juce::uint8 ten[] = { 10, 0, 0, 0 };
+            std::memcpy (bytes + i + 24, ten, 4);
+            patched = true;
+        }
+    }
+
+    ASSERT_TRUE (patched);
+
+    vl::SafeZipOptions options;
+    options.maxEntryBytes = 1000;
+
+    const auto target = freshFolder ("bomb");
+    const auto result = extract (zipData, target, options);
+
+    EXPECT_TRUE (result.result.failed());
+    EXPECT_TRUE (relativeFilesBelow (target).isEmpty());
+}
+
+TEST (SafeZip, ReplacesExistingFilesOnlyWhereAllowed)
+{
+    const auto target = freshFolder ("replace");
+    target.getChildFile ("Factory/a.vlpreset").create();
+    target.getChildFile ("Factory/a.vlpreset").replaceWithText ("old factory");
+    target.getChildFile ("User/mine.vlpreset").create();
+    target.getChildFile ("User/mine.vlpreset").replaceWithText ("users own");
+
+    vl::SafeZipOptions options;
+    options.mayReplace = [] (const juce::String& path) { return ! path.startsWith ("User/"); };
+
+    const auto result = extract (makeZip ({ { "Factory/a.vlpreset", "new factory" }, { "User/mine.vlpreset", "factory copy" } }), target, options);
+
+    EXPECT_TRUE (result.result.wasOk());
+    EXPECT_EQ (target.getChildFile ("Factory/a.vlpreset").loadFileAsString(), "new factory");
+    EXPECT_EQ (target.getChildFile ("User/mine.vlpreset").loadFileAsString(), "users own");
+}
+
+TEST (SafeZip, AFolderInTheWayOfAFileFails)
+{
+    const auto target = freshFolder ("inway");
+    target.getChildFile ("A/b.vlpreset").createDirectory();
+
+    const auto result = extract (makeZip ({ { "first.vlpreset", "1" }, { "A/b.vlpreset", "2" }, { "last.vlpreset", "3" } }), target);
+
+    EXPECT_TRUE (result.result.failed());
+    EXPECT_EQ (result.entriesInstalled, 1);
+    EXPECT_TRUE (target.getChildFile ("A/b.vlpreset").isDirectory());
+    EXPECT_FALSE (target.getChildFile ("last.vlpreset").exists());
+}
+} // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <utility>
+#include <vector>
+
+namespace ombrex::test
+{
+/** A zip archive built in memory from (path, content) pairs, in the given order; a path that
+    ends in "/" is a folder entry. */
+inline juce::MemoryBlock makeZip (const std::vector<std::pair<juce::String, juce::String>>& entries)
+{
+    juce::ZipFile::Builder builder;
+
+    for (const auto& [path, content] : entries)
+        builder.addEntry (new juce::MemoryInputStream (content.toRawUTF8(), content.getNumBytesAsUTF8(), true),
+                          path.endsWithChar ('/') ? 0 : 6, path, juce::Time (2026, 0, 1, 12, 0, 0, 0, true));
+
+    juce::MemoryOutputStream out;
+    builder.writeToStream (out, nullptr);
+    return out.getMemoryBlock();
+}
+
+/** All files below a folder, as sorted relative paths with "/" separators. */
+inline juce::StringArray relativeFilesBelow (const juce::File& folder)
+{
+    juce::StringArray paths;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+        paths.add (file.getRelativePathFrom (folder));
+
+    paths.sort (false);
+    return paths;
+}
+} // namespace ombrex::test

@@ -1,0 +1,184 @@
+// The settings document and host state through the real processor.
+#include "core/SafeXml.h"
+#include "core/SettingsDocument.h"
+#include "tests/core/processor/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ombrex::test;
+
+namespace
+{
+std::vector<float> parameterValues (OmbrexAudioProcessor& processor)
+{
+    std::vector<float> values;
+    for (int i = 0; i < numParameters; ++i)
+        values.push_back (processor.valueTreeState.getRawParameterValue (parameterIdString (i))->load());
+    return values;
+}
+
+/** Every parameter finite and inside its range. */
+void expectSaneValues (OmbrexAudioProcessor& processor)
+{
+    for (int i = 0; i < numParameters; ++i)
+    {
+        auto* parameter = processor.valueTreeState.getParameter (parameterIdString (i));
+        const auto value = processor.valueTreeState.getRawParameterValue (parameterIdString (i))->load();
+        const auto& range = parameter->getNormalisableRange();
+
+        EXPECT_TRUE (std::isfinite (value)) << parameterIdString (i);
+        EXPECT_GE (value, range.start) << parameterIdString (i);
+        EXPECT_LE (value, range.end) << parameterIdString (i);
+    }
+}
+
+TEST (ProcessorState, SaveThenRestoreGivesTheSameSoundAndEditorSize)
+{
+    ProcessorHarness source;
+    source.setParameter (paramCutoff, 1234.5f);
+    source.setParameter (paramRange, 3.0f);
+    source.setParameter (paramTilt, -42.0f);
+    source.setParameter (paramLfoSync, 1.0f);
+    source.setParameter (paramVolume, 0.5f);
+    source.processor.currentPresetName = "Round Trip";
+    source.processor.globalSettings.uiWidth = 1400;
+    source.processor.globalSettings.uiHeight = 646;
+
+    juce::MemoryBlock state;
+    source.processor.getStateInformation (state);
+
+    ProcessorHarness restored;
+    restored.processor.globalSettings.uiWidth = 900;
+    restored.processor.setStateInformation (state.getData(), (int) state.getSize());
+
+    EXPECT_EQ (parameterValues (restored.processor), parameterValues (source.processor));
+    EXPECT_EQ (restored.processor.currentPresetName, "Round Trip");
+    EXPECT_EQ (restored.processor.globalSettings.uiWidth, 1400);
+    EXPECT_EQ (restored.processor.globalSettings.uiHeight, 646);
+    EXPECT_FALSE (restored.processor.undoManager.canUndo());
+
+    // The stored form: attributes in order, the size after the version.
+    const auto xml = juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 8, (int) state.getSize() - 9);
+    EXPECT_TRUE (xml.contains ("<OmbrexSettings PresetName=\"Round Trip\" Version=\"65536\" uiWidth=\"1400\" uiHeight=\"646\">")) << xml.substring (0, 120);
+}
+
+TEST (ProcessorState, PresetFileRoundTrip)
+{
+    ProcessorHarness source;
+    source.setParameter (paramDecay, 777.0f);
+    source.setParameter (paramVoices, 1.0f);
+    source.processor.currentPresetName = "Saved";
+
+    juce::XmlElement document (source.processor.stateTag);
+    source.processor.saveStateToXml (document, {});
+    const auto file = juce::File::createTempFile (".vlpreset");
+    ASSERT_TRUE (writePresetFile (file, document));
+
+    ProcessorHarness target;
+    EXPECT_TRUE (target.processor.loadPresetFile (file, 0));
+    EXPECT_EQ (parameterValues (target.processor), parameterValues (source.processor));
+    EXPECT_EQ (target.processor.currentPresetName, "Saved");
+    file.deleteFile();
+}
+
+TEST (ProcessorState, DocumentRulesOfTheLoader)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor;
+    const auto cutoff = [&] { return processor.valueTreeState.getRawParameterValue ("Cutoff")->load(); };
+
+    // Another tag, or no Parameters: nothing changes.
+    processor.currentPresetName = "Before";
+    const auto cutoffBefore = cutoff();
+    processor.loadStateFromXml (vl::parseXmlText ("<Other PresetName=\"X\"><Parameters><PARAM id=\"Cutoff\" value=\"100\"/></Parameters></Other>").get(), {});
+    processor.loadStateFromXml (vl::parseXmlText ("<OmbrexSettings PresetName=\"X\"/>").get(), {});
+    processor.loadStateFromXml (nullptr, {});
+    EXPECT_EQ (processor.currentPresetName, "Before");
+    EXPECT_EQ (cutoff(), cutoffBefore);
+
+    // The tag ignoring case; no name gives an empty name; undo has nothing left.
+    harness.setParameter (paramCutoff, 500.0f);
+    processor.undoManager.beginNewTransaction();
+    processor.valueTreeState.state.setProperty ("marker", 1, &processor.undoManager);
+    processor.loadStateFromXml (vl::parseXmlText ("<ombrexsettings><parameters><PARAM id=\"Cutoff\" value=\"100\"/></parameters></ombrexsettings>").get(), {});
+    EXPECT_EQ (processor.currentPresetName, "");
+    EXPECT_EQ (cutoff(), 100.0f);
+    EXPECT_FALSE (processor.undoManager.canUndo());
+
+    // A parameter the document lacks returns to its default.
+    harness.setParameter (paramDecay, 900.0f);
+    processor.loadStateFromXml (vl::parseXmlText ("<OmbrexSettings><Parameters/></OmbrexSettings>").get(), {});
+    EXPECT_NEAR (processor.valueTreeState.getRawParameterValue ("Decay")->load(), 141.0f, 0.001f);
+}
+
+TEST (ProcessorState, EditorSizeFromTheHostState)
+{
+    struct Case { const char* attributes; int width, height; };
+    const Case cases[] = {
+        { "uiWidth=\"1400\" uiHeight=\"646\"", 1400, 646 },
+        { "",                                  1200, 554 },
+        { "uiWidth=\"0\" uiHeight=\"646\"",    1200, 554 },
+        { "uiWidth=\"-5\" uiHeight=\"-5\"",    1200, 554 },
+        { "uiWidth=\"99999\" uiHeight=\"99999999999\"", 2000, 923 },
+        { "uiWidth=\"10\" uiHeight=\"10\"",    600, 277 },
+        { "uiWidth=\"wide\" uiHeight=\"nan\"", 1200, 554 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.attributes);
+        ProcessorHarness harness;
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (juce::String ("<Foreign ") + c.attributes + "/>"), state);
+        harness.processor.setStateInformation (state.getData(), (int) state.getSize());
+
+        EXPECT_EQ (harness.processor.globalSettings.uiWidth, c.width);
+        EXPECT_EQ (harness.processor.globalSettings.uiHeight, c.height);
+    }
+}
+
+// Whatever a host state holds, the instance keeps working: parameters finite and in range,
+// the output finite.
+TEST (ProcessorState, HostileHostStatesLeaveTheInstanceWorking)
+{
+    const std::string deep = juce::String::repeatedString ("<Parameters>", 100000).toStdString();
+    const std::string params = "<OmbrexSettings PresetName=\"Hostile\"><Parameters>";
+
+    const std::string documents[] = {
+        "<OmbrexSettings PresetName=\"Cut",
+        params + "<PARAM id=\"Cutoff\" value=\"1e999\"/><PARAM id=\"Tilt\" value=\"-1e300\"/>",
+        params + "<PARAM id=\"Cutoff\" value=\"NaN\"/><PARAM id=\"Volume\" value=\"inf\"/><PARAM id=\"Range\" value=\"-inf\"/></Parameters></OmbrexSettings>",
+        params + "<PARAM id=\"Cutoff\" value=\"1e999\"/><PARAM id=\"Resonance\" value=\"1e38\"/><PARAM id=\"Voices\" value=\"9e9\"/></Parameters></OmbrexSettings>",
+        params + "<PARAM id=\"Cutoff\"/><PARAM value=\"5\"/><PARAM id=\"\" value=\"5\"/><PARAM/></Parameters></OmbrexSettings>",
+        params + "<PARAM id=\"LFO Rate\" value=\"-3\"/><PARAM id=\"Attack\" value=\"0x7fffffff\"/></Parameters></OmbrexSettings>",
+        "<WrongTag><Parameters><PARAM id=\"Cutoff\" value=\"nan\"/></Parameters></WrongTag>",
+        "<OmbrexSettings PresetName=\"No Parameters\"/>",
+        "<OmbrexSettings>" + deep,
+        "<OmbrexSettings><Parameters>" + juce::String::repeatedString ("<PARAM id=\"Cutoff\" value=\"", 50000).toStdString(),
+        std::string (2000, '\xff'),
+        std::string ("<OmbrexSettings>\0<Parameters/></OmbrexSettings>", 46),
+    };
+
+    ProcessorHarness harness;
+
+    for (const auto& document : documents)
+    {
+        SCOPED_TRACE (document.substr (0, 80));
+
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt ((int) document.size());
+        out.write (document.data(), document.size());
+        harness.processor.setStateInformation (out.getData(), (int) out.getDataSize());
+
+        harness.processor.loadStateFromXml (vl::parseXmlText (juce::String::fromUTF8 (document.data(), (int) document.size())).get(), {});
+
+        expectSaneValues (harness.processor);
+        const auto block = harness.processBlock (256, noteOn (60));
+        EXPECT_TRUE (allFinite (block));
+        harness.processBlock (256, noteOff (60));
+    }
+}
+} // namespace
