@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -18,6 +19,8 @@ TEST (PresetsFolder, FollowsXdgDataHomeWhenAbsolute)
         { nullptr,         home.getChildFile (".local/share") },
     };
 
+    const std::string original = std::getenv ("XDG_DATA_HOME") != nullptr ? std::getenv ("XDG_DATA_HOME") : "";
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.xdg == nullptr ? "(unset)" : c.xdg);
@@ -29,5 +32,7 @@ TEST (PresetsFolder, FollowsXdgDataHomeWhenAbsolute)
 
         EXPECT_EQ (presetsRootFolder(), c.expectedBase.getChildFile ("Velloran/Ombrex/Presets"));
     }
+
+    setenv ("XDG_DATA_HOME", original.c_str(), 1);
 }
 } // namespace
