@@ -217,7 +217,12 @@ TEST (BlockProcessing, OddBlocksDoNotPoisonLaterBlocks)
               const auto out = h.processBlock (512, noteOn (64), 3);
               EXPECT_EQ (peakOf (out.getReadPointer (2), 512), 0.0f) << "channels beyond the second stay clear";
           } },
-        { "an event beyond the block", [] (ProcessorHarness& h) { h.processBlock (256, noteOn (64, 1, 100000)); } },
+        { "an event beyond the block", [] (ProcessorHarness& h)
+          {
+              const auto out = h.processBlock (256, noteOn (64, 1, 100000));
+              EXPECT_TRUE (h.processor.engine.getVoice (0).gate) << "handled at the block's end";
+              EXPECT_EQ (peakOf (out.getReadPointer (0), 256), 0.0f) << "nothing sounds before it";
+          } },
         { "NaN in every parameter", [] (ProcessorHarness& h)
           {
               for (int i = 0; i < numParameters; ++i)
