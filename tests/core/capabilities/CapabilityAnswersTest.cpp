@@ -111,7 +111,23 @@ TEST_F (CapabilityAnswersTest, LoadingAPresetOfTheListSelectsItsProgram)
     ASSERT_TRUE (processor.supportsPresetLoad());
     EXPECT_TRUE (load (file));
     EXPECT_EQ (processor.currentProgram, index);
-    EXPECT_EQ (processor.currentPresetName, vl::parseXmlFile (file)->getStringAttribute ("PresetName"));
+    const auto preset = vl::parseXmlFile (file);
+    EXPECT_EQ (processor.currentPresetName, preset->getStringAttribute ("PresetName"));
+
+    // The parameters hold the preset's values.
+    const auto* parameters = vl::findChildIgnoringCase (*preset, "Parameters");
+    ASSERT_NE (parameters, nullptr);
+    int checked = 0;
+    for (const auto* param : parameters->getChildWithTagNameIterator ("PARAM"))
+    {
+        const auto id = param->getStringAttribute ("id");
+        const auto expected = (float) param->getDoubleAttribute ("value");
+        ASSERT_NE (processor.valueTreeState.getRawParameterValue (id), nullptr) << id;
+        EXPECT_NEAR (processor.valueTreeState.getRawParameterValue (id)->load(), expected,
+                     1.0e-4f * std::max (1.0f, std::abs (expected))) << id;
+        ++checked;
+    }
+    EXPECT_EQ (checked, numParameters);
 
     // Through the load key when the location is empty.
     processor.currentProgram = 0;
