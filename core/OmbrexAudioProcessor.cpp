@@ -4,6 +4,7 @@
 #include "core/GlobalSettingsFile.h"
 #include "core/ParameterLayout.h"
 #include "core/PresetsFolder.h"
+#include "engine/dsp/vldsp_math.h"
 
 #include <cmath>
 #include <limits>
@@ -21,9 +22,11 @@ constexpr double fallbackSampleRate = 44100.0;
 // The smallest size of the mono work channel, so that short blocks never resize it.
 constexpr int minimumScratchSamples = 64;
 
+// The signal blocks' rule, checked in double first so that the conversion is always defined.
 bool isUsableSampleRate (double sampleRate) noexcept
 {
-    return std::isfinite (sampleRate) && sampleRate > 0.0;
+    return std::isfinite (sampleRate) && std::abs (sampleRate) <= std::numeric_limits<float>::max()
+           && vldsp::isUsableSampleRate ((float) sampleRate);
 }
 
 void resetRamp (juce::LinearSmoothedValue<float>& ramp, int rampLength, float value)
@@ -132,7 +135,7 @@ void OmbrexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     processMidi.ensureSize (6152); // grows only, so a prepared buffer is kept
 
-    gameAudio.prepareGameAudio (sampleRate);
+    gameAudio.prepareGameAudio (usableRate ? sampleRate : 0.0);
 
     if (latchedNotes.capacity() < 64)
         latchedNotes.reserve (64);
