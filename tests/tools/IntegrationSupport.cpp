@@ -37,24 +37,24 @@ std::string ombrexPath()
     return OMBREX_PLUGIN_PATH;
 }
 
-std::string testSinePath()
+std::string hostPath()
 {
 #ifdef OMBREX_HOST_PATH
-    const std::string host = OMBREX_HOST_PATH;
-    return host.substr (0, host.rfind ('/')) + "/fixtures/ombrex_test_sine.clap";
+    return OMBREX_HOST_PATH;
 #else
-    return {};
+    return "ombrex-host-was-not-built";
 #endif
+}
+
+std::string testSinePath()
+{
+    const std::string host = hostPath();
+    return host.substr (0, host.rfind ('/') + 1) + "fixtures/ombrex_test_sine.clap";
 }
 
 CommandResult runHost (const std::vector<std::string>& args)
 {
-#ifdef OMBREX_HOST_PATH
-    return runCommand (shellQuote (OMBREX_HOST_PATH) + joinQuoted (args));
-#else
-    (void) args;
-    return { 127, "the test host was not built" };
-#endif
+    return runCommand (shellQuote (hostPath()) + joinQuoted (args));
 }
 
 CommandResult runProbe (const std::vector<std::string>& args)

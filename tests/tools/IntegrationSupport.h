@@ -14,8 +14,9 @@ namespace ombrex::test
 /** A word that the shell passes through unchanged. */
 std::string shellQuote (const std::string& word);
 
-/** The built plug-in, and the small sine plug-in that is built beside the test host. */
+/** The built plug-in, the test host, and the small sine plug-in built beside the host. */
 std::string ombrexPath();
+std::string hostPath();
 std::string testSinePath();
 
 /** Runs build/tools/ombrex-host with these arguments. */

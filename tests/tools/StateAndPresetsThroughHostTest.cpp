@@ -95,6 +95,43 @@ TEST (PresetsThroughHost, LoadingAPresetByPathSetsItsValues)
     }
 }
 
+TEST (PresetsThroughHost, EveryFactoryPresetPlaysThePhraseAudiblyAndUnclipped)
+{
+    const std::string root = installFactoryContent();
+    const std::string out = makeTempFolder ("phrases");
+    std::vector<std::string> presets;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator (root + "/Factory"))
+        if (entry.path().extension() == ".vlpreset")
+            presets.push_back (entry.path().string());
+    ASSERT_EQ (presets.size(), 100u);
+    {
+        std::ofstream list (out + "/list");
+        for (const auto& p : presets)
+            list << p << "\n";
+    }
+
+    // Eight renders at a time; each writes what the host printed and its exit status.
+    const auto r = runCommand ("xargs -P 8 -d '\\n' -I{} sh -c "
+                               + shellQuote ("name=\"$3/$(basename \"$2\" .vlpreset)\"; \"$0\" render \"$1\" --preset \"$2\" "
+                                             "--phrase demo --format pcm24 --out \"$name.wav\" > \"$name.txt\" 2>&1; "
+                                             "echo \"exit=$?\" >> \"$name.txt\"")
+                               + " " + shellQuote (hostPath()) + " " + shellQuote (ombrexPath()) + " {} "
+                               + shellQuote (out) + " < " + shellQuote (out + "/list"));
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+
+    for (const auto& preset : presets)
+    {
+        SCOPED_TRACE (preset);
+        const std::string printed = readText (out + "/" + std::filesystem::path (preset).stem().string() + ".txt");
+        EXPECT_NE (printed.find ("exit=0"), std::string::npos) << printed;
+        const auto rendered = recordsOf (printed, "rendered");
+        ASSERT_EQ (rendered.size(), 1u) << printed;
+        EXPECT_EQ (rendered[0].text ("nonfinite"), "0");
+        EXPECT_LT (rendered[0].number ("peak-dbfs"), 0.0);
+        EXPECT_GT (rendered[0].number ("rms-dbfs"), -60.0);
+    }
+}
+
 TEST (PresetsThroughHost, MissingOrBrokenPresetFilesAreReportedAsFailures)
 {
     const std::string root = installFactoryContent();

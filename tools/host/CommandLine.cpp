@@ -86,7 +86,6 @@ const std::map<std::string, Setter>& renderOptions()
         { "--phrase", [] (Options& o, const std::string& v) {
               if (! appendPhrase (v, o.notes))
                   return bad ("--phrase", v, "unknown phrase (try demo)");
-              o.phrase = v;
               return std::string();
           } },
         { "--instances", [] (Options& o, const std::string& v) {

@@ -25,7 +25,6 @@ struct Options
     WavFormat format = WavFormat::float32;
     std::vector<NoteSpec> notes;
     std::vector<ParamSpec> params;
-    std::string phrase;
     int instances = 1;
 
     // render and state

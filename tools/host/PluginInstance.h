@@ -28,7 +28,6 @@ public:
     PluginInstance& operator= (const PluginInstance&) = delete;
 
     const clap_plugin_t* plugin() const noexcept { return clap; }
-    const clap_plugin_descriptor_t* descriptor() const noexcept { return clap->desc; }
 
     /** The plug-in's record for an extension (trying the older id too), or null. The record
         is returned only when every entry point the host uses is set, which `complete` checks. */
