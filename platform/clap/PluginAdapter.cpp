@@ -139,12 +139,8 @@ PluginAdapter::PluginAdapter (const clap_host_t& hostIn, const clap_plugin_descr
                LifeCycleCalls::getExtension, LifeCycleCalls::onMainThread },
       processor (std::move (processorIn)),
       capabilities (dynamic_cast<ProcessorCapabilities*> (processor.get())),
-      parameterMap (*processor),
-      pendingNotifications (new std::atomic<bool>[parameterMap.size() + 1])
+      parameterMap (*processor)
 {
-    for (uint32_t i = 0; i <= parameterMap.size(); ++i)
-        pendingNotifications[i] = false;
-
     processor->setPlayHead (&playHead);
     processor->addListener (this);
 }
@@ -310,7 +306,6 @@ void PluginAdapter::deactivate()
     active = false;
 
     reportPendingMisuse();
-    notifyPendingParameters();
 }
 
 bool PluginAdapter::startProcessing()
@@ -448,7 +443,7 @@ clap_process_status PluginAdapter::process (const clap_process_t* p)
             if (event->type == CLAP_EVENT_PARAM_VALUE)
             {
                 if (event->size >= sizeof (clap_event_param_value_t))
-                    applyParamValue (*reinterpret_cast<const clap_event_param_value_t*> (event), true);
+                    applyParamValue (*reinterpret_cast<const clap_event_param_value_t*> (event));
             }
             else if (event->type == CLAP_EVENT_TRANSPORT)
             {
@@ -479,10 +474,6 @@ clap_process_status PluginAdapter::process (const clap_process_t* p)
     while (start < frames);
 
     toHost.drainTo (p->out_events);
-
-    if (anyPendingNotification.load (std::memory_order_relaxed))
-        requestMainThreadCallback();
-
     return CLAP_PROCESS_CONTINUE;
 }
 
@@ -500,7 +491,7 @@ void PluginAdapter::renderChunk (float* const* channels, int numChannels, uint32
 }
 
 //==============================================================================
-void PluginAdapter::applyParamValue (const clap_event_param_value_t& event, bool onAudioThread) noexcept
+void PluginAdapter::applyParamValue (const clap_event_param_value_t& event) noexcept
 {
     const auto* entry = parameterMap.find (event.param_id);
 
@@ -516,16 +507,16 @@ void PluginAdapter::applyParamValue (const clap_event_param_value_t& event, bool
         return;
     }
 
+    // Listeners are told at once, on whatever thread the event arrives, as JUCE's own plug-in
+    // wrappers do: the parameter tree's raw values, which processors read while rendering,
+    // follow only through them. The parameter's listener lock is contended only while another
+    // thread notifies the same parameter.
+    const ApplyingHostValues guard;
     entry->parameter->setValue (ParameterMap::toNormalised (*entry, event.value));
-
-    pendingNotifications[(size_t) entry->index] = true;
-    anyPendingNotification = true;
-
-    if (! onAudioThread)
-        notifyPendingParameters();
+    entry->parameter->sendValueChangedMessageToListeners (entry->parameter->getValue());
 }
 
-void PluginAdapter::applyParamEvents (const clap_input_events_t* in, bool onAudioThread) noexcept
+void PluginAdapter::applyParamEvents (const clap_input_events_t* in) noexcept
 {
     if (in == nullptr || in->size == nullptr || in->get == nullptr)
         return;
@@ -538,24 +529,8 @@ void PluginAdapter::applyParamEvents (const clap_input_events_t* in, bool onAudi
 
         if (event != nullptr && event->space_id == CLAP_CORE_EVENT_SPACE_ID && event->type == CLAP_EVENT_PARAM_VALUE
             && event->size >= sizeof (clap_event_param_value_t))
-            applyParamValue (*reinterpret_cast<const clap_event_param_value_t*> (event), onAudioThread);
+            applyParamValue (*reinterpret_cast<const clap_event_param_value_t*> (event));
     }
-}
-
-void PluginAdapter::notifyPendingParameters()
-{
-    if (! anyPendingNotification.exchange (false))
-        return;
-
-    for (uint32_t i = 0; i < parameterMap.size(); ++i)
-        if (pendingNotifications[i].exchange (false))
-            notifyListeners (*parameterMap.atIndex (i));
-}
-
-void PluginAdapter::notifyListeners (const ParameterMap::Entry& entry)
-{
-    const ApplyingHostValues guard;
-    entry.parameter->sendValueChangedMessageToListeners (entry.parameter->getValue());
 }
 
 //==============================================================================
@@ -602,7 +577,6 @@ void PluginAdapter::onMainThread()
 {
     callbackRequested = false;
     reportPendingMisuse();
-    notifyPendingParameters();
 
     if (parameterInfoChanged.exchange (false) && hostExtensions.params != nullptr
         && hostExtensions.params->rescan != nullptr)

@@ -23,7 +23,12 @@ class ProcessorCapabilities;
     indices, calls in the wrong state) gets a defined answer and one line from
     reportHostMisuse; misuse on the audio thread is recorded and reported from the main
     thread. The adapter owns the processor, holds one GUI-support count and one count of the
-    message loop, and deletes itself when the host calls destroy. */
+    message loop, and deletes itself when the host calls destroy.
+
+    Threads: host parameter values reach the parameters and their listeners at once (on the
+    audio thread inside process); the editor's changes reach the host through a lock-free
+    queue, drained by process() or flush(). The queue's one producer is the thread that
+    changes parameters from the editor (the message thread). */
 class PluginAdapter : private juce::AudioProcessorListener,
                       private MessageLoop::HostDriver
 {
@@ -123,10 +128,8 @@ private:
     void requestFlush() noexcept;
 
     // Parameters.
-    void applyParamValue (const clap_event_param_value_t& event, bool onAudioThread) noexcept;
-    void applyParamEvents (const clap_input_events_t* in, bool onAudioThread) noexcept;
-    void notifyPendingParameters();
-    void notifyListeners (const ParameterMap::Entry& entry);
+    void applyParamValue (const clap_event_param_value_t& event) noexcept;
+    void applyParamEvents (const clap_input_events_t* in) noexcept;
 
     // Processing.
     void renderChunk (float* const* channels, int numChannels, uint32_t length) noexcept;
@@ -185,8 +188,6 @@ private:
     clap_event_transport_t blockTransport {};
 
     // Crossing threads.
-    std::unique_ptr<std::atomic<bool>[]> pendingNotifications;
-    std::atomic<bool> anyPendingNotification { false };
     std::atomic<uint32_t> pendingMisuse { 0 };
     std::atomic<bool> callbackRequested { false };
     std::atomic<bool> parameterInfoChanged { false };

@@ -313,20 +313,12 @@ void PluginAdapter::paramsFlush (const clap_input_events_t* in, const clap_outpu
     if (in == nullptr || out == nullptr)
         reportHostMisuse ("params flush", "null event list");
 
-    // While active, flush runs on the audio thread and must not call listeners.
-    const bool onAudioThread = active;
-    applyParamEvents (in, onAudioThread);
+    applyParamEvents (in);
     toHost.drainTo (out);
 
-    if (onAudioThread)
-    {
-        if (anyPendingNotification.load (std::memory_order_relaxed))
-            requestMainThreadCallback();
-    }
-    else
-    {
+    // While active, flush runs on the audio thread: misuse is reported later.
+    if (! active)
         reportPendingMisuse();
-    }
 }
 
 //==============================================================================

@@ -139,10 +139,10 @@ TEST (PluginAdapterParams, HostValueEventsReachTheParametersAndTheirListeners)
     EXPECT_NEAR (processor.gain->get(), -24.0f, 1e-4);
     EXPECT_EQ (processor.wave->getIndex(), 2);
     EXPECT_NEAR (processor.blocks.back().gainDb, -24.0f, 1e-4); // applied before the block
-    EXPECT_EQ (listener.calls, 0);                              // not from the audio thread
+    EXPECT_EQ (listener.calls, 1);                              // listeners see it at once
+    EXPECT_NEAR (listener.last, processor.gain->convertTo0to1 (-24.0f), 1e-6);
 
     instance->plugin->on_main_thread (instance->plugin);
-    EXPECT_EQ (listener.calls, 1);
     const auto output = testing::internal::GetCapturedStderr();
     EXPECT_NE (output.find ("unknown parameter id"), std::string::npos);
     EXPECT_NE (output.find ("non-finite value ignored"), std::string::npos);
@@ -152,7 +152,7 @@ TEST (PluginAdapterParams, HostValueEventsReachTheParametersAndTheirListeners)
     processor.gain->removeListener (&listener);
 }
 
-TEST (PluginAdapterParams, FlushWhileInactiveAppliesAndNotifiesAtOnce)
+TEST (PluginAdapterParams, FlushWhileInactiveAppliesAndNotifies)
 {
     FakeHost host;
     auto instance = Instance::make (host);
@@ -334,4 +334,45 @@ TEST (PluginAdapterCapabilities, PresetLoadReportsToTheHost)
     auto quiet = Instance::make<CapableSineProcessor> (silent);
     quiet->plugin->init (quiet->plugin);
     EXPECT_TRUE (quiet->ext<clap_plugin_preset_load_t> (CLAP_EXT_PRESET_LOAD)->from_location (quiet->plugin, 0, "good", nullptr));
+}
+
+namespace
+{
+// A processor that reads its parameter as most do: through the parameter tree's raw value.
+class TreeProcessor : public SineProcessor
+{
+public:
+    TreeProcessor()
+        : tree (*this, nullptr, "Tree",
+                { std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "Level", 1 }, "Level",
+                                                               juce::NormalisableRange<float> (0.0f, 10.0f), 1.0f) }),
+          level (tree.getRawParameterValue ("Level"))
+    {
+    }
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        seenLevels.push_back (level->load());
+        buffer.clear();
+    }
+
+    juce::AudioProcessorValueTreeState tree;
+    std::atomic<float>* level;
+    std::vector<float> seenLevels;
+};
+} // namespace
+
+TEST (PluginAdapterParams, HostValuesReachTheParameterTreesRawValuesInTheSameBlock)
+{
+    FakeHost host;
+    auto instance = Instance::make<TreeProcessor> (host);
+    instance->start();
+    auto& processor = dynamic_cast<TreeProcessor&> (instance->adapter().getProcessor());
+
+    EventList events;
+    events.paramValue (0, ParameterMap::hashId ("Level"), 7.5);
+    instance->process (64, &events);
+
+    ASSERT_EQ (processor.seenLevels.size(), 1u);
+    EXPECT_NEAR (processor.seenLevels[0], 7.5f, 1e-4);
 }
