@@ -199,7 +199,6 @@ bool PluginAdapter::init()
     }
 
     hostExtensions.params = hostExtension<clap_host_params_t> (CLAP_EXT_PARAMS);
-    hostExtensions.latency = hostExtension<clap_host_latency_t> (CLAP_EXT_LATENCY);
     hostExtensions.trackInfo = hostExtension<clap_host_track_info_t> (CLAP_EXT_TRACK_INFO, CLAP_EXT_TRACK_INFO_COMPAT);
     hostExtensions.presetLoad = hostExtension<clap_host_preset_load_t> (CLAP_EXT_PRESET_LOAD, CLAP_EXT_PRESET_LOAD_COMPAT);
     hostExtensions.timerSupport = hostExtension<clap_host_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
@@ -343,6 +342,15 @@ void PluginAdapter::reset()
 //==============================================================================
 namespace
 {
+    // A core parameter-value event of full size, or null.
+    const clap_event_param_value_t* asParamValue (const clap_event_header_t& event)
+    {
+        return event.space_id == CLAP_CORE_EVENT_SPACE_ID && event.type == CLAP_EVENT_PARAM_VALUE
+                       && event.size >= sizeof (clap_event_param_value_t)
+                   ? reinterpret_cast<const clap_event_param_value_t*> (&event)
+                   : nullptr;
+    }
+
     void clearOutputs (const clap_process_t& process)
     {
         if (process.audio_outputs == nullptr)
@@ -442,8 +450,8 @@ clap_process_status PluginAdapter::process (const clap_process_t* p)
 
             if (event->type == CLAP_EVENT_PARAM_VALUE)
             {
-                if (event->size >= sizeof (clap_event_param_value_t))
-                    applyParamValue (*reinterpret_cast<const clap_event_param_value_t*> (event));
+                if (const auto* value = asParamValue (*event))
+                    applyParamValue (*value);
             }
             else if (event->type == CLAP_EVENT_TRANSPORT)
             {
@@ -527,9 +535,8 @@ void PluginAdapter::applyParamEvents (const clap_input_events_t* in) noexcept
     {
         const auto* event = in->get (in, i);
 
-        if (event != nullptr && event->space_id == CLAP_CORE_EVENT_SPACE_ID && event->type == CLAP_EVENT_PARAM_VALUE
-            && event->size >= sizeof (clap_event_param_value_t))
-            applyParamValue (*reinterpret_cast<const clap_event_param_value_t*> (event));
+        if (const auto* value = event != nullptr ? asParamValue (*event) : nullptr)
+            applyParamValue (*value);
     }
 }
 

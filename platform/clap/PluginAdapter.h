@@ -160,7 +160,6 @@ private:
     struct HostExtensions
     {
         const clap_host_params_t* params = nullptr;
-        const clap_host_latency_t* latency = nullptr;
         const clap_host_track_info_t* trackInfo = nullptr;
         const clap_host_preset_load_t* presetLoad = nullptr;
         const clap_host_timer_support_t* timerSupport = nullptr;
