@@ -414,10 +414,12 @@ clap_process_status PluginAdapter::process (const clap_process_t* p)
     if (numChannels == 0)
         numChannels = 2;
 
-    if (p->transport != nullptr)
+    const bool hasTransport = p->transport != nullptr && p->transport->header.size >= sizeof (clap_event_transport_t);
+
+    if (hasTransport)
         blockTransport = *p->transport;
 
-    playHead.setTransport (p->transport != nullptr ? &blockTransport : nullptr, sampleRate);
+    playHead.setTransport (hasTransport ? &blockTransport : nullptr, sampleRate);
 
     const auto* in = p->in_events;
     const auto eventCount = in != nullptr && in->size != nullptr && in->get != nullptr ? in->size (in) : 0u;
