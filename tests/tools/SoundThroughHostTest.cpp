@@ -65,6 +65,19 @@ TEST_F (SoundThroughHost, ClapNotesAndMidiNotesPlayAlike)
     EXPECT_LT (peak (midi.channels[0], midi.frameAt (0.75), midi.frames()), 1e-4);
 }
 
+TEST_F (SoundThroughHost, CutoffAutomationChangesTheSpectrumWithinTheBlockItLandsIn)
+{
+    // Blocks of 4096 frames; the change lands at frame 26624, half way into block 6.
+    const auto w = renderWithHost ({ "--block", "4096", "--note", "t=0,key=45,vel=0.8", "--param",
+                                     "t=0.5546666667,id=Cutoff,value=300", "--seconds", "0.8" });
+    ASSERT_EQ (w.error, "");
+    const auto& x = w.channels[0];
+    const double before = brightness (x, 5 * 4096, 6 * 4096);
+    const double after = brightness (x, 26624, 7 * 4096);
+    EXPECT_GT (before, 0.05);
+    EXPECT_LT (after, 0.5 * before);
+}
+
 TEST_F (SoundThroughHost, VolumeAtItsMinimumIsSilent)
 {
     const auto w = renderWithHost ({ "--param", "t=0,id=Volume,value=0", "--note", "t=0.1,key=60,vel=1,dur=0.5",
