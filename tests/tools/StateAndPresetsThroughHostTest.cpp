@@ -139,8 +139,12 @@ TEST (PresetsThroughHost, MissingOrBrokenPresetFilesAreReportedAsFailures)
     std::ofstream (folder + "/Broken.vlpreset") << "<OmbrexSettings PresetName=\"Half";
     std::ofstream (folder + "/Foreign.vlpreset") << "<SomethingElse/>";
     std::filesystem::create_directories (folder + "/Folder.vlpreset");
+    // A well-formed document, but larger than any preset: files from the host are read with a cap.
+    std::ofstream (folder + "/Huge.vlpreset") << "<OmbrexSettings PresetName=\"Huge\"><!--"
+                                              << std::string (17 << 20, 'x') << "--><Parameters/></OmbrexSettings>";
     for (const std::string& preset : { std::string ("Factory/LEAD/No Such Preset"), folder + "/Broken.vlpreset",
-                                       folder + "/Foreign.vlpreset", folder + "/Folder.vlpreset" })
+                                       folder + "/Foreign.vlpreset", folder + "/Folder.vlpreset",
+                                       folder + "/Huge.vlpreset" })
     {
         SCOPED_TRACE (preset);
         const auto r = runHost ({ "state", ombrexPath(), "--preset", preset });
