@@ -1,5 +1,6 @@
 // The 42 parameters as a CLAP host sees them through the test host: names, groups, ranges,
-// defaults, stepping and the value texts at minimum, default and maximum.
+// defaults, stepping, and the value texts at minimum, default and maximum with what they read
+// back as.
 #include "tests/tools/IntegrationSupport.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,11 @@ TEST (ParametersThroughHost, HostSeesTheFortyTwoParametersWithTheirRangesAndText
         EXPECT_EQ (p.text ("text-min"), row.textMin);
         EXPECT_EQ (p.text ("text-default"), row.textDefault);
         EXPECT_EQ (p.text ("text-max"), row.textMax);
+        // Each text reads back to its value, up to the precision the text shows.
+        const double precision = 0.02 * (row.max - row.min);
+        EXPECT_NEAR (p.number ("reads-min"), row.min, precision) << row.textMin;
+        EXPECT_NEAR (p.number ("reads-default"), row.defaultValue, precision) << row.textDefault;
+        EXPECT_NEAR (p.number ("reads-max"), row.max, precision) << row.textMax;
         ids.push_back (p.text ("id"));
     }
     std::sort (ids.begin(), ids.end());

@@ -91,6 +91,13 @@ void printPorts (const PluginInstance& instance)
         }
 }
 
+/** " text-min=\"..\" reads-min=.." : a value's text and what the plug-in reads back from it. */
+std::string textAndReading (const PluginInstance& instance, clap_id id, const char* which, double value)
+{
+    const auto text = instance.valueText (id, value);
+    return std::string (" text-") + which + "=" + quote (text) + " reads-" + which + "=" + instance.valueOfText (id, text);
+}
+
 void printParameters (const PluginInstance& instance, const std::vector<clap_param_info_t>& infos)
 {
     const auto* params = instance.params();
@@ -103,9 +110,9 @@ void printParameters (const PluginInstance& instance, const std::vector<clap_par
                      + " module=" + quote (p.module) + " min=" + number (p.min_value) + " max=" + number (p.max_value)
                      + " default=" + number (p.default_value) + " flags=" + paramFlagsText (p.flags)
                      + " value=" + (hasValue ? number (value) : std::string ("?"))
-                     + " text-min=" + quote (instance.valueText (p.id, p.min_value))
-                     + " text-default=" + quote (instance.valueText (p.id, p.default_value))
-                     + " text-max=" + quote (instance.valueText (p.id, p.max_value)));
+                     + textAndReading (instance, p.id, "min", p.min_value)
+                     + textAndReading (instance, p.id, "default", p.default_value)
+                     + textAndReading (instance, p.id, "max", p.max_value));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "tools/host/PluginInstance.h"
 
+#include "tools/host/Output.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -151,6 +153,15 @@ std::string PluginInstance::valueText (clap_id id, double value) const
         return "?";
     text[sizeof text - 1] = '\0';
     return text;
+}
+
+std::string PluginInstance::valueOfText (clap_id id, const std::string& text) const
+{
+    const auto* p = params();
+    double value = 0.0;
+    if (p == nullptr || ! p->text_to_value (clap, id, text.c_str(), &value))
+        return "?";
+    return number (value);
 }
 
 bool PluginInstance::activate (double sampleRate, uint32_t minFrames, uint32_t maxFrames, std::string& error)

@@ -52,6 +52,8 @@ public:
     bool parameterInfos (std::vector<clap_param_info_t>& out, std::string& error) const;
     /** The plug-in's text for a value, or "?" when it gives none. */
     std::string valueText (clap_id id, double value) const;
+    /** The value the plug-in reads from a text, as printed by the host ("?" when it refuses). */
+    std::string valueOfText (clap_id id, const std::string& text) const;
 
     bool activate (double sampleRate, uint32_t minFrames, uint32_t maxFrames, std::string& error);
     bool startProcessing (std::string& error);
