@@ -185,7 +185,8 @@ A small CLAP host for checking and listening to a plug-in.
 
   info <plugin.clap>
       Factories, plug-in descriptors, audio and note ports, parameters (with their
-      texts at minimum, default and maximum) and remote-control pages.
+      texts at minimum, default and maximum, and the value each text reads back as)
+      and remote-control pages.
 
   render <plugin.clap> --out FILE.wav [options]
       Runs the whole life cycle of an instance and writes what it plays.
