@@ -71,20 +71,22 @@ CommandResult runProbeScript (const std::string& script, const std::vector<std::
                        + shellQuote (std::string (OMBREX_SOURCE_DIR) + "/tests/tools/" + script) + joinQuoted (args));
 }
 
-void expectCleanRun (const CommandResult& r)
+void expectCleanRun (const CommandResult& r, bool hostileInput)
 {
     EXPECT_EQ (r.exitCode, 0) << r.output;
     for (const char* complaint : { "misbehaving", "warning", "runtime error", "AddressSanitizer" })
         EXPECT_EQ (r.output.find (complaint), std::string::npos) << r.output;
+    if (! hostileInput)
+        EXPECT_EQ (r.output.find ("host misuse"), std::string::npos) << r.output;
 }
 
-Wav renderWithHost (const std::vector<std::string>& args, const std::string& plugin)
+Wav renderWithHost (const std::vector<std::string>& args, const std::string& plugin, bool hostileInput)
 {
     const std::string out = makeTempFolder ("render") + "/out.wav";
     std::vector<std::string> all { "render", plugin, "--out", out };
     all.insert (all.end(), args.begin(), args.end());
     const auto r = runHost (all);
-    expectCleanRun (r);
+    expectCleanRun (r, hostileInput);
     if (r.exitCode != 0)
     {
         Wav failed;

@@ -61,12 +61,14 @@ struct Wav
 };
 Wav readWav (const std::string& path);
 
-/** Checks that a run succeeded and that nobody complained of a broken CLAP rule. */
-void expectCleanRun (const CommandResult& result);
+/** Checks that a run succeeded and that neither side complained of a broken CLAP rule; with
+    hostileInput the plug-in may report the host's misuse that the test causes on purpose. */
+void expectCleanRun (const CommandResult& result, bool hostileInput = false);
 
 /** Renders through the test host (`render PLUGIN --out <fresh file> args...`) and reads the
     file back; a failed run gives a Wav whose error holds the host's output. */
-Wav renderWithHost (const std::vector<std::string>& args, const std::string& plugin = ombrexPath());
+Wav renderWithHost (const std::vector<std::string>& args, const std::string& plugin = ombrexPath(),
+                    bool hostileInput = false);
 
 /** The presets folder below the test's temporary home. */
 std::string presetsFolder();

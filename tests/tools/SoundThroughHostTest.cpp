@@ -126,7 +126,7 @@ TEST_F (SoundThroughHost, HostileBlocksAndValuesDoNotPoisonLaterAudio)
         SCOPED_TRACE (extra[0] + " " + extra[1]);
         std::vector<std::string> args { "--note", "t=0.1,key=60,vel=0.8,dur=0.4", "--seconds", "0.6" };
         args.insert (args.end(), extra.begin(), extra.end());
-        const auto w = renderWithHost (args);
+        const auto w = renderWithHost (args, ombrexPath(), true);
         ASSERT_EQ (w.error, "");
         const double level = rms (w.channels[0], w.frameAt (0.2), w.frameAt (0.5));
         EXPECT_TRUE (std::isfinite (level));
@@ -138,7 +138,7 @@ TEST_F (SoundThroughHost, HostileBlocksAndValuesDoNotPoisonLaterAudio)
     const std::string wav = makeTempFolder ("none") + "/none.wav";
     const auto r = runHost ({ "render", ombrexPath(), "--out", wav, "--channels", "0", "--note", "t=0,key=60,dur=0.2",
                               "--seconds", "0.3" });
-    expectCleanRun (r);
+    expectCleanRun (r, true);
     EXPECT_NE (r.output.find ("rendered file=none"), std::string::npos) << r.output;
 }
 } // namespace
