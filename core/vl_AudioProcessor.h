@@ -23,7 +23,10 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
 
-    /** Rebuilds the program list from a folder; a folder that does not exist keeps the list. */
+    /** Rebuilds the program list from a folder: every "*.vlpreset" file below it (hidden
+        files and linked folders left out), sorted by full path ignoring case, named from the
+        folder's "preset_info.xml" where it has a name. A folder that does not exist keeps
+        the list. The files are listed before the program lock is taken. */
     void scanPresetFolder (const juce::File& folder);
 
     /** Scans the last scanned folder again when it still exists. */

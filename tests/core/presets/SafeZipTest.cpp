@@ -61,7 +61,7 @@ TEST (SafeZip, RefusesLinkEntries)
     ASSERT_TRUE (juce::File ("/etc/passwd").createSymbolicLink (link, true));
 
     juce::ZipFile::Builder builder;
-    builder.addEntry (new juce::MemoryInputStream ("1", 1, true), 0, "first.vlpreset", juce::Time());
+    builder.addEntry (new juce::MemoryInputStream ("1", 1, true), 0, "first.vlpreset", juce::Time (2026, 0, 1, 12, 0, 0, 0, true));
     builder.addFile (link, 0, "User/link.vlpreset");
     juce::MemoryOutputStream zipData;
     ASSERT_TRUE (builder.writeToStream (zipData, nullptr));
