@@ -71,7 +71,7 @@ bool isStrictlyInside (const juce::File& root, const juce::File& candidate)
 
 juce::File resolveInsideFolder (const juce::File& root, const juce::String& relativePath)
 {
-    if (relativePath.isEmpty() || relativePath.containsChar (0))
+    if (relativePath.isEmpty())
         return {};
 
     const auto path = relativePath.replaceCharacter ('\\', '/');

@@ -8,7 +8,7 @@ namespace vl
     a drag): they become files only when they lie strictly inside a given root folder.
 
     A relative path is refused when it is empty, absolute ("/x", "\\x", "C:x"), holds a ".."
-    component or a NUL, or names the root itself; "\\" counts as a separator and empty or "."
+    component, or names the root itself; "\\" counts as a separator and empty or "."
     components are dropped. The result must also stay inside the root once every link on the
     way has been resolved, so a link inside the root that points out of it (or a dangling one)
     refuses everything below it. */

@@ -60,13 +60,11 @@ juce::Result stageEntry (juce::ZipFile& archive, int index, const juce::File& ta
     const auto* entry = archive.getEntry (index);
     const auto name = entry->filename;
     const auto path = name.replaceCharacter ('\\', '/');
-    const auto fileType = (entry->externalFileAttributes >> 28) & 0xf;
 
-    // A file name with an embedded NUL would be cut short by the file system.
-    if (name.isEmpty() || name.length() != (int) std::strlen (name.toRawUTF8()))
-        return refused (name, "bad name");
+    if (name.isEmpty())
+        return refused (name, "no name");
 
-    if (entry->isSymbolicLink || fileType == 0xA)
+    if (entry->isSymbolicLink)
         return refused (name, "links are not unpacked");
 
     if (resolveInsideFolder (target, path) == juce::File())
