@@ -67,10 +67,13 @@ juce::Result stageEntry (juce::ZipFile& archive, int index, const juce::File& ta
     if (entry->isSymbolicLink)
         return refused (name, "links are not unpacked");
 
-    if (resolveInsideFolder (target, path) == juce::File())
+    const auto destination = resolveInsideFolder (target, path);
+
+    if (destination == juce::File())
         return refused (name, "outside the target folder");
 
-    staged.relativePath = path.trimCharactersAtEnd ("/");
+    // In its plain form ("./A//b" is "A/b"), so that mayReplace sees the path it will write.
+    staged.relativePath = destination.getRelativePathFrom (target);
 
     if (path.endsWithChar ('/'))
         return juce::Result::ok();

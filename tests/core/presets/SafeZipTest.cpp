@@ -157,7 +157,8 @@ TEST (SafeZip, ReplacesExistingFilesOnlyWhereAllowed)
     vl::SafeZipOptions options;
     options.mayReplace = [] (const juce::String& path) { return ! path.startsWith ("User/"); };
 
-    const auto result = extract (makeZip ({ { "Factory/a.vlpreset", "new factory" }, { "User/mine.vlpreset", "factory copy" } }), target, options);
+    const auto result = extract (makeZip ({ { "Factory/a.vlpreset", "new factory" }, { "User/mine.vlpreset", "factory copy" },
+                                            { "./User//mine.vlpreset", "sneaky copy" } }), target, options);
 
     EXPECT_TRUE (result.result.wasOk());
     EXPECT_EQ (target.getChildFile ("Factory/a.vlpreset").loadFileAsString(), "new factory");
