@@ -1,5 +1,7 @@
 #include "core/GlobalSettingsFile.h"
 
+#include "core/SafeXml.h"
+
 #include <cmath>
 
 namespace
@@ -50,7 +52,7 @@ bool readGlobalSettings (const juce::File& file, GlobalSettings& settings)
     if (! file.existsAsFile())
         return false;
 
-    const auto root = juce::parseXML (file);
+    const auto root = vl::parseXmlFile (file);
 
     if (root == nullptr)
         return false;

@@ -69,11 +69,7 @@ OmbrexAudioProcessor::OmbrexAudioProcessor()
     presetsFolder = presetsRootFolder();
     installFactoryPresetsIfMissing (presetsFolder);
 
-    const auto defaultPreset = presetsFolder.getChildFile (defaultUserPreset);
-    if (defaultPreset.existsAsFile())
-        if (const auto document = juce::parseXML (defaultPreset))
-            if (document->getTagName().equalsIgnoreCase (stateTag))
-                loadStateFromXml (document.get(), 0);
+    loadPresetFile (presetsFolder.getChildFile (defaultUserPreset), 0);
 
     const auto globalsFile = globalsFileFor (presetsFolder);
     if (globalsFile.existsAsFile())
