@@ -444,29 +444,8 @@ clap_process_status PluginAdapter::process (const clap_process_t* p)
                 break;
 
             // Times outside the block are clamped into it.
-            const auto offset = (int) std::min (event->time > start ? event->time - start : 0u,
-                                                length > 0 ? length - 1 : 0u);
-
-            if (event->space_id != CLAP_CORE_EVENT_SPACE_ID)
-                continue;
-
-            if (event->type == CLAP_EVENT_PARAM_VALUE)
-            {
-                if (const auto* value = asParamValue (*event))
-                    applyParamValue (*value);
-            }
-            else if (event->type == CLAP_EVENT_TRANSPORT)
-            {
-                if (event->size >= sizeof (clap_event_transport_t))
-                {
-                    blockTransport = *reinterpret_cast<const clap_event_transport_t*> (event);
-                    playHead.setTransport (&blockTransport, sampleRate);
-                }
-            }
-            else
-            {
-                noteTranslator.translate (*event, offset, midi);
-            }
+            handleEvent (*event, (int) std::min (event->time > start ? event->time - start : 0u,
+                                                 length > 0 ? length - 1 : 0u));
         }
 
         if (length > 0)
@@ -485,6 +464,30 @@ clap_process_status PluginAdapter::process (const clap_process_t* p)
 
     toHost.drainTo (p->out_events);
     return CLAP_PROCESS_CONTINUE;
+}
+
+void PluginAdapter::handleEvent (const clap_event_header_t& event, int offset) noexcept
+{
+    if (event.space_id != CLAP_CORE_EVENT_SPACE_ID)
+        return;
+
+    if (event.type == CLAP_EVENT_PARAM_VALUE)
+    {
+        if (const auto* value = asParamValue (event))
+            applyParamValue (*value);
+    }
+    else if (event.type == CLAP_EVENT_TRANSPORT)
+    {
+        if (event.size >= sizeof (clap_event_transport_t))
+        {
+            blockTransport = *reinterpret_cast<const clap_event_transport_t*> (&event);
+            playHead.setTransport (&blockTransport, sampleRate);
+        }
+    }
+    else
+    {
+        noteTranslator.translate (event, offset, midi);
+    }
 }
 
 void PluginAdapter::renderChunk (float* const* channels, int numChannels, uint32_t length) noexcept
