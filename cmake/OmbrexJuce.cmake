@@ -18,7 +18,6 @@ target_link_libraries(ombrex_juce
         juce::juce_audio_basics
         juce::juce_audio_processors
     PUBLIC
-        juce::juce_recommended_config_flags
         PkgConfig::OMBREX_SYSTEM_LIBS
         Threads::Threads
         ${CMAKE_DL_LIBS}
