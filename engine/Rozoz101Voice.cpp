@@ -48,10 +48,15 @@ void Rozoz101Voice::setTargetPitch (float frequencyHz, float glideSeconds) noexc
         currentPitch = targetPitch;
 }
 
+void Rozoz101Voice::enterStage (int stage) noexcept
+{
+    envelope.stage = stage;
+    envelope.stageCount = 0;
+}
+
 void Rozoz101Voice::restartAttack() noexcept
 {
-    envelope.stage = stageAttack;
-    envelope.stageCount = 0;
+    enterStage (stageAttack);
     lfoFade = 0.0f;
 }
 
@@ -67,10 +72,7 @@ void Rozoz101Voice::setGate (bool on) noexcept
         return;
     }
     if (gate && envelope.stage != stageIdle)
-    {
-        envelope.stage = stageRelease;
-        envelope.stageCount = 0;
-    }
+        enterStage (stageRelease);
     gate = false;
 }
 
@@ -185,8 +187,7 @@ void Rozoz101Voice::stepEnvelope() noexcept
             if (e.stageCount >= e.attackSamples)
             {
                 e.level = 1.0f;
-                e.stage = stageDecay;
-                e.stageCount = 0;
+                enterStage (stageDecay);
             }
             break;
         case stageDecay:
@@ -268,11 +269,9 @@ float Rozoz101Voice::renderVoiceSample() noexcept
     lfoFade = std::min (1.0f, lfoFade + lfoDelayIncrement);
     const float lfo = shape * lfoFade;
 
+    // In LFO trigger mode every LFO cycle restarts the attack of a held note.
     if (lfoWrapped && triggerMode == 2 && gate)
-    {
-        envelope.stage = stageAttack;
-        envelope.stageCount = 0;
-    }
+        enterStage (stageAttack);
 
     stepEnvelope();
     const float env = envelope.level;

@@ -150,6 +150,8 @@ public:
     vldsp_noise_white_fast lfoNoise;
 
 private:
+    /** Starts an envelope stage from the current level. */
+    void enterStage (int stage) noexcept;
     void stepEnvelope() noexcept;
     void updateFilterControl (float lfo, float env, float pitch) noexcept;
     void updatePressureCoefficients() noexcept;

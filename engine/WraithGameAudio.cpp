@@ -9,6 +9,13 @@ namespace
 constexpr float twoPi = 6.2831855f;
 constexpr float defaultRate = 48000.0f;
 constexpr float droneFrequencies[4] = { 41.0f, 41.32f, 82.0f, 0.27f };
+constexpr float droneFadeSeconds = 0.12f;
+
+/** The drone level's one-pole coefficient at `rate`: a time constant of droneFadeSeconds. */
+float droneSlewAt (float rate) noexcept
+{
+    return std::exp (-1.0f / (rate * droneFadeSeconds));
+}
 
 void advancePhase (float& phase, float increment) noexcept
 {
@@ -48,16 +55,27 @@ void countStarted (std::int32_t& started) noexcept
 }
 } // namespace
 
+WraithGameAudio::WraithGameAudio() noexcept
+{
+    droneSlew = droneSlewAt (sampleRate);
+}
+
+void WraithGameAudio::silenceAllSounds() noexcept
+{
+    for (auto& s : shotVoices)
+        s.samplesLeft = 0;
+    for (auto& e : explosionVoices)
+        e.samplesLeft = 0;
+    droneLevel = 0.0f;
+}
+
 void WraithGameAudio::prepareGameAudio (double rate) noexcept
 {
     const auto asFloat = static_cast<float> (rate);
     sampleRate = (rate > 0.0 && std::isfinite (asFloat) && asFloat > 0.0f) ? asFloat : defaultRate;
     inverseSampleRate = 1.0f / sampleRate;
-    droneLevel = 0.0f;
-    for (auto& s : shotVoices)
-        s.samplesLeft = 0;
-    for (auto& e : explosionVoices)
-        e.samplesLeft = 0;
+    droneSlew = droneSlewAt (sampleRate);
+    silenceAllSounds();
     for (auto& p : dronePhases)
         p = 0.0f;
     droneNoise = 0.0f;
@@ -126,13 +144,7 @@ bool WraithGameAudio::anySlotSounding() const noexcept
 void WraithGameAudio::renderGameSounds (float* left, float* right, int n) noexcept
 {
     if (resetRequested.exchange (false))
-    {
-        for (auto& s : shotVoices)
-            s.samplesLeft = 0;
-        for (auto& e : explosionVoices)
-            e.samplesLeft = 0;
-        droneLevel = 0.0f;
-    }
+        silenceAllSounds();
 
     startRequestedSounds();
 
@@ -140,11 +152,10 @@ void WraithGameAudio::renderGameSounds (float* left, float* right, int n) noexce
     if (! running && droneLevel < 0.0001f && ! anySlotSounding())
         return;
     const float target = running ? 1.0f : 0.0f;
-    const float slew = std::exp (-1.0f / (sampleRate * 0.12f));
 
     for (int i = 0; i < n; ++i)
     {
-        droneLevel = (droneLevel - target) * slew + target;
+        droneLevel = (droneLevel - target) * droneSlew + target;
         float sum = renderDrone() * droneLevel;
 
         for (auto& s : shotVoices)

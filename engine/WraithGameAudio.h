@@ -40,6 +40,9 @@ public:
     static constexpr int shotSlots = 4;
     static constexpr int explosionSlots = 3;
 
+    /** Ready at 48000 Hz; prepareGameAudio sets another rate. */
+    WraithGameAudio() noexcept;
+
     /** Silences everything and takes the rate; a rate that is not positive (or not a usable
         float) means 48000 Hz. Pending requests and the noise state are kept. */
     void prepareGameAudio (double sampleRate) noexcept;
@@ -65,6 +68,8 @@ public:
     std::int32_t getExplosionsStarted() const noexcept { return explosionsStarted; }
 
 private:
+    /** Frees every shot and explosion slot and drops the drone level to silence. */
+    void silenceAllSounds() noexcept;
     void startRequestedSounds() noexcept;
     bool anySlotSounding() const noexcept;
     float nextNoise() noexcept;
@@ -74,6 +79,7 @@ private:
     float sampleRate = 48000.0f;
     float inverseSampleRate = 1.0f / 48000.0f;
     float droneLevel = 0.0f;
+    float droneSlew = 0.0f; // per-sample coefficient of the drone level's fade in and out
     float dronePhases[4] {};
     float droneNoise = 0.0f;
     std::uint32_t noiseState = 6531u;

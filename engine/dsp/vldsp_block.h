@@ -21,7 +21,6 @@ public:
             return;
         sampleRate = sr;
         inverseSampleRate = 1.0f / sr;
-        samplesPerMs = sr * 0.001f;
     }
 
     virtual float processSample (float x) { return x; }
@@ -40,5 +39,4 @@ public:
 protected:
     float sampleRate = 44100.0f;
     float inverseSampleRate = 1.0f / 44100.0f;
-    float samplesPerMs = 44.1f;
 };

@@ -11,7 +11,7 @@ void vldsp_filter_ladder_double::setResonance (float resonance)
 void vldsp_filter_ladder_double::updateCoefficients()
 {
     // Beyond half the rate fk passes 1.137 and the stages' poles 1 - fk leave the unit circle.
-    f = 2.0 * double (vldsp::safeCorner (frequency, sampleRate)) * double (inverseSampleRate);
+    const double f = 2.0 * double (vldsp::safeCorner (frequency, sampleRate)) * double (inverseSampleRate);
     fk = 1.16 * f;
     oneMinusFk = 1.0 - fk;
     fb = r * (1.0 - 0.15 * fk * fk);

@@ -18,7 +18,7 @@ public:
 
 private:
     double r = 0.0;
-    double f = 0.0, fk = 0.0, oneMinusFk = 1.0, fb = 0.0, fk4 = 0.0;
+    double fk = 0.0, oneMinusFk = 1.0, fb = 0.0, fk4 = 0.0;
     double stageIn[4] {}, stageOut[4] {};
     double offset = 1e-12;
 };

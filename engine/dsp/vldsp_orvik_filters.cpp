@@ -143,34 +143,32 @@ float vldsp_orvik_filters::stateVariable (float x) noexcept
     return band;
 }
 
+vldsp_orvik_filters::LadderTaps vldsp_orvik_filters::stepLadder (LadderState& l, float x, float D) noexcept
+{
+    const auto& c = l.c;
+    const float S = l.s1 * c.c1 + l.s2 * c.c2 + l.s3 * c.c3 + l.s4 * c.c4;
+    LadderTaps t;
+    t.u = std::tanh (D * (x - c.K * S) * c.inverseNorm) / D;
+    t.y1 = stage (t.u, l.s1, c.G);
+    t.y2 = stage (t.y1, l.s2, c.G);
+    t.y3 = stage (t.y2, l.s3, c.G);
+    t.y4 = stage (t.y3, l.s4, c.G);
+    return t;
+}
+
 float vldsp_orvik_filters::ladder (float x) noexcept
 {
-    const auto& c = ladder4.c;
-    const float D = driveFactor;
-    const float S = ladder4.s1 * c.c1 + ladder4.s2 * c.c2 + ladder4.s3 * c.c3 + ladder4.s4 * c.c4;
-    const float u = std::tanh (D * (x - c.K * S) * c.inverseNorm) / D;
-    const float y1 = stage (u, ladder4.s1, c.G);
-    const float y2 = stage (y1, ladder4.s2, c.G);
-    const float y3 = stage (y2, ladder4.s3, c.G);
-    const float y4 = stage (y3, ladder4.s4, c.G);
+    const auto t = stepLadder (ladder4, x, driveFactor);
     if (mode == 3)
-        return y4;
+        return t.y4;
     if (mode == 4)
-        return 4.0f * y2 - 8.0f * y3 + 4.0f * y4;
-    return u - 4.0f * y1 + 6.0f * y2 - 4.0f * y3 + y4;
+        return 4.0f * t.y2 - 8.0f * t.y3 + 4.0f * t.y4;
+    return t.u - 4.0f * t.y1 + 6.0f * t.y2 - 4.0f * t.y3 + t.y4;
 }
 
 float vldsp_orvik_filters::strongLadder (float x) noexcept
 {
-    const auto& c = strong.c;
-    const float D = 1.5f * driveFactor;
-    const float S = strong.s1 * c.c1 + strong.s2 * c.c2 + strong.s3 * c.c3 + strong.s4 * c.c4;
-    const float u = std::tanh (D * (x - c.K * S) * c.inverseNorm) / D;
-    const float y1 = stage (u, strong.s1, c.G);
-    const float y2 = stage (y1, strong.s2, c.G);
-    const float y3 = stage (y2, strong.s3, c.G);
-    const float y4 = stage (y3, strong.s4, c.G);
-    return (1.0f + 0.5f * q) * y4;
+    return (1.0f + 0.5f * q) * stepLadder (strong, x, 1.5f * driveFactor).y4;
 }
 
 float vldsp_orvik_filters::twoPole (float x) noexcept

@@ -51,6 +51,21 @@ private:
     };
     static LadderCoefficients ladderCoefficients (float g, float K) noexcept;
 
+    /** A four-pole ladder's stage states with its family's coefficients. */
+    struct LadderState
+    {
+        float s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+        LadderCoefficients c;
+    };
+
+    /** One ladder step: the saturated loop input u and the four stage outputs. */
+    struct LadderTaps
+    {
+        float u, y1, y2, y3, y4;
+    };
+    /** Solves the loop with the saturator seeing D times its input and advances the stages. */
+    static LadderTaps stepLadder (LadderState& l, float x, float D) noexcept;
+
     int mode = 0;
     float drive = 0.0f;
     float driveFactor = 1.0f;
@@ -61,11 +76,7 @@ private:
         float g = 0, k = 0, a1 = 0, a2 = 0, a3 = 0;
     } svf;
 
-    struct
-    {
-        float s1 = 0, s2 = 0, s3 = 0, s4 = 0;
-        LadderCoefficients c;
-    } ladder4, strong;
+    LadderState ladder4, strong;
 
     struct
     {
