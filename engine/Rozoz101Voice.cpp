@@ -232,20 +232,14 @@ void Rozoz101Voice::updateFilterControl (float lfo, float env, float pitch) noex
     filter.setFrequency (fc);
 }
 
-float Rozoz101Voice::renderVoiceSample() noexcept
+Rozoz101Voice::LfoOutput Rozoz101Voice::advanceLfo (float p) noexcept
 {
     const float a = age;
     const float* r = randomOffsets;
 
-    // Pressure smoothing.
-    const float c = pressure > smoothedPressure ? pressureAttackCoefficient : pressureReleaseCoefficient;
-    smoothedPressure = (smoothedPressure - pressure) * c + pressure;
-    const float p = smoothedPressure;
-
-    // LFO.
     lfoPhase += (1.0f + 3.0f * p * atToLfoRate) * lfoRate * (1.0f + 0.08f * a * r[3]) * inverseSampleRate;
-    const bool lfoWrapped = vl::wrapPhase (lfoPhase) > 0.0f;
-    if (lfoWrapped)
+    const bool wrapped = vl::wrapPhase (lfoPhase) > 0.0f;
+    if (wrapped)
         lfoHeldValue = vl::nextRandomStep();
 
     const float triangle = std::abs (lfoPhase - 0.5f) * 4.0f - 1.0f;
@@ -267,24 +261,11 @@ float Rozoz101Voice::renderVoiceSample() noexcept
     }
 
     lfoFade = std::min (1.0f, lfoFade + lfoDelayIncrement);
-    const float lfo = shape * lfoFade;
+    return { shape * lfoFade, triangle, wrapped };
+}
 
-    // In LFO trigger mode every LFO cycle restarts the attack of a held note.
-    if (lfoWrapped && triggerMode == 2 && gate)
-        enterStage (stageAttack);
-
-    stepEnvelope();
-    const float env = envelope.level;
-
-    // Pitch.
-    currentPitch = (currentPitch - targetPitch) * glideCoefficient + targetPitch;
-    const float u = tune * 0.0008333333535119891f + currentPitch + pitchBend * 0.0833333358168602f
-                    + a * r[0] * 0.01666666753590107f;
-    float f = std::exp2 ((p * atToPitchMod + lfoToPitch) * lfo + u) * octaveFactor;
-    f = std::max (std::min (f, 0.45f * sampleRate), 0.0f);
-    const float dt = f * inverseSampleRate;
-
-    // Pulse width.
+float Rozoz101Voice::pulseWidthNow (float triangle, float env) const noexcept
+{
     float w;
     switch (pwmSource)
     {
@@ -292,9 +273,14 @@ float Rozoz101Voice::renderVoiceSample() noexcept
         case 2: w = 0.5f - pulseWidth * 0.48f * env; break;
         default: w = 0.5f - pulseWidth * 0.48f; break;
     }
-    w += 0.04f * a * r[1];
+    return w + 0.04f * age * randomOffsets[1];
+}
 
-    // Oscillator.
+float Rozoz101Voice::mixOscillators (float dt, float w) noexcept
+{
+    const float a = age;
+    const float* r = randomOffsets;
+
     phase += static_cast<double> (dt);
     if (phase >= 1.0)
     {
@@ -304,12 +290,14 @@ float Rozoz101Voice::renderVoiceSample() noexcept
     const float t = static_cast<float> (phase);
     const float saw = 2.0f * t - 1.0f - vl::polyBlep (t, dt);
 
+    // The pulse is the difference of two saws, the second one w of a cycle ahead.
     float t2 = t + w;
     if (t2 >= 1.0f)
         t2 -= 1.0f;
     const float saw2 = 2.0f * t2 - 1.0f - vl::polyBlep (t2, dt);
     const float pulse = saw - saw2;
 
+    // The sub-oscillator counts cycles: bit 0 is one octave down, bit 1 two octaves.
     const int bit0 = subCounter & 1;
     const int bit1 = (subCounter >> 1) & 1;
     int subBit;
@@ -323,23 +311,47 @@ float Rozoz101Voice::renderVoiceSample() noexcept
 
     const float noiseSample = noiseFilter.processSample (noise.nextSample());
 
-    // Mixer.
-    float m = ((1.0f + 0.1f * a * r[5]) * pulse * pulseLevel
-               + (1.0f + 0.1f * a * r[4]) * saw * sawLevel
-               + (1.0f + 0.1f * a * r[6]) * sub * subLevel
-               + (1.0f + 0.1f * a * r[7]) * noiseSample * noiseLevel)
-              * 0.5f * preFilterGain;
-    m = vl::softClip (m);
+    const float m = ((1.0f + 0.1f * a * r[5]) * pulse * pulseLevel
+                     + (1.0f + 0.1f * a * r[4]) * saw * sawLevel
+                     + (1.0f + 0.1f * a * r[6]) * sub * subLevel
+                     + (1.0f + 0.1f * a * r[7]) * noiseSample * noiseLevel)
+                    * 0.5f * preFilterGain;
+    return vl::softClip (m);
+}
 
-    // Filter.
+float Rozoz101Voice::renderVoiceSample() noexcept
+{
+    const float c = pressure > smoothedPressure ? pressureAttackCoefficient : pressureReleaseCoefficient;
+    smoothedPressure = (smoothedPressure - pressure) * c + pressure;
+    const float p = smoothedPressure;
+
+    const auto lfo = advanceLfo (p);
+
+    // In LFO trigger mode every LFO cycle restarts the attack of a held note.
+    if (lfo.wrapped && triggerMode == 2 && gate)
+        enterStage (stageAttack);
+
+    stepEnvelope();
+    const float env = envelope.level;
+
+    // Pitch, in octaves (log2 Hz): tune in cents, bend in semitones, the age detune up to a fifth of a semitone.
+    currentPitch = (currentPitch - targetPitch) * glideCoefficient + targetPitch;
+    const float u = tune * 0.0008333333535119891f + currentPitch + pitchBend * 0.0833333358168602f
+                    + age * randomOffsets[0] * 0.01666666753590107f;
+    float f = std::exp2 ((p * atToPitchMod + lfoToPitch) * lfo.value + u) * octaveFactor;
+    f = std::max (std::min (f, 0.45f * sampleRate), 0.0f);
+    const float dt = f * inverseSampleRate;
+
+    const float m = mixOscillators (dt, pulseWidthNow (lfo.triangle, env));
+
     if (--controlCountdown <= 0)
     {
         controlCountdown = controlInterval;
-        updateFilterControl (lfo, env, u);
+        updateFilterControl (lfo.value, env, u);
     }
     const float y = filter.processSample (m);
 
-    // VCA.
+    // VCA: the envelope, or in gate mode a 2 ms fade that follows the key.
     const float g = gate ? 1.0f : 0.0f;
     gateLevel = (gateLevel - g) * gateCoefficient + g;
     const float amp = vcaMode != 0 ? gateLevel : env;

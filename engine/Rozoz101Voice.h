@@ -153,6 +153,22 @@ private:
     /** Starts an envelope stage from the current level. */
     void enterStage (int stage) noexcept;
     void stepEnvelope() noexcept;
+
+    /** One LFO sample: its value faded in by the delay, the bare triangle that modulates the
+        pulse width, and whether a cycle ended (which draws the next random step). */
+    struct LfoOutput
+    {
+        float value;
+        float triangle;
+        bool wrapped;
+    };
+    LfoOutput advanceLfo (float currentPressure) noexcept;
+    /** The pulse's duty cycle from its modulation source, plus the age offset. */
+    float pulseWidthNow (float triangle, float env) const noexcept;
+    /** Advances the oscillator by dt cycles and returns saw, pulse of width w, sub and noise
+        mixed by their levels and soft-clipped. */
+    float mixOscillators (float dt, float w) noexcept;
+    /** Every 16 samples: the drive smoothing and the filter's corner from its modulations. */
     void updateFilterControl (float lfo, float env, float pitch) noexcept;
     void updatePressureCoefficients() noexcept;
 };
