@@ -366,6 +366,24 @@ namespace
                         std::fill_n (buffer.data32[channel], process.frames_count, 0.0f);
         }
     }
+
+    // The processor renders into the main output's first two channels: their pointers, and
+    // how many channels it renders. A missing output, a missing channel or a null channel
+    // pointer is left null, to be replaced by our scratch channel, whose content is dropped.
+    int mainOutputChannels (const clap_process_t& process, float* (&channels)[2])
+    {
+        if (process.audio_outputs == nullptr || process.audio_outputs_count == 0
+            || process.audio_outputs[0].data32 == nullptr)
+            return 2;
+
+        const auto& main = process.audio_outputs[0];
+        const auto numChannels = (int) std::min<uint32_t> (main.channel_count, 2);
+
+        for (int c = 0; c < numChannels; ++c)
+            channels[c] = main.data32[c];
+
+        return numChannels > 0 ? numChannels : 2;
+    }
 } // namespace
 
 clap_process_status PluginAdapter::process (const clap_process_t* p)
@@ -396,30 +414,11 @@ clap_process_status PluginAdapter::process (const clap_process_t* p)
     if (frames > announcedMaxFrames)
         noteAudioMisuse (AudioMisuse::tooManyFrames);
 
-    // The processor renders into the main output's first two channels; a missing output, a
-    // missing channel or a null channel pointer is replaced by our scratch channel, whose
-    // content is dropped.
     float* channels[2] = { nullptr, nullptr };
-    int numChannels = 0;
+    const auto numChannels = mainOutputChannels (*p, channels);
 
-    if (p->audio_outputs != nullptr && p->audio_outputs_count > 0 && p->audio_outputs[0].data32 != nullptr)
-    {
-        const auto& main = p->audio_outputs[0];
-        numChannels = (int) std::min<uint32_t> (main.channel_count, 2);
-
-        for (int c = 0; c < numChannels; ++c)
-            channels[c] = main.data32[c];
-    }
-
-    if (numChannels == 0)
-        numChannels = 2;
-
-    const bool hasTransport = p->transport != nullptr && p->transport->header.size >= sizeof (clap_event_transport_t);
-
-    if (hasTransport)
-        blockTransport = *p->transport;
-
-    playHead.setTransport (hasTransport ? &blockTransport : nullptr, sampleRate);
+    // The play head keeps its own copy; a missing or short record leaves no position.
+    playHead.setTransport (p->transport, sampleRate);
 
     const auto* in = p->in_events;
     const auto eventCount = in != nullptr && in->size != nullptr && in->get != nullptr ? in->size (in) : 0u;
@@ -478,11 +477,9 @@ void PluginAdapter::handleEvent (const clap_event_header_t& event, int offset) n
     }
     else if (event.type == CLAP_EVENT_TRANSPORT)
     {
+        // A short record keeps the transport the block had so far.
         if (event.size >= sizeof (clap_event_transport_t))
-        {
-            blockTransport = *reinterpret_cast<const clap_event_transport_t*> (&event);
-            playHead.setTransport (&blockTransport, sampleRate);
-        }
+            playHead.setTransport (reinterpret_cast<const clap_event_transport_t*> (&event), sampleRate);
     }
     else
     {
@@ -570,6 +567,7 @@ void PluginAdapter::reportPendingMisuse()
         { AudioMisuse::startTwice, "start_processing", "called twice" },
         { AudioMisuse::stopWhileStopped, "stop_processing", "called while not processing" },
         { AudioMisuse::resetWhileInactive, "reset", "called while inactive" },
+        { AudioMisuse::nullFlushList, "params flush", "null event list" },
     };
 
     const auto pending = pendingMisuse.exchange (0);
@@ -596,33 +594,35 @@ void PluginAdapter::onMainThread()
 }
 
 //==============================================================================
-void PluginAdapter::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue)
+const ParameterMap::Entry* PluginAdapter::editorParameter (int parameterIndex) const noexcept
 {
     if (applyingHostValues || parameterIndex < 0)
-        return;
+        return nullptr;
 
-    if (const auto* entry = parameterMap.atIndex ((uint32_t) parameterIndex))
-        queueForHost (OutputEventQueue::Kind::value, parameterIndex, ParameterMap::fromNormalised (*entry, newValue));
+    return parameterMap.atIndex ((uint32_t) parameterIndex);
+}
+
+void PluginAdapter::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue)
+{
+    if (const auto* entry = editorParameter (parameterIndex))
+        queueForHost ({ OutputEventQueue::Kind::value, entry->id, ParameterMap::fromNormalised (*entry, newValue) });
 }
 
 void PluginAdapter::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
 {
-    queueForHost (OutputEventQueue::Kind::gestureBegin, parameterIndex, 0.0);
+    if (const auto* entry = editorParameter (parameterIndex))
+        queueForHost ({ OutputEventQueue::Kind::gestureBegin, entry->id, 0.0 });
 }
 
 void PluginAdapter::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
 {
-    queueForHost (OutputEventQueue::Kind::gestureEnd, parameterIndex, 0.0);
+    if (const auto* entry = editorParameter (parameterIndex))
+        queueForHost ({ OutputEventQueue::Kind::gestureEnd, entry->id, 0.0 });
 }
 
-void PluginAdapter::queueForHost (OutputEventQueue::Kind kind, int parameterIndex, double value)
+void PluginAdapter::queueForHost (const OutputEventQueue::Item& item)
 {
-    const auto* entry = parameterIndex >= 0 ? parameterMap.atIndex ((uint32_t) parameterIndex) : nullptr;
-
-    if (entry == nullptr || applyingHostValues)
-        return;
-
-    toHost.push ({ kind, entry->id, value });
+    toHost.push (item);
 
     // While processing, the next block takes the events; otherwise the host must flush.
     if (! processing)

@@ -108,6 +108,7 @@ private:
         startTwice = 1u << 7,
         stopWhileStopped = 1u << 8,
         resetWhileInactive = 1u << 9,
+        nullFlushList = 1u << 10,
     };
 
     /** Marks this thread as applying host-originated values for its lifetime. */
@@ -140,7 +141,10 @@ private:
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override;
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex) override;
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex) override;
-    void queueForHost (OutputEventQueue::Kind kind, int parameterIndex, double value);
+    /** The parameter behind an editor change, or null when the change is not the editor's
+        (the host's own values being applied) or not one of ours. */
+    const ParameterMap::Entry* editorParameter (int parameterIndex) const noexcept;
+    void queueForHost (const OutputEventQueue::Item& item);
 
     // MessageLoop::HostDriver
     bool registerTimer (uint32_t periodMs) override;
@@ -185,7 +189,6 @@ private:
     juce::MidiBuffer midi;
     NoteEventTranslator noteTranslator;
     TransportPlayHead playHead;
-    clap_event_transport_t blockTransport {};
 
     // Crossing threads.
     std::atomic<uint32_t> pendingMisuse { 0 };

@@ -311,12 +311,13 @@ bool PluginAdapter::paramsTextToValue (clap_id id, const char* text, double* val
 void PluginAdapter::paramsFlush (const clap_input_events_t* in, const clap_output_events_t* out)
 {
     if (in == nullptr || out == nullptr)
-        reportHostMisuse ("params flush", "null event list");
+        noteAudioMisuse (AudioMisuse::nullFlushList);
 
     applyParamEvents (in);
     toHost.drainTo (out);
 
-    // While active, flush runs on the audio thread: misuse is reported later.
+    // While active, flush runs on the audio thread: its misuse is reported later, from the
+    // main thread. While inactive, this is the main thread.
     if (! active)
         reportPendingMisuse();
 }

@@ -207,6 +207,27 @@ TEST (PluginAdapterParams, EditorGesturesReachTheHostAsOutputEvents)
     EXPECT_NEAR (fromBlock.values[0].value, -3.0, 1e-4);
 }
 
+TEST (PluginAdapterParams, FlushWhileActiveReportsMisuseOnlyFromTheMainThread)
+{
+    // While active, flush may run on the audio thread, where nothing may be written.
+    FakeHost host;
+    auto instance = Instance::make (host);
+    instance->start();
+    const auto* params = instance->ext<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+
+    EventList events;
+    events.paramValue (0, gainId, -12.0);
+    testing::internal::CaptureStderr();
+    params->flush (instance->plugin, events.input(), nullptr);
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), "");
+    EXPECT_NEAR (instance->processor().gain->get(), -12.0f, 1e-4); // the events still apply
+    EXPECT_GE (host.callbackRequests, 1);
+
+    testing::internal::CaptureStderr();
+    instance->plugin->on_main_thread (instance->plugin);
+    EXPECT_NE (testing::internal::GetCapturedStderr().find ("params flush: null event list"), std::string::npos);
+}
+
 namespace
 {
 // Streams that move one byte per call, as a stingy host might.
