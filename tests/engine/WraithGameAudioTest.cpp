@@ -222,3 +222,34 @@ TEST (WraithGameAudio, PrepareSilencesButKeepsPendingRequests)
     f.render (1);
     EXPECT_EQ (f.game->getExplosionVoice (0).samplesLeft, 43200 - 1);
 }
+
+// The drone's fade coefficient is derived from the rate once, not per block: it must be right
+// before any prepare and follow each new rate.
+TEST (WraithGameAudio, TheDroneFadesInWithTheTimeConstantOfTheCurrentRate)
+{
+    struct Case
+    {
+        const char* name;
+        double preparedRate; // 0: never prepared
+        float expectedRate;
+    };
+    const Case cases[] = {
+        { "never prepared", 0.0, 48000.0f },
+        { "prepared at 96 kHz", 96000.0, 96000.0f },
+        { "prepared at 22.05 kHz", 22050.0, 22050.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        WraithGameAudio game;
+        if (c.preparedRate > 0.0)
+        {
+            game.prepareGameAudio (48000.0);
+            game.prepareGameAudio (c.preparedRate);
+        }
+        game.active = true;
+        float l = 0.0f;
+        game.renderGameSounds (&l, nullptr, 1);
+        EXPECT_FLOAT_EQ (game.getDroneLevel(), 1.0f - std::exp (-1.0f / (c.expectedRate * 0.12f)));
+    }
+}
