@@ -84,20 +84,17 @@ void EventList::add (const void* event, size_t size)
     events.emplace_back (bytes, bytes + size);
 }
 
-namespace
+clap_event_note_t makeNote (uint16_t type, uint32_t time, int16_t key, double velocity, int16_t channel, int32_t noteId)
 {
-    clap_event_note_t makeNote (uint16_t type, uint32_t time, int16_t key, double velocity, int16_t channel, int32_t noteId)
-    {
-        clap_event_note_t e {};
-        e.header = { sizeof (e), time, CLAP_CORE_EVENT_SPACE_ID, type, 0 };
-        e.note_id = noteId;
-        e.port_index = 0;
-        e.channel = channel;
-        e.key = key;
-        e.velocity = velocity;
-        return e;
-    }
-} // namespace
+    clap_event_note_t e {};
+    e.header = { sizeof (e), time, CLAP_CORE_EVENT_SPACE_ID, type, 0 };
+    e.note_id = noteId;
+    e.port_index = 0;
+    e.channel = channel;
+    e.key = key;
+    e.velocity = velocity;
+    return e;
+}
 
 void EventList::noteOn (uint32_t time, int16_t key, double velocity, int16_t channel, int32_t noteId)
 {

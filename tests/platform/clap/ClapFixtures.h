@@ -196,6 +196,9 @@ struct FakeHost
     static FakeHost& of (const clap_host_t* h) { return *static_cast<FakeHost*> (h->host_data); }
 };
 
+/** A note event of one of the note types, on our note port. */
+clap_event_note_t makeNote (uint16_t type, uint32_t time, int16_t key, double velocity, int16_t channel, int32_t noteId);
+
 /** A list of input events built by a test. */
 class EventList
 {

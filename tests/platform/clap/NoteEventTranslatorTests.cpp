@@ -1,4 +1,5 @@
 #include "platform/clap/NoteEventTranslator.h"
+#include "tests/platform/clap/ClapFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,7 @@ namespace
 {
 clap_event_note_t note (uint16_t type, int16_t channel, int16_t key, int32_t noteId = -1, double velocity = 0.5)
 {
-    clap_event_note_t e {};
-    e.header = { sizeof (e), 0, CLAP_CORE_EVENT_SPACE_ID, type, 0 };
-    e.note_id = noteId;
-    e.port_index = 0;
-    e.channel = channel;
-    e.key = key;
-    e.velocity = velocity;
-    return e;
+    return ombrex::test::makeNote (type, 0, key, velocity, channel, noteId);
 }
 
 clap_event_note_expression_t expression (int32_t id, int16_t channel, int16_t key, double value)
