@@ -12,15 +12,17 @@ namespace
 const float attackTarget = 1.0f / (1.0f - std::exp (-4.0f));
 
 constexpr float shortestStageSeconds = 0.0001f;
-constexpr float releaseFloor = 0.00001f;
-constexpr int controlInterval = 16;
-constexpr int lfoNoiseInterval = 64;
+constexpr float releaseFloor = 0.00001f; // -100 dB: the release ends below it
+constexpr int controlInterval = 16;      // samples between updates of the filter's corner and drive
+constexpr int lfoNoiseInterval = 64;     // samples the noise LFO holds each value
 constexpr float subFilterHz = 6000.0f;
 constexpr float noiseFilterHz = 16000.0f;
+constexpr int ladderLowPassMode = 3;     // the four-pole ladder low-pass of vldsp_orvik_filters
 
 // log2 of middle C, the pitch around which key tracking moves the cutoff.
 constexpr float keyTrackingCentre = 8.03135871887207f;
 
+/** An envelope stage covers four time constants of its exponential in its time. */
 void stageTimeToCoefficients (float seconds, float sampleRate, float& coefficient, int& samples) noexcept
 {
     const float n = std::max (seconds, shortestStageSeconds) * sampleRate;
@@ -31,7 +33,7 @@ void stageTimeToCoefficients (float seconds, float sampleRate, float& coefficien
 
 Rozoz101Voice::Rozoz101Voice()
 {
-    filter.setMode (3);
+    filter.setMode (ladderLowPassMode);
     subFilter.setResonance (0.0f);
     noiseFilter.setResonance (0.0f);
     for (auto& offset : randomOffsets)
