@@ -21,6 +21,7 @@ public:
             return;
         sampleRate = sr;
         inverseSampleRate = 1.0f / sr;
+        samplesPerMs = sr * 0.001f;
     }
 
     virtual float processSample (float x) { return x; }
@@ -36,7 +37,11 @@ public:
 
     float getSampleRate() const noexcept { return sampleRate; }
 
+    /** Samples per millisecond, for blocks whose times are given in milliseconds. */
+    float getSamplesPerMs() const noexcept { return samplesPerMs; }
+
 protected:
     float sampleRate = 44100.0f;
     float inverseSampleRate = 1.0f / 44100.0f;
+    float samplesPerMs = 44.1f;
 };
