@@ -59,7 +59,7 @@ TEST (DspBlock, UnusableSampleRatesAreIgnored)
     {
         block.setSampleRate (sr);
         EXPECT_EQ (block.getSampleRate(), 48000.0f) << sr;
-        EXPECT_EQ (block.getSamplesPerMs(), 48.0f) << sr;
+        EXPECT_FLOAT_EQ (block.getSamplesPerMs(), 48.0f) << sr;
     }
 }
 
