@@ -28,6 +28,9 @@ void OmbrexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     updateLfoRate();
 
     buffer.clear();
+
+    // Sized in prepareToPlay; only a host that sends a longer block than it announced makes
+    // this allocate on the audio thread.
     if (monoScratch.getNumSamples() < numSamples)
         monoScratch.setSize (1, numSamples);
 

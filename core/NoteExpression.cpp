@@ -23,8 +23,10 @@ float pitchBendSemitones (const juce::MPENote& note, bool overrideOn, int overri
     const int v = note.pitchbend.as14BitInt();
     const auto range = (float) overrideRange;
 
+    // The two halves scale differently (8192 steps below the centre, 8191 above) so that
+    // both ends of the 14-bit range reach the full bend.
     if (v < 8192)
-        return ((float) v * 0.0001220703125f - 1.0f) * range;
+        return ((float) v / 8192.0f - 1.0f) * range;
 
     return ((float) (v - 8192) / 8191.0f) * range;
 }
@@ -64,7 +66,7 @@ void OmbrexAudioProcessor::noteAdded (juce::MPENote note)
     const int channel = note.midiChannel;
     const int key = note.initialNote;
 
-    if (mtsClient != nullptr && mtsClient->shouldFilterNote (key & 0x7f, channel - 1))
+    if (mtsClient != nullptr && mtsClient->shouldFilterNote (key, channel - 1))
         return;
 
     const float velocity = (float) note.noteOnVelocity.as14BitInt() / vl::expression::maxValue14Bit;

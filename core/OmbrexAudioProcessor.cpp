@@ -52,7 +52,7 @@ OmbrexAudioProcessor::OmbrexAudioProcessor()
     engine.resetVoiceAllocation();
 
     const auto rampLength = smoothingRampLength (fallbackSampleRate);
-    resetRamp (outputGain, rampLength, gainValue);
+    resetRamp (outputGain, rampLength, 0.0f);
     resetRamp (driveAmount, rampLength, 0.0f);
     resetRamp (postGain, rampLength, 0.0f);
 

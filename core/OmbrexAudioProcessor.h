@@ -120,7 +120,6 @@ private:
     std::vector<std::pair<int, int>> latchedNotes;
 
     juce::LinearSmoothedValue<float> outputGain;
-    float gainValue = 0.0f;
     juce::AudioBuffer<float> monoScratch;
     vldsp_distort_parabolic distortion;
     vldsp_tilting_eq tiltLeft, tiltRight;

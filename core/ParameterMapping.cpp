@@ -65,7 +65,6 @@ void OmbrexAudioProcessor::applyParameter (int index, float v)
     switch (index)
     {
         case paramVolume:
-            gainValue = v;
             outputGain.setTargetValue (v);
             break;
 

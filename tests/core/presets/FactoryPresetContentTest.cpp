@@ -27,7 +27,7 @@ struct ParameterFacts
 /** The ranges of the real parameter layout. */
 std::map<juce::String, ParameterFacts> parameterFacts()
 {
-    ombrex::test::BareProcessor processor;
+    ombrex::test::SilentProcessor processor;
     juce::AudioProcessorValueTreeState tree { processor, nullptr, "Parameters", buildParameterLayout() };
     std::map<juce::String, ParameterFacts> facts;
 
