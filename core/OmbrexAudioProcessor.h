@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/GlobalSettings.h"
+#include "core/LatchFilter.h"
 #include "core/ParameterIDs.h"
 #include "core/SyncedParameter.h"
 #include "core/vl_AudioProcessor.h"
@@ -14,8 +15,6 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <utility>
-#include <vector>
 
 /** One Ombrex instance: the synthesizer engine with its output chain, the 42 host
     parameters, the MIDI handling (latch, MPE, microtuning), the settings document and the
@@ -117,7 +116,7 @@ private:
     std::atomic<int> pitchBendOverrideRange { 48 };
 
     juce::MidiBuffer processMidi;
-    std::vector<std::pair<int, int>> latchedNotes;
+    LatchedNoteList latchedNotes;
 
     juce::LinearSmoothedValue<float> outputGain;
     juce::AudioBuffer<float> monoScratch;

@@ -75,5 +75,7 @@ private:
     juce::Array<ProgramEntry> programs;
     mutable juce::SpinLock programLock;
     std::shared_ptr<const juce::String> scannedFolder; // swapped with std::atomic_exchange
+    // The program count of the first scan that found the folder (-1 before it): later scans
+    // never show the host more programs than that.
     int programLimit = -1;
 };
