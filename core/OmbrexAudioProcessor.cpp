@@ -59,12 +59,8 @@ OmbrexAudioProcessor::OmbrexAudioProcessor()
     lfoRateParameter = dynamic_cast<vl::SyncedFrequencyParameter*> (
         valueTreeState.getParameter (parameterIdString (paramLfoRate)));
 
-    globalSettings.uiWidth = 1200;
-    globalSettings.uiHeight = 554;
-    globalSettings.toolTips = true;
     stateTag = "OmbrexSettings";
     currentPresetName = "- Init -";
-    currentProgram = 0;
 
     presetsFolder = presetsRootFolder();
     installFactoryPresetsIfMissing (presetsFolder);
