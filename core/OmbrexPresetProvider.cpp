@@ -2,6 +2,7 @@
 
 #include "core/OmbrexDescriptors.h"
 #include "core/SafeXml.h"
+#include "core/SettingsDocument.h"
 #include "core/PresetsFolder.h"
 #include "platform/clap/PresetDiscoveryProvider.h"
 
@@ -38,12 +39,6 @@ juce::String nameFromPath (const juce::String& path)
 }
 
 /** The "presetName" attribute when the root has one, else "PresetName". */
-juce::String documentPresetName (const juce::XmlElement& root)
-{
-    return root.hasAttribute ("presetName") ? root.getStringAttribute ("presetName")
-                                            : root.getStringAttribute ("PresetName");
-}
-
 const char* categoryFeatureFor (const juce::File& file)
 {
     const auto folderName = file.getParentDirectory().getFileName();

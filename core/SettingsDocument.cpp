@@ -122,6 +122,12 @@ int readIntAttribute (const juce::XmlElement& element, juce::StringRef name, int
     return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), *value);
 }
 
+juce::String documentPresetName (const juce::XmlElement& root)
+{
+    return root.hasAttribute ("presetName") ? root.getStringAttribute ("presetName")
+                                            : root.getStringAttribute ("PresetName");
+}
+
 //==============================================================================
 void OmbrexAudioProcessor::loadStateFromXml (const juce::XmlElement* element, const juce::var&)
 {

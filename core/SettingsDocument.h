@@ -34,6 +34,10 @@ bool writePresetFile (const juce::File& file, const juce::XmlElement& document);
     the header, has no positive length or does not parse. The length is capped by the size. */
 std::unique_ptr<juce::XmlElement> decodeHostState (const void* data, int sizeInBytes);
 
+/** The preset name a document's root gives: its "presetName" attribute when it has one (an
+    older form of the name), else its "PresetName". */
+juce::String documentPresetName (const juce::XmlElement& root);
+
 /** An integer attribute from outside, clamped to the int range before conversion;
     `fallback` when it is absent or not a number. */
 int readIntAttribute (const juce::XmlElement& element, juce::StringRef name, int fallback);

@@ -1,6 +1,7 @@
 #include "core/vl_AudioProcessor.h"
 
 #include "core/SafeXml.h"
+#include "core/SettingsDocument.h"
 
 #include <algorithm>
 #include <map>
@@ -65,8 +66,7 @@ juce::String vl_AudioProcessor::presetNameFromFile (const juce::File& file)
                 return name;
         }
 
-        const auto name = root->hasAttribute ("presetName") ? root->getStringAttribute ("presetName")
-                                                            : root->getStringAttribute ("PresetName");
+        const auto name = documentPresetName (*root);
 
         if (name.isNotEmpty())
             return name;
