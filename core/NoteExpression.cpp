@@ -1,7 +1,7 @@
 #include "core/NoteExpression.h"
+#include "core/GlobalSettingsFile.h"
 #include "core/OmbrexAudioProcessor.h"
 
-#include <cmath>
 
 namespace vl::expression
 {
@@ -44,19 +44,6 @@ void setMpeMode (juce::MPEInstrument& instrument, bool mpeMode)
     {
         instrument.enableLegacyMode (2, juce::Range<int> (1, 17));
     }
-}
-
-int checkedOverrideRange (int semitones) noexcept
-{
-    return juce::jlimit (0, 96, semitones);
-}
-
-float pressureTimeSeconds (float milliseconds) noexcept
-{
-    if (! std::isfinite (milliseconds))
-        milliseconds = 50.0f;
-
-    return juce::jmax (0.0f, milliseconds) * 0.001f;
 }
 } // namespace vl::expression
 
@@ -102,15 +89,18 @@ float OmbrexAudioProcessor::computePitchBendSemitones (const juce::MPENote& note
 
 void OmbrexAudioProcessor::applyMidiSettings()
 {
-    using namespace vl::expression;
+    // The Settings view edits the record in place, so its values are checked here by the
+    // same rule that checks the globals file.
+    auto settings = globalSettings;
+    clampToValidRanges (settings);
 
-    pitchBendOverride.store (globalSettings.pbOverride, std::memory_order_relaxed);
-    pitchBendOverrideRange.store (checkedOverrideRange (globalSettings.pbOverrideRange), std::memory_order_relaxed);
+    pitchBendOverride.store (settings.pbOverride, std::memory_order_relaxed);
+    pitchBendOverrideRange.store (settings.pbOverrideRange, std::memory_order_relaxed);
 
-    pendingMpeMode.store (globalSettings.mpeMode, std::memory_order_relaxed);
-    pendingPressureSmoothing.store (globalSettings.atSmoothing, std::memory_order_relaxed);
-    pendingPressureAttack.store (pressureTimeSeconds (globalSettings.atAttack), std::memory_order_relaxed);
-    pendingPressureRelease.store (pressureTimeSeconds (globalSettings.atRelease), std::memory_order_relaxed);
+    pendingMpeMode.store (settings.mpeMode, std::memory_order_relaxed);
+    pendingPressureSmoothing.store (settings.atSmoothing, std::memory_order_relaxed);
+    pendingPressureAttack.store (settings.atAttack * 0.001f, std::memory_order_relaxed);
+    pendingPressureRelease.store (settings.atRelease * 0.001f, std::memory_order_relaxed);
     midiSettingsPending.store (true, std::memory_order_release);
 }
 

@@ -17,11 +17,4 @@ float pitchBendSemitones (const juce::MPENote& note, bool overrideOn, int overri
     with a range of 2 semitones. A change releases every note the instrument holds; when the
     instrument is in the asked-for mode already nothing happens, so no sounding note is cut. */
 void setMpeMode (juce::MPEInstrument& instrument, bool mpeMode);
-
-/** A pitch-bend override range from the settings, limited to the 0..96 semitones of MIDI. */
-int checkedOverrideRange (int semitones) noexcept;
-
-/** A pressure attack or release time in milliseconds from the settings, as seconds for the
-    engine: a negative time is 0 (the pressure jumps); a non-finite one the default 50 ms. */
-float pressureTimeSeconds (float milliseconds) noexcept;
 } // namespace vl::expression
