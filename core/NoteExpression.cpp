@@ -2,7 +2,6 @@
 #include "core/GlobalSettingsFile.h"
 #include "core/OmbrexAudioProcessor.h"
 
-
 namespace vl::expression
 {
 namespace
