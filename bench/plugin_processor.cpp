@@ -1,7 +1,7 @@
 // Real-time factor of the whole processor's block function (parameters, MIDI, engine, output
 // chain) at 48 kHz: eight poly voices on a busy sound, and an idle instance.
 // "realtime_x" is seconds of audio rendered per second of time: 100 means 1 % of one core.
-#include "core/OmbrexAudioProcessor.h"
+#include "core/processor/OmbrexAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/vl_AudioProcessor.h"
+#include "core/processor/vl_AudioProcessor.h"
 
 namespace ombrex::test
 {

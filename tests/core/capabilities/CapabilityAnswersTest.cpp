@@ -1,6 +1,6 @@
 // The remote-control pages and the preset load that the plug-in adapter asks the processor for.
-#include "core/OmbrexAudioProcessor.h"
-#include "core/SafeXml.h"
+#include "core/processor/OmbrexAudioProcessor.h"
+#include "core/state/SafeXml.h"
 #include "platform/clap/abi/PresetExtensions.h"
 #include "tests/support/TempHome.h"
 

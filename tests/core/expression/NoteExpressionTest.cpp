@@ -1,5 +1,5 @@
 // Notes, bends and pressure through the real processor and its MPE instrument.
-#include "core/NoteExpression.h"
+#include "core/expression/NoteExpression.h"
 #include "tests/core/processor/ProcessorHarness.h"
 #include "tests/platform/mts/FakeMaster.h"
 

@@ -1,4 +1,4 @@
-#include "core/GlobalSettingsFile.h"
+#include "core/globals/GlobalSettingsFile.h"
 
 #include "tests/support/TempHome.h"
 

@@ -1,4 +1,4 @@
-#include "core/AudioParameterGain.h"
+#include "core/parameters/AudioParameterGain.h"
 
 #include <gtest/gtest.h>
 

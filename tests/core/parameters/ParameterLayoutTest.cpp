@@ -1,7 +1,7 @@
 #include "tests/core/parameters/ParameterTreeFixture.h"
 
-#include "core/ParameterIDs.h"
-#include "core/SyncedParameter.h"
+#include "core/parameters/ParameterIDs.h"
+#include "core/parameters/SyncedParameter.h"
 
 #include <array>
 #include <cmath>

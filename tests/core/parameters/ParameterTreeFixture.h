@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ParameterIDs.h"
-#include "core/ParameterLayout.h"
+#include "core/parameters/ParameterIDs.h"
+#include "core/parameters/ParameterLayout.h"
 #include "tests/core/SilentProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

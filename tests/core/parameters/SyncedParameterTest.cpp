@@ -1,5 +1,5 @@
-#include "core/SyncedParameter.h"
-#include "core/TempoSyncTable.h"
+#include "core/parameters/SyncedParameter.h"
+#include "core/parameters/TempoSyncTable.h"
 #include "tests/core/processor/AllocationCounter.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tests/core/parameters/ParameterTreeFixture.h"
 
-#include "core/ParameterIDs.h"
+#include "core/parameters/ParameterIDs.h"
 
 using ombrex::test::ParameterTreeTest;
 

@@ -1,4 +1,4 @@
-#include "core/ValueText.h"
+#include "core/parameters/ValueText.h"
 
 #include <gtest/gtest.h>
 

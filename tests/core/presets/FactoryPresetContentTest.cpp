@@ -1,5 +1,5 @@
-#include "core/FactoryPresetInstaller.h"
-#include "core/SafeXml.h"
+#include "core/presets/FactoryPresetInstaller.h"
+#include "core/state/SafeXml.h"
 #include "tests/core/parameters/ParameterTreeFixture.h"
 #include "tests/support/TempHome.h"
 

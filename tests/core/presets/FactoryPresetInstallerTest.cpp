@@ -1,4 +1,4 @@
-#include "core/FactoryPresetInstaller.h"
+#include "core/presets/FactoryPresetInstaller.h"
 #include "tests/core/presets/ZipFixtures.h"
 #include "tests/support/TempHome.h"
 

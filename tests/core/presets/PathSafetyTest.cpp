@@ -1,4 +1,4 @@
-#include "core/PathSafety.h"
+#include "core/presets/PathSafety.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/PresetsFolder.h"
+#include "core/presets/PresetsFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/SafeZip.h"
+#include "core/presets/SafeZip.h"
 #include "tests/core/presets/ZipFixtures.h"
 #include "tests/support/TempHome.h"
 

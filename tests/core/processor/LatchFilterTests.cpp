@@ -1,4 +1,4 @@
-#include "core/LatchFilter.h"
+#include "core/processor/LatchFilter.h"
 
 #include <gtest/gtest.h>
 

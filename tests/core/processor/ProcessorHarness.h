@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/OmbrexAudioProcessor.h"
+#include "core/processor/OmbrexAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

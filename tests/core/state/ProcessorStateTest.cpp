@@ -1,6 +1,6 @@
 // The settings document and host state through the real processor.
-#include "core/SafeXml.h"
-#include "core/SettingsDocument.h"
+#include "core/state/SafeXml.h"
+#include "core/state/SettingsDocument.h"
 #include "tests/core/processor/ProcessorHarness.h"
 
 #include <gtest/gtest.h>

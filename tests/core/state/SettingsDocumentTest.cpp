@@ -1,5 +1,5 @@
-#include "core/SafeXml.h"
-#include "core/SettingsDocument.h"
+#include "core/state/SafeXml.h"
+#include "core/state/SettingsDocument.h"
 
 #include <gtest/gtest.h>
 

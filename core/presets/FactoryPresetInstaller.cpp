@@ -1,0 +1,44 @@
+#include "core/presets/FactoryPresetInstaller.h"
+
+#include <BinaryData.h>
+
+vl::SafeZipResult installPresetArchive (const juce::File& presetsFolder, const void* archiveData, size_t archiveSize)
+{
+    // A failure here shows as failing entries below.
+    presetsFolder.createDirectory();
+
+    juce::ZipFile archive (new juce::MemoryInputStream (archiveData, archiveSize, true), true);
+
+    vl::SafeZipOptions options;
+    options.mayReplace = [] (const juce::String& relativePath)
+    {
+        return ! relativePath.startsWithIgnoreCase ("User/");
+    };
+
+    auto outcome = vl::extractZipSafely (archive, presetsFolder, options);
+
+    // Only a real folder: a link of that name is removed, never what it points at.
+    const auto macMetadata = presetsFolder.getChildFile ("__MACOSX");
+
+    if (macMetadata.isSymbolicLink())
+        macMetadata.deleteFile();
+    else if (macMetadata.isDirectory())
+        macMetadata.deleteRecursively (false);
+
+    presetsFolder.getChildFile ("User").createDirectory();
+    return outcome;
+}
+
+vl::SafeZipResult installFactoryPresets (const juce::File& presetsFolder)
+{
+    return installPresetArchive (presetsFolder, BinaryData::Presets_zip, (size_t) BinaryData::Presets_zipSize);
+}
+
+bool installFactoryPresetsIfMissing (const juce::File& presetsFolder)
+{
+    if (presetsFolder.getChildFile ("Factory/FX/Phenomenology.vlpreset").exists())
+        return false;
+
+    installFactoryPresets (presetsFolder);
+    return true;
+}

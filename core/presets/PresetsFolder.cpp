@@ -1,0 +1,25 @@
+#include "core/presets/PresetsFolder.h"
+
+#include <cstdlib>
+
+namespace
+{
+juce::File userDataFolder()
+{
+    // The XDG rule: a relative value is invalid and must be ignored.
+    if (const char* xdg = std::getenv ("XDG_DATA_HOME"))
+    {
+        const auto path = juce::String::fromUTF8 (xdg);
+
+        if (path.startsWithChar ('/'))
+            return juce::File (path);
+    }
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
+}
+} // namespace
+
+juce::File presetsRootFolder()
+{
+    return userDataFolder().getChildFile ("Velloran/Ombrex/Presets");
+}

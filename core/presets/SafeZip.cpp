@@ -1,0 +1,192 @@
+#include "core/presets/SafeZip.h"
+
+#include "core/presets/PathSafety.h"
+
+namespace vl
+{
+namespace
+{
+struct StagedEntry
+{
+    juce::String relativePath;
+    juce::File staged;   // empty for a folder entry
+};
+
+juce::Result refused (const juce::String& entryName, const juce::String& why)
+{
+    return juce::Result::fail ("Zip entry \"" + entryName + "\" refused: " + why);
+}
+
+/** Copies the entry's data into the staging file, counting what is really read: the sizes in
+    an archive's directory may lie. */
+juce::Result copyEntry (juce::InputStream& in, const juce::File& destination, juce::int64 entryLimit,
+                        juce::int64& totalLeft, const juce::String& entryName)
+{
+    juce::FileOutputStream out (destination);
+
+    if (out.failedToOpen())
+        return juce::Result::fail ("Could not write " + destination.getFullPathName());
+
+    juce::HeapBlock<char> buffer (65536);
+    juce::int64 written = 0;
+
+    for (;;)
+    {
+        const auto got = in.read (buffer, 65536);
+
+        if (got < 0)
+            return juce::Result::fail ("Zip entry \"" + entryName + "\" could not be read");
+
+        if (got == 0)
+            break;
+
+        written += got;
+
+        if (written > entryLimit || written > totalLeft)
+            return refused (entryName, "too large");
+
+        if (! out.write (buffer, (size_t) got))
+            return juce::Result::fail ("Could not write " + destination.getFullPathName());
+    }
+
+    totalLeft -= written;
+    out.flush();
+    return out.getStatus();
+}
+
+juce::Result stageEntry (juce::ZipFile& archive, int index, const juce::File& target, const juce::File& staging,
+                         const SafeZipOptions& options, juce::int64& totalLeft, StagedEntry& staged)
+{
+    const auto* entry = archive.getEntry (index);
+    const auto name = entry->filename;
+    const auto path = name.replaceCharacter ('\\', '/');
+
+    if (name.isEmpty())
+        return refused (name, "no name");
+
+    if (entry->isSymbolicLink)
+        return refused (name, "links are not unpacked");
+
+    const auto destination = resolveInsideFolder (target, path);
+
+    if (destination == juce::File())
+        return refused (name, "outside the target folder");
+
+    // In its plain form ("./A//b" is "A/b"), so that mayReplace sees the path it will write.
+    staged.relativePath = destination.getRelativePathFrom (target);
+
+    if (path.endsWithChar ('/'))
+        return juce::Result::ok();
+
+    if (entry->uncompressedSize > options.maxEntryBytes || entry->uncompressedSize > totalLeft)
+        return refused (name, "too large");
+
+    std::unique_ptr<juce::InputStream> in (archive.createStreamForEntry (index));
+
+    if (in == nullptr)
+        return juce::Result::fail ("Zip entry \"" + name + "\" could not be opened");
+
+    staged.staged = staging.getNonexistentChildFile ("entry", ".tmp", false);
+    return copyEntry (*in, staged.staged, options.maxEntryBytes, totalLeft, name);
+}
+
+/** Moves one staged entry to its place in the target. */
+juce::Result install (const StagedEntry& entry, const juce::File& target, const SafeZipOptions& options,
+                      SafeZipResult& outcome)
+{
+    // Checked again: folders made by earlier entries (or by someone else) may have changed
+    // what the path resolves to.
+    const auto destination = resolveInsideFolder (target, entry.relativePath);
+
+    if (destination == juce::File())
+        return refused (entry.relativePath, "outside the target folder");
+
+    if (entry.staged == juce::File())
+    {
+        if (destination.isDirectory())
+            return juce::Result::ok();
+
+        return destination.createDirectory();
+    }
+
+    if (destination.isSymbolicLink() || destination.isDirectory())
+        return refused (entry.relativePath, "a folder or link is in the way");
+
+    if (destination.existsAsFile())
+    {
+        if (options.mayReplace && ! options.mayReplace (entry.relativePath))
+            return juce::Result::ok();
+
+        if (! destination.deleteFile())
+            return juce::Result::fail ("Could not replace " + destination.getFullPathName());
+    }
+
+    const auto folderMade = destination.getParentDirectory().createDirectory();
+
+    if (folderMade.failed())
+        return folderMade;
+
+    if (! entry.staged.moveFileTo (destination))
+        return juce::Result::fail ("Could not write " + destination.getFullPathName());
+
+    outcome.installedFiles.add (destination);
+    return juce::Result::ok();
+}
+} // namespace
+
+SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target, const SafeZipOptions& options)
+{
+    SafeZipResult outcome;
+
+    if (archive.getNumEntries() > options.maxEntries)
+    {
+        outcome.result = juce::Result::fail ("Zip archive refused: too many entries");
+        return outcome;
+    }
+
+    if (const auto made = target.createDirectory(); made.failed())
+    {
+        outcome.result = made;
+        return outcome;
+    }
+
+    // Hidden, so that scans of the target never list what is half unpacked.
+    const auto staging = target.getNonexistentChildFile (".unpacking", "", false);
+
+    if (const auto made = staging.createDirectory(); made.failed())
+    {
+        outcome.result = made;
+        return outcome;
+    }
+
+    juce::Array<StagedEntry> staged;
+    auto totalLeft = options.maxTotalBytes;
+
+    for (int i = 0; i < archive.getNumEntries(); ++i)
+    {
+        StagedEntry entry;
+        outcome.result = stageEntry (archive, i, target, staging, options, totalLeft, entry);
+
+        if (outcome.result.failed())
+            break;
+
+        staged.add (entry);
+    }
+
+    for (const auto& entry : staged)
+    {
+        const auto installed = install (entry, target, options, outcome);
+
+        if (installed.failed())
+        {
+            outcome.result = installed;
+            break;
+        }
+
+        ++outcome.entriesInstalled;
+    }
+
+    staging.deleteRecursively();
+    return outcome;
+}
+} // namespace vl

@@ -1,0 +1,141 @@
+#include "core/processor/OmbrexAudioProcessor.h"
+
+#include "core/presets/FactoryPresetInstaller.h"
+#include "core/globals/GlobalSettingsFile.h"
+#include "core/parameters/ParameterLayout.h"
+#include "core/presets/PresetsFolder.h"
+#include "engine/dsp/vldsp_math.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr auto defaultUserPreset = "User/Default.vlpreset";
+
+// The ramp time is kept in single precision, as the stored ramps have always been measured.
+constexpr double smoothingRampSeconds = (double) 0.01f;
+
+// The rate the engine and the tilt stage run at until a host prepares a usable one.
+constexpr double fallbackSampleRate = 44100.0;
+
+// The smallest size of the mono work channel, so that short blocks never resize it.
+constexpr int minimumScratchSamples = 64;
+
+// The signal blocks' rule, checked in double first so that the conversion is always defined.
+bool isUsableSampleRate (double sampleRate) noexcept
+{
+    return std::isfinite (sampleRate) && std::abs (sampleRate) <= std::numeric_limits<float>::max()
+           && vldsp::isUsableSampleRate ((float) sampleRate);
+}
+
+void resetRamp (juce::LinearSmoothedValue<float>& ramp, int rampLength, float value)
+{
+    ramp.reset (rampLength);
+    ramp.setCurrentAndTargetValue (value);
+}
+} // namespace
+
+int OmbrexAudioProcessor::smoothingRampLength (double sampleRate) noexcept
+{
+    if (! isUsableSampleRate (sampleRate))
+        return 0;
+
+    const auto length = std::floor (sampleRate * smoothingRampSeconds);
+    return (int) std::min (length, (double) std::numeric_limits<int>::max());
+}
+
+OmbrexAudioProcessor::OmbrexAudioProcessor()
+    : vl_AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      valueTreeState (*this, &undoManager, "Parameters", buildParameterLayout())
+{
+    engine.resetVoiceAllocation();
+
+    const auto rampLength = smoothingRampLength (fallbackSampleRate);
+    resetRamp (outputGain, rampLength, 0.0f);
+    resetRamp (driveAmount, rampLength, 0.0f);
+    resetRamp (postGain, rampLength, 0.0f);
+
+    lfoRateParameter = dynamic_cast<vl::SyncedFrequencyParameter*> (
+        valueTreeState.getParameter (parameterIdString (paramLfoRate)));
+
+    stateTag = "OmbrexSettings";
+    currentPresetName = "- Init -";
+
+    presetsFolder = presetsRootFolder();
+    installFactoryPresetsIfMissing (presetsFolder);
+
+    loadPresetFile (presetsFolder.getChildFile (defaultUserPreset), 0);
+
+    const auto globalsFile = globalsFileFor (presetsFolder);
+    if (globalsFile.existsAsFile())
+        readGlobalSettings (globalsFile, globalSettings);
+    else
+        writeGlobalsFile();
+
+    scanPresetFolder (presetsFolder);
+
+    mpeInstrument.addListener (this);
+    applyMidiSettings();
+
+    mtsClient = std::make_unique<vl::mts::MtsClient>();
+}
+
+OmbrexAudioProcessor::~OmbrexAudioProcessor()
+{
+    mtsClient.reset();
+    mpeInstrument.removeListener (this);
+}
+
+const juce::String OmbrexAudioProcessor::getName() const { return "Ombrex"; }
+
+// The editor is not part of this build yet: hosts are told there is none.
+juce::AudioProcessorEditor* OmbrexAudioProcessor::createEditor() { return nullptr; }
+
+bool OmbrexAudioProcessor::hasEditor() const { return false; }
+
+bool OmbrexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+void OmbrexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    // A host that reports no usable rate still gets a running instance: the engine and the
+    // tilt stage keep a sane rate, the ramps jump, and the game's sounds fall back to 48 kHz.
+    const auto usableRate = isUsableSampleRate (sampleRate);
+    const auto engineRate = usableRate ? sampleRate : fallbackSampleRate;
+
+    engine.setSampleRate ((float) engineRate);
+
+    const auto rampLength = smoothingRampLength (sampleRate);
+    resetRamp (outputGain, rampLength, outputGain.getTargetValue());
+
+    for (auto* tilt : { &tiltLeft, &tiltRight })
+    {
+        tilt->setSampleRate ((float) engineRate);
+        tilt->reset();
+    }
+
+    resetRamp (driveAmount, rampLength, driveAmount.getTargetValue());
+    resetRamp (postGain, rampLength, postGain.getTargetValue());
+
+    const auto scratchSize = std::max (minimumScratchSamples, maximumExpectedSamplesPerBlock);
+    if (monoScratch.getNumChannels() != 1 || monoScratch.getNumSamples() != scratchSize)
+        monoScratch.setSize (1, scratchSize);
+
+    processMidi.ensureSize (6152); // grows only, so a prepared buffer is kept
+
+    gameAudio.prepareGameAudio (usableRate ? sampleRate : 0.0);
+
+    if (latchedNotes.capacity() < 64)
+        latchedNotes.reserve (64);
+
+    updateEngineParameters (true);
+}
+
+void OmbrexAudioProcessor::writeGlobalsFile()
+{
+    writeGlobalSettings (globalsFileFor (presetsFolder), globalSettings);
+}

@@ -1,0 +1,244 @@
+#include "core/processor/vl_AudioProcessor.h"
+
+#include "core/state/SafeXml.h"
+#include "core/state/SettingsDocument.h"
+
+#include <algorithm>
+#include <map>
+
+namespace
+{
+struct IgnoringCase
+{
+    bool operator() (const juce::String& a, const juce::String& b) const { return a.compareIgnoreCase (b) < 0; }
+};
+
+using NameCache = std::map<juce::String, juce::String, IgnoringCase>;
+
+/** Preset files below the folder: hidden ones left out, linked folders not entered (so links
+    that loop cannot trap the scan), sorted by full path ignoring case. */
+juce::Array<juce::File> collectPresetFiles (const juce::File& folder)
+{
+    auto files = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true,
+                                        "*.vlpreset", juce::File::FollowSymlinks::no);
+
+    if (files.size() > 1)
+        std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+        {
+            return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
+        });
+
+    return files;
+}
+
+/** Names from the preset library's cache file, by path relative to the folder. */
+NameCache readNameCache (const juce::File& folder)
+{
+    NameCache cache;
+    const auto cacheFile = folder.getChildFile ("preset_info.xml");
+
+    if (! cacheFile.existsAsFile())
+        return cache;
+
+    const auto root = vl::parseXmlFile (cacheFile);
+
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("PresetCache"))
+        return cache;
+
+    for (const auto* child : root->getChildIterator())
+        if (child->getTagName().equalsIgnoreCase ("Preset"))
+            cache[child->getStringAttribute ("path")] = child->getStringAttribute ("name");
+
+    return cache;
+}
+} // namespace
+
+//==============================================================================
+juce::String vl_AudioProcessor::presetNameFromFile (const juce::File& file)
+{
+    if (const auto root = vl::parseXmlFile (file))
+    {
+        if (const auto* pluginState = vl::findChildIgnoringCase (*root, "PluginState"))
+        {
+            const auto name = pluginState->getStringAttribute ("PresetName");
+
+            if (name.isNotEmpty())
+                return name;
+        }
+
+        const auto name = documentPresetName (*root);
+
+        if (name.isNotEmpty())
+            return name;
+    }
+
+    return file.getFileNameWithoutExtension();
+}
+
+std::unique_ptr<juce::XmlElement> vl_AudioProcessor::readSettingsDocument (const juce::File& file) const
+{
+    auto root = vl::parseXmlFile (file);
+
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (stateTag))
+        return nullptr;
+
+    return root;
+}
+
+bool vl_AudioProcessor::loadPresetFile (const juce::File& file, const juce::var& context)
+{
+    const auto document = readSettingsDocument (file);
+
+    if (document == nullptr)
+        return false;
+
+    loadStateFromXml (document.get(), context);
+    return true;
+}
+
+//==============================================================================
+void vl_AudioProcessor::scanPresetFolder (const juce::File& folder)
+{
+    std::atomic_exchange (&scannedFolder, std::make_shared<const juce::String> (folder.getFullPathName()));
+
+    if (! folder.isDirectory())
+        return;
+
+    // Everything that touches the disk happens before the lock is taken.
+    const auto files = collectPresetFiles (folder);
+    const auto cache = readNameCache (folder);
+
+    juce::Array<ProgramEntry> entries;
+    entries.ensureStorageAllocated (files.size());
+
+    for (const auto& file : files)
+    {
+        const auto cached = cache.find (file.getRelativePathFrom (folder));
+        const auto name = cached == cache.end() ? juce::String() : cached->second;
+        entries.add ({ file, name, name.isNotEmpty() });
+    }
+
+    const juce::SpinLock::ScopedLockType lock (programLock);
+    programs.swapWith (entries);
+
+    if (programLimit < 0)
+        programLimit = programs.size();
+}
+
+void vl_AudioProcessor::rescanPresetFolder()
+{
+    const auto folder = getScannedFolder();
+
+    if (folder != juce::File() && folder.isDirectory())
+        scanPresetFolder (folder);
+}
+
+juce::File vl_AudioProcessor::getScannedFolder() const
+{
+    const auto path = std::atomic_load (&scannedFolder);
+    return path == nullptr || path->isEmpty() ? juce::File() : juce::File (*path);
+}
+
+int vl_AudioProcessor::findProgram (const juce::File& file) const
+{
+    const auto path = file.getFullPathName();
+    const juce::SpinLock::ScopedLockType lock (programLock);
+
+    for (int i = 0; i < programs.size(); ++i)
+        if (programs.getReference (i).file.getFullPathName().equalsIgnoreCase (path))
+            return i;
+
+    return -1;
+}
+
+//==============================================================================
+int vl_AudioProcessor::visibleProgramCount() const
+{
+    const auto count = programs.size();
+    return (programLimit < 0 || programLimit > count) ? count : programLimit;
+}
+
+int vl_AudioProcessor::getNumPrograms()
+{
+    const juce::SpinLock::ScopedLockType lock (programLock);
+    return juce::jmax (1, visibleProgramCount());
+}
+
+int vl_AudioProcessor::getCurrentProgram()
+{
+    const juce::SpinLock::ScopedLockType lock (programLock);
+
+    if (currentProgram < 0)
+        return 0;
+
+    return juce::jmin (currentProgram, juce::jmax (visibleProgramCount() - 1, 0));
+}
+
+const juce::String vl_AudioProcessor::getProgramName (int index)
+{
+    juce::File file;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (programLock);
+
+        if (! juce::isPositiveAndBelow (index, programs.size()))
+            return currentPresetName;
+
+        const auto& entry = programs.getReference (index);
+
+        if (entry.nameKnown)
+            return entry.name;
+
+        file = entry.file;
+    }
+
+    // Read without the lock; the list may have been rebuilt meanwhile, so the name is only
+    // stored when the entry still holds the same file.
+    const auto name = presetNameFromFile (file);
+
+    const juce::SpinLock::ScopedLockType lock (programLock);
+
+    if (juce::isPositiveAndBelow (index, programs.size()))
+    {
+        auto& entry = programs.getReference (index);
+
+        if (entry.file == file)
+        {
+            entry.name = name;
+            entry.nameKnown = true;
+        }
+    }
+
+    return name;
+}
+
+void vl_AudioProcessor::setCurrentProgram (int index)
+{
+    juce::File file;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (programLock);
+
+        if (! juce::isPositiveAndBelow (index, programs.size()))
+            return;
+
+        file = programs.getReference (index).file;
+    }
+
+    const auto document = readSettingsDocument (file);
+
+    if (document == nullptr)
+        return;
+
+    currentProgram = index;
+    loadStateFromXml (document.get(), {});
+    notifyPresetChanged();
+}
+
+void vl_AudioProcessor::notifyPresetChanged()
+{
+    updateHostDisplay (ChangeDetails().withLatencyChanged (true).withParameterInfoChanged (true).withProgramChanged (true));
+
+    if (auto* editor = getActiveEditor())
+        editor->repaint();
+}

@@ -1,0 +1,154 @@
+#include "core/provider/OmbrexPresetProvider.h"
+
+#include "core/entry/OmbrexDescriptors.h"
+#include "core/state/SafeXml.h"
+#include "core/state/SettingsDocument.h"
+#include "core/presets/PresetsFolder.h"
+#include "platform/clap/PresetDiscoveryProvider.h"
+
+#include <array>
+#include <string>
+
+namespace
+{
+constexpr const char* unreadableFileMessage = "Ombrex: preset file could not be read";
+constexpr const char* creator = "Velloran, Inc.";
+
+struct CategoryFeature
+{
+    const char* folder;
+    const char* feature;
+};
+
+// By the name of a preset's folder, compared ignoring case; the first match counts.
+constexpr std::array<CategoryFeature, 5> categoryFeatures { {
+    { "BASS", "bass" },
+    { "LEAD", "lead" },
+    { "PAD", "pad" },
+    { "PERC", "percussion" },
+    { "FX", "sound-effect" },
+} };
+
+/** The part of a path between its last separator ('/' or '\\') and its last full stop, or
+    to its end when no full stop follows the last separator. */
+juce::String nameFromPath (const juce::String& path)
+{
+    const int start = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\')) + 1;
+    const int dot = path.lastIndexOfChar ('.');
+    return path.substring (start, dot >= start ? dot : path.length());
+}
+
+/** The "presetName" attribute when the root has one, else "PresetName". */
+const char* categoryFeatureFor (const juce::File& file)
+{
+    const auto folderName = file.getParentDirectory().getFileName();
+
+    for (const auto& row : categoryFeatures)
+        if (folderName.equalsIgnoreCase (row.folder))
+            return row.feature;
+
+    return nullptr;
+}
+
+class OmbrexPresetProvider final : public vl::clap::PresetDiscoveryProvider
+{
+public:
+    explicit OmbrexPresetProvider (const clap_preset_discovery_indexer_t* indexerIn)
+        : PresetDiscoveryProvider (&OmbrexDescriptors::presetProvider, indexerIn),
+          factoryPath (presetsRootFolder().getChildFile ("Factory").getFullPathName().toStdString()),
+          userPath (presetsRootFolder().getChildFile ("User").getFullPathName().toStdString())
+    {
+    }
+
+protected:
+    bool init() override
+    {
+        if (indexer == nullptr)
+            return false;
+
+        const clap_preset_discovery_filetype_t fileType { "Ombrex Preset", "Velloran Ombrex preset", "vlpreset" };
+
+        if (! indexer->declare_filetype (indexer, &fileType))
+            return false;
+
+        declareLocation (CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT, "Ombrex Factory", factoryPath);
+        declareLocation (CLAP_PRESET_DISCOVERY_IS_USER_CONTENT, "Ombrex User", userPath);
+        return true;
+    }
+
+    bool getMetadata (uint32_t locationKind, const char* location,
+                      const clap_preset_discovery_metadata_receiver_t* receiver) override
+    {
+        if (receiver == nullptr || location == nullptr || locationKind != CLAP_PRESET_DISCOVERY_LOCATION_FILE)
+            return false;
+
+        const auto path = juce::String::fromUTF8 (location);
+
+        // A relative path names no file we could find; report it as unreadable.
+        if (! juce::File::isAbsolutePath (path))
+            return unreadable (receiver);
+
+        const juce::File file (path);
+
+        if (! file.hasFileExtension ("vlpreset"))
+            return false;
+
+        auto name = nameFromPath (path);
+
+        if (const auto document = vl::parseXmlFile (file))
+        {
+            if (const auto fromDocument = documentPresetName (*document); fromDocument.isNotEmpty())
+                name = fromDocument;
+        }
+        else if (! file.existsAsFile())
+        {
+            return unreadable (receiver);
+        }
+
+        if (! receiver->begin_preset (receiver, name.toRawUTF8(), location))
+            return false;
+
+        const clap_universal_plugin_id_t pluginId { "clap", OmbrexDescriptors::pluginId };
+        receiver->add_plugin_id (receiver, &pluginId);
+        receiver->add_creator (receiver, creator);
+        receiver->set_flags (receiver, isUserPreset (file) ? CLAP_PRESET_DISCOVERY_IS_USER_CONTENT
+                                                           : CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT);
+        receiver->add_feature (receiver, "instrument");
+        receiver->add_feature (receiver, "synthesizer");
+
+        if (const auto* category = categoryFeatureFor (file))
+            receiver->add_feature (receiver, category);
+
+        return true;
+    }
+
+private:
+    void declareLocation (uint32_t flags, const char* name, const std::string& path) const
+    {
+        if (path.empty())
+            return;
+
+        const clap_preset_discovery_location_t declared { flags, name, CLAP_PRESET_DISCOVERY_LOCATION_FILE, path.c_str() };
+        indexer->declare_location (indexer, &declared);
+    }
+
+    bool isUserPreset (const juce::File& file) const
+    {
+        return ! userPath.empty() && file.isAChildOf (juce::File (juce::String::fromUTF8 (userPath.c_str())));
+    }
+
+    static bool unreadable (const clap_preset_discovery_metadata_receiver_t* receiver)
+    {
+        receiver->on_error (receiver, 0, unreadableFileMessage);
+        return false;
+    }
+
+    const std::string factoryPath;
+    const std::string userPath;
+};
+} // namespace
+
+const clap_preset_discovery_provider_t* createOmbrexPresetProvider (const clap_preset_discovery_indexer_t* indexer)
+{
+    return (new OmbrexPresetProvider (indexer))->provider();
+}

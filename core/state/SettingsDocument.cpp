@@ -1,0 +1,182 @@
+#include "core/state/SettingsDocument.h"
+
+#include "core/processor/OmbrexAudioProcessor.h"
+#include "core/globals/GlobalSettingsFile.h"
+#include "core/state/SafeXml.h"
+
+#include <map>
+
+namespace
+{
+const juce::Identifier paramTag ("PARAM");
+const juce::Identifier idAttribute ("id");
+const juce::Identifier valueAttribute ("value");
+
+float sanitisedValue (const juce::RangedAudioParameter& parameter, const juce::XmlElement* param)
+{
+    const auto& range = parameter.getNormalisableRange();
+    const auto fallback = range.convertFrom0to1 (parameter.getDefaultValue());
+
+    if (param == nullptr || ! param->hasAttribute (valueAttribute.toString()))
+        return fallback;
+
+    const auto value = vl::parseDecimal (param->getStringAttribute (valueAttribute.toString()));
+
+    if (! value.has_value())
+        return fallback;
+
+    const auto clamped = juce::jlimit ((double) range.start, (double) range.end, *value);
+    return range.snapToLegalValue ((float) clamped);
+}
+} // namespace
+
+juce::ValueTree sanitisedParameterState (const juce::XmlElement& parameters,
+                                         const juce::Array<juce::AudioProcessorParameter*>& parameterList,
+                                         const juce::Identifier& stateType)
+{
+    std::map<juce::String, const juce::RangedAudioParameter*> byId;
+
+    for (auto* parameter : parameterList)
+        if (auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
+            byId.emplace (ranged->getParameterID(), ranged);
+
+    // The document's order of first appearance; the last PARAM of an id gives its value.
+    juce::StringArray order;
+    std::map<juce::String, const juce::XmlElement*> lastParam;
+
+    for (const auto* child : parameters.getChildIterator())
+    {
+        if (! child->getTagName().equalsIgnoreCase (paramTag.toString()))
+            continue;
+
+        const auto id = child->getStringAttribute (idAttribute.toString());
+
+        if (byId.count (id) == 0)
+            continue;
+
+        if (lastParam.count (id) == 0)
+            order.add (id);
+
+        lastParam[id] = child;
+    }
+
+    for (const auto& [id, parameter] : byId)
+        if (lastParam.count (id) == 0)
+            order.add (id);
+
+    juce::ValueTree state (stateType);
+
+    for (const auto& id : order)
+    {
+        const auto found = lastParam.find (id);
+        const auto* param = found == lastParam.end() ? nullptr : found->second;
+
+        juce::ValueTree child (paramTag);
+        child.setProperty (idAttribute, id, nullptr);
+        child.setProperty (valueAttribute, sanitisedValue (*byId.at (id), param), nullptr);
+        state.appendChild (child, nullptr);
+    }
+
+    return state;
+}
+
+juce::String presetFileText (const juce::XmlElement& document)
+{
+    return document.toString (juce::XmlElement::TextFormat());
+}
+
+bool writePresetFile (const juce::File& file, const juce::XmlElement& document)
+{
+    return document.writeTo (file, juce::XmlElement::TextFormat());
+}
+
+std::unique_ptr<juce::XmlElement> decodeHostState (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (std::memcmp (bytes, "VC2!", 4) != 0)
+        return nullptr;
+
+    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (storedLength <= 0)
+        return nullptr;
+
+    const auto length = juce::jmin (storedLength, sizeInBytes - 8);
+    return vl::parseXmlText (juce::String::fromUTF8 (bytes + 8, length));
+}
+
+int readIntAttribute (const juce::XmlElement& element, juce::StringRef name, int fallback)
+{
+    if (! element.hasAttribute (name))
+        return fallback;
+
+    const auto value = vl::parseDecimal (element.getStringAttribute (name));
+
+    if (! value.has_value())
+        return fallback;
+
+    return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), *value);
+}
+
+juce::String documentPresetName (const juce::XmlElement& root)
+{
+    return root.hasAttribute ("presetName") ? root.getStringAttribute ("presetName")
+                                            : root.getStringAttribute ("PresetName");
+}
+
+//==============================================================================
+void OmbrexAudioProcessor::loadStateFromXml (const juce::XmlElement* element, const juce::var&)
+{
+    if (element == nullptr || ! element->getTagName().equalsIgnoreCase (stateTag))
+        return;
+
+    const auto* parameters = vl::findChildIgnoringCase (*element, valueTreeState.state.getType().toString());
+
+    if (parameters == nullptr)
+        return;
+
+    currentPresetName = element->getStringAttribute ("PresetName");
+
+    valueTreeState.replaceState (sanitisedParameterState (*parameters, getParameters(), valueTreeState.state.getType()));
+    undoManager.clearUndoHistory();
+
+    updateHostDisplay (ChangeDetails().withLatencyChanged (true).withParameterInfoChanged (true).withProgramChanged (true));
+}
+
+void OmbrexAudioProcessor::saveStateToXml (juce::XmlElement& element, const juce::var&)
+{
+    element.setAttribute ("PresetName", currentPresetName);
+    element.setAttribute ("Version", settingsDocumentVersion);
+
+    if (auto parameters = valueTreeState.copyState().createXml())
+        element.addChildElement (parameters.release());
+}
+
+void OmbrexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement state (stateTag);
+    saveStateToXml (state, {});
+    state.setAttribute ("uiWidth", globalSettings.uiWidth);
+    state.setAttribute ("uiHeight", globalSettings.uiHeight);
+    copyXmlToBinary (state, destData);
+}
+
+void OmbrexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto state = decodeHostState (data, sizeInBytes);
+
+    if (state == nullptr)
+        return;
+
+    loadStateFromXml (state.get(), 0);
+
+    auto width = readIntAttribute (*state, "uiWidth", 0);
+    auto height = readIntAttribute (*state, "uiHeight", 0);
+    clampEditorSize (width, height);
+    globalSettings.uiWidth = width;
+    globalSettings.uiHeight = height;
+}
