@@ -141,6 +141,10 @@ void MpeNoteTracker::noteOn (int channel, int key, juce::MPEValue velocity)
     juce::MPENote note (channel, key, velocity,
                         initialValue (channel, pitchbend), initialValue (channel, pressure), initialValue (channel, timbre),
                         sustainedChannel[(size_t) channel - 1] ? juce::MPENote::keyDownAndSustained : juce::MPENote::keyDown);
+
+    // The framework's note leaves the total uninitialised, and a note on a channel of no
+    // active zone (the master channel of an empty one) would keep whatever was there.
+    note.totalPitchbendInSemitones = 0.0;
     updateTotalPitchbend (note);
 
     // A second note-on for a sounding key ends the first note and starts it again.

@@ -1,5 +1,6 @@
 #include "core/state/SafeFileRead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,13 +55,18 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
     if (::fstat (in.fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size > maxBytes)
         return std::nullopt;
 
-    juce::MemoryBlock data;
-    char chunk[65536];
+    // Room for the size the file has now and one byte more, which shows a file that grows
+    // while it is read; such a file gets more room by doubling, up to the cap plus one.
+    const auto limit = (size_t) maxBytes + 1;
+    juce::MemoryBlock data ((size_t) info.st_size + 1);
+    size_t used = 0;
 
     for (;;)
     {
-        const auto room = juce::jmin ((juce::int64) sizeof (chunk), maxBytes + 1 - (juce::int64) data.getSize());
-        const auto got = ::read (in.fd, chunk, (size_t) room);
+        if (used == data.getSize())
+            data.ensureSize (std::min (limit, used * 2));
+
+        const auto got = ::read (in.fd, static_cast<char*> (data.getData()) + used, data.getSize() - used);
 
         if (got < 0 && errno == EINTR)
             continue;
@@ -69,11 +75,14 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
             return std::nullopt;
 
         if (got == 0)
+        {
+            data.setSize (used);
             return data;
+        }
 
-        data.append (chunk, (size_t) got);
+        used += (size_t) got;
 
-        if ((juce::int64) data.getSize() > maxBytes)
+        if (used >= limit)
             return std::nullopt;
     }
 }

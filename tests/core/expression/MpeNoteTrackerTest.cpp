@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,19 +33,36 @@ struct Recorder : public juce::MPEInstrument::Listener
     std::vector<std::string> calls;
 };
 
+/** Where a stream plays, and which zone messages (RPN 6, on channel 1 or 16, with their
+    member counts) it may send: every channel it plays stays in an active zone, as with the
+    processor's layouts. (The framework leaves the total bend of a note outside every zone
+    uninitialised, so such notes cannot be compared.) */
+struct StreamShape
+{
+    std::vector<int> channels;
+    std::vector<std::pair<int, std::vector<int>>> zoneMessages;
+};
+
 /** A seeded stream that keeps hitting the cases that matter: notes on few keys (so repeats
     and releases of held keys happen), bends and pressure on member and master channels,
-    pedals, resets, and now and then a zone's RPN message. */
-std::vector<juce::MidiMessage> midiStream (int seed, int count)
+    pedals, resets, bend ranges (RPN 0) and zone messages. */
+std::vector<juce::MidiMessage> midiStream (int seed, int count, const StreamShape& shape)
 {
     juce::Random random (seed);
     std::vector<juce::MidiMessage> stream;
-    const auto channel = [&] { return random.nextInt (4) == 0 ? 16 : 1 + random.nextInt (4); };
+    const auto pick = [&] (const auto& items) { return items[(size_t) random.nextInt ((int) items.size())]; };
+    const auto channel = [&] { return pick (shape.channels); };
     const auto key = [&] { return 60 + random.nextInt (6); };
+    const auto rpn = [&] (int ch, int number, int value)
+    {
+        for (const auto& m : { juce::MidiMessage::controllerEvent (ch, 101, 0), juce::MidiMessage::controllerEvent (ch, 100, number),
+                               juce::MidiMessage::controllerEvent (ch, 6, value) })
+            stream.push_back (m);
+    };
 
     for (int i = 0; i < count; ++i)
     {
-        switch (random.nextInt (14))
+        switch (random.nextInt (15))
         {
             case 0: case 1: case 2: stream.push_back (juce::MidiMessage::noteOn (channel(), key(), (juce::uint8) (1 + random.nextInt (127)))); break;
             case 3: case 4: stream.push_back (juce::MidiMessage::noteOff (channel(), key(), (juce::uint8) random.nextInt (128))); break;
@@ -57,12 +75,13 @@ std::vector<juce::MidiMessage> midiStream (int seed, int count)
             case 11: stream.push_back (juce::MidiMessage::controllerEvent (channel(), random.nextBool() ? 102 : 106, random.nextInt (128))); break;
             case 12: stream.push_back (random.nextInt (4) == 0 ? juce::MidiMessage::allControllersOff (channel())
                                                                : juce::MidiMessage::controllerEvent (channel(), 1, random.nextInt (128))); break;
+            case 13: rpn (random.nextBool() ? 1 : 16, 0, random.nextInt (97)); break;
             default:
-                // A zone's configuration message (RPN 6) or pitch-bend range (RPN 0).
-                for (const auto& m : { juce::MidiMessage::controllerEvent (random.nextBool() ? 1 : 16, 101, 0),
-                                       juce::MidiMessage::controllerEvent (random.nextBool() ? 1 : 16, 100, random.nextBool() ? 6 : 0),
-                                       juce::MidiMessage::controllerEvent (random.nextBool() ? 1 : 16, 6, random.nextInt (16)) })
-                    stream.push_back (m);
+                if (! shape.zoneMessages.empty())
+                {
+                    const auto& [ch, counts] = pick (shape.zoneMessages);
+                    rpn (ch, 6, pick (counts));
+                }
                 break;
         }
     }
@@ -76,21 +95,29 @@ TEST (MpeNoteTracker, AnswersAsTheFrameworksInstrumentDoes)
         const char* what;
         std::function<void (juce::MPEInstrument&)> framework;
         std::function<void (vl::expression::MpeNoteTracker&)> ours;
+        StreamShape shape;
     };
     const juce::MPEZoneLayout lower (juce::MPEZone (juce::MPEZone::Type::lower, 15, 48, 2));
     const juce::MPEZoneLayout both (juce::MPEZone (juce::MPEZone::Type::lower, 5, 24, 3), juce::MPEZone (juce::MPEZone::Type::upper, 6, 12, 7));
+    const std::vector<int> anyCount { 0, 1, 3, 7, 14, 15 };
     const Mode modes[] = {
         { "legacy mode over every channel, range 2",
           [] (juce::MPEInstrument& i) { i.enableLegacyMode (2, { 1, 17 }); },
-          [] (vl::expression::MpeNoteTracker& t) { t.enableLegacyMode (2, { 1, 17 }); } },
+          [] (vl::expression::MpeNoteTracker& t) { t.enableLegacyMode (2, { 1, 17 }); },
+          { { 1, 2, 3, 4, 16 }, { { 1, anyCount }, { 16, anyCount } } } },
         { "legacy mode over channels 2 to 4, range 12",
           [] (juce::MPEInstrument& i) { i.enableLegacyMode (12, { 2, 5 }); },
-          [] (vl::expression::MpeNoteTracker& t) { t.enableLegacyMode (12, { 2, 5 }); } },
+          [] (vl::expression::MpeNoteTracker& t) { t.enableLegacyMode (12, { 2, 5 }); },
+          { { 1, 2, 3, 4, 16 }, { { 1, anyCount } } } },
         { "the processor's MPE zone", [&] (juce::MPEInstrument& i) { i.setZoneLayout (lower); },
-          [&] (vl::expression::MpeNoteTracker& t) { t.setZoneLayout (lower); } },
+          [&] (vl::expression::MpeNoteTracker& t) { t.setZoneLayout (lower); },
+          { { 1, 2, 3, 4, 16 }, {} } },
+        { "the lower zone resized by its zone messages", [&] (juce::MPEInstrument& i) { i.setZoneLayout (lower); },
+          [&] (vl::expression::MpeNoteTracker& t) { t.setZoneLayout (lower); },
+          { { 1, 2, 3, 4 }, { { 1, { 3, 5, 9, 15 } } } } },
         { "a lower and an upper zone", [&] (juce::MPEInstrument& i) { i.setZoneLayout (both); },
-          [&] (vl::expression::MpeNoteTracker& t) { t.setZoneLayout (both); } },
-        { "no zone at all", [] (juce::MPEInstrument&) {}, [] (vl::expression::MpeNoteTracker&) {} },
+          [&] (vl::expression::MpeNoteTracker& t) { t.setZoneLayout (both); },
+          { { 1, 2, 3, 15, 16 }, { { 1, { 3, 5, 8 } }, { 16, { 2, 4, 6 } } } } },
     };
 
     for (const auto& mode : modes)
@@ -106,7 +133,7 @@ TEST (MpeNoteTracker, AnswersAsTheFrameworksInstrumentDoes)
             mode.framework (framework);
             mode.ours (tracker);
 
-            for (const auto& message : midiStream (seed, 3000))
+            for (const auto& message : midiStream (seed, 3000, mode.shape))
             {
                 framework.processNextMidiEvent (message);
                 tracker.processNextMidiEvent (message);
@@ -163,6 +190,17 @@ TEST (MpeNoteTracker, ModeChangesReleaseTheNotesAsTheFrameworksInstrumentDoes)
     EXPECT_FALSE (tracker.isLegacyModeEnabled());
     EXPECT_EQ (tracker.getZoneLayout(), framework.getZoneLayout());
     framework.removeListener (&theirs);
+}
+
+// Without an active zone the framework still plays notes on a zone's master channel, and
+// leaves their total bend uninitialised; here they are unbent.
+TEST (MpeNoteTracker, ANoteOutsideEveryActiveZoneIsUnbent)
+{
+    vl::expression::MpeNoteTracker tracker;
+    tracker.processNextMidiEvent (juce::MidiMessage::pitchWheel (1, 16383));
+    tracker.processNextMidiEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    ASSERT_EQ (tracker.getNumPlayingNotes(), 1);
+    EXPECT_EQ (tracker.getNote (0).totalPitchbendInSemitones, 0.0);
 }
 
 // Every channel and key held at once, the most MIDI can hold: nothing is lost, and the
