@@ -49,7 +49,7 @@ const juce::MemoryBlock& factoryPackage()
     return package;
 }
 
-/** A package big enough to arrive in many pieces: a stored entry of pseudo-random text. */
+/** A package big enough to arrive in many pieces: about 200 KB of packed pseudo-random text. */
 const juce::MemoryBlock& bigPackage()
 {
     static const auto package = []
@@ -63,6 +63,22 @@ const juce::MemoryBlock& bigPackage()
         return ombrex::test::makeZip ({ { "Factory/BASS/Deep.vlpreset", "new deep" }, { "Factory/Noise.txt", noise } });
     }();
     return package;
+}
+
+/** Waits up to a time for a condition, asking it every 2 ms. */
+bool eventually (const std::function<bool()>& condition, double timeoutMs = 10000.0)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return false;
+
+        juce::Thread::sleep (2);
+    }
+
+    return true;
 }
 
 Reply reply (const juce::MemoryBlock& body, Framing framing = Framing::contentLength, int status = 200)
@@ -122,15 +138,8 @@ public:
 
     void awaitEnd (vl_PresetManagerDownload& download)
     {
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
-
-        while (! finishedWith.has_value() && juce::Time::getMillisecondCounterHiRes() < deadline)
-        {
-            download.advance();
-            juce::Thread::sleep (2);
-        }
-
-        ASSERT_TRUE (finishedWith.has_value()) << "the download never ended";
+        ASSERT_TRUE (eventually ([&] { download.advance(); return finishedWith.has_value(); }, 30000.0))
+            << "the download never ended";
     }
 
     void expectNothingLeftBehind (const std::map<juce::String, juce::String>& before)
@@ -308,8 +317,7 @@ TEST_F (FactoryContentDownload, ACancelOrTheEndOfTheBrowserStopsADownloadAndLeav
         vl_PresetManagerDownload download (processor, presets, options);
         start (download);
 
-        while (server.requestCount() == 0)
-            juce::Thread::sleep (2);
+        ASSERT_TRUE (eventually ([&] { return server.requestCount() == 1; }));
 
         download.advance();
         EXPECT_TRUE (download.isRunning());
@@ -328,8 +336,7 @@ TEST_F (FactoryContentDownload, ACancelOrTheEndOfTheBrowserStopsADownloadAndLeav
         vl_PresetManagerDownload download (processor, presets, options);
         start (download);
 
-        while (server.requestCount() < 2)
-            juce::Thread::sleep (2);
+        ASSERT_TRUE (eventually ([&] { return server.requestCount() == 2; }));
     }
 
     EXPECT_FALSE (finishedWith.has_value()) << "nothing is told after the browser has gone";
@@ -362,11 +369,7 @@ TEST_F (FactoryContentDownload, AFailureStaysOnThePanelForItsTimeBeforeTheBrowse
     vl_PresetManagerDownload download (processor, presets, options);
     start (download);
 
-    while (download.getStage() != vl_PresetManagerDownload::Stage::failed)
-    {
-        download.advance();
-        juce::Thread::sleep (2);
-    }
+    ASSERT_TRUE (eventually ([&] { download.advance(); return download.getStage() == vl_PresetManagerDownload::Stage::failed; }));
 
     const auto failedAt = juce::Time::getMillisecondCounterHiRes();
     EXPECT_FALSE (finishedWith.has_value());
