@@ -91,12 +91,7 @@ vl_PresetManagerDownload::~vl_PresetManagerDownload()
     stopTimer();
     const auto wasRunning = isRunning();
 
-    if (task != nullptr)
-        task->requestStop();
-
-    if (installJob != nullptr)
-        installJob->requestStop();
-
+    // Each stops and waits for its thread; the task goes before the listener it calls.
     task.reset();
     installJob.reset();
     listener.reset();
