@@ -29,7 +29,6 @@ constexpr int shotLife = 70;
 constexpr float playerShotSpeed = 1.15f;
 constexpr float enemyShotSpeed = 0.92f;
 constexpr int playerFireCooldown = 9;
-constexpr float arena = 30.0f;
 constexpr float shotMargin = 0.3f;
 constexpr float enemyHit2 = 5.29f;     // a player shot this close (squared) destroys an enemy
 constexpr float playerHit2 = 3.61f;    // an enemy shot this close (squared) hits the player
@@ -453,7 +452,7 @@ void WraithGameRules::updateShots()
         shot.x += shot.vx;
         shot.z += shot.vz;
 
-        if (std::abs (shot.x) > arena || std::abs (shot.z) > arena || insideObstacle (shot.x, shot.z, shotMargin))
+        if (std::abs (shot.x) > arenaEdge || std::abs (shot.z) > arenaEdge || insideObstacle (shot.x, shot.z, shotMargin))
         {
             shot.life = 0;
             continue;

@@ -25,6 +25,7 @@ public:
     static constexpr int stateSignalLost = 2;
     static constexpr int stateGameOver = 3;
 
+    static constexpr float arenaEdge = 30.0f; // the arena spans -30..30 in x and z
     static constexpr float startX = 0.0f;
     static constexpr float startZ = -18.0f;
     static constexpr int maxObstacles = 34;

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr float arena = 30.0f;
+constexpr float arena = WraithGameRules::arenaEdge;
 constexpr int borderSegments = 10;   // per side, 6 units each
 constexpr float flagHeight = 3.0f;
 constexpr float shotTail = 0.55f;    // a shot's streak, in ticks of its flight
