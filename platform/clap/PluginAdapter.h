@@ -50,6 +50,9 @@ public:
     juce::AudioProcessor& getProcessor() const noexcept { return *processor; }
     const ParameterMap& getParameterMap() const noexcept { return parameterMap; }
 
+    /** The open editor's embedding, or null while the host has created no gui. */
+    EditorEmbedding* getEditorEmbedding() const noexcept { return editorEmbedding.get(); }
+
     /** The adapter behind a plug-in record, or null (with a misuse line) when there is none. */
     static PluginAdapter* from (const clap_plugin_t* plugin, const char* call);
 
@@ -109,9 +112,6 @@ protected:
     virtual void guiSuggestTitle (const char* title);
     virtual bool guiShow();
     virtual bool guiHide();
-
-    /** The open editor's embedding, or null while the host has created no gui. */
-    EditorEmbedding* getEditorEmbedding() const noexcept { return editorEmbedding.get(); }
 
 private:
     friend struct LifeCycleCalls;
