@@ -247,10 +247,6 @@ int runGui (const Options& options)
     std::string error;
     if (! session.open (options.pluginPath, error))
         return fail (error);
-    auto x = X11Host::open (error);
-    if (x == nullptr)
-        return fail (error);
-
     // One host record per instance, as a host has one per plug-in it loads.
     std::vector<std::unique_ptr<HostContext>> extraHosts;
     std::vector<HostContext*> hosts { &session.host };
@@ -272,6 +268,11 @@ int runGui (const Options& options)
         editors.push_back ({ *instance, *gui });
         instances.push_back (std::move (instance));
     }
+
+    // Before any editor opens, so that the plug-in finds the desktop's atoms in place.
+    auto x = X11Host::open (error);
+    if (x == nullptr)
+        return fail (error);
 
     GuiRun run (options, *x);
     run.editors = &editors;
