@@ -32,7 +32,7 @@ struct Editor
 class GuiRun
 {
 public:
-    GuiRun (const Options& o, X11Host& xIn) : options (o), x (xIn) {}
+    GuiRun (const Options& o, X11Host& xIn, std::vector<Editor>& all) : options (o), x (xIn), editors (all) {}
 
     bool open (Editor& editor, int index, int round, std::string& error);
     bool step (Editor& editor, const Options::GuiStep& step, std::string& error);
@@ -40,9 +40,7 @@ public:
 
     /** Turns every host's main loop for a while: due timers, ready descriptors, main-thread
         callbacks, and the editors' resize requests (the window first, then the editor). */
-    void runLoop (std::vector<Editor>& editors, double seconds);
-
-    std::vector<Editor>* editors = nullptr;
+    void runLoop (double seconds);
 
 private:
     bool drag (Editor& editor, int dx, int dy, std::string& error);
@@ -52,15 +50,16 @@ private:
 
     const Options& options;
     X11Host& x;
+    std::vector<Editor>& editors;
 };
 
-void GuiRun::runLoop (std::vector<Editor>& all, double seconds)
+void GuiRun::runLoop (double seconds)
 {
     using Clock = std::chrono::steady_clock;
     const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (seconds));
     do
     {
-        for (auto& editor : all)
+        for (auto& editor : editors)
         {
             editor.instance.idle();
             answerResizeRequest (editor);
@@ -134,7 +133,7 @@ bool GuiRun::open (Editor& editor, int index, int round, std::string& error)
         error = "gui show returned false";
         return false;
     }
-    runLoop (*editors, options.guiSeconds);
+    runLoop (options.guiSeconds);
 
     printRecord ("gui-opened instance=" + std::to_string (index) + " round=" + std::to_string (round)
                  + " api=" + quote (textOrEmpty (api)) + " floating=" + (floating ? "true" : "false")
@@ -161,7 +160,7 @@ bool GuiRun::step (Editor& editor, const Options::GuiStep& step, std::string& er
         width = step.width, height = step.height;
     const bool set = editor.gui.set_size (editor.plugin(), width, height);
     x.resize (editor.window, width, height);
-    runLoop (*editors, options.guiSeconds);
+    runLoop (options.guiSeconds);
 
     uint32_t nowWidth = 0, nowHeight = 0;
     editor.size (nowWidth, nowHeight);
@@ -188,17 +187,17 @@ bool GuiRun::drag (Editor& editor, int dx, int dy, std::string& error)
     // A few pixels inside the bottom-right corner, where editors keep their resize corner.
     const int startX = window->x + int (width) - 4, startY = window->y + int (height) - 4;
     x.movePointer (startX, startY);
-    runLoop (*editors, 0.05);
+    runLoop (0.05);
     x.setButton (true);
-    runLoop (*editors, 0.05);
+    runLoop (0.05);
     constexpr int moves = 10;
     for (int i = 1; i <= moves; ++i)
     {
         x.movePointer (startX + dx * i / moves, startY + dy * i / moves);
-        runLoop (*editors, 0.03);
+        runLoop (0.03);
     }
     x.setButton (false);
-    runLoop (*editors, options.guiSeconds);
+    runLoop (options.guiSeconds);
 
     editor.size (width, height);
     const auto after = x.geometry (editor.window);
@@ -274,8 +273,7 @@ int runGui (const Options& options)
     if (x == nullptr)
         return fail (error);
 
-    GuiRun run (options, *x);
-    run.editors = &editors;
+    GuiRun run (options, *x, editors);
     for (int round = 0; round < options.opens; ++round)
     {
         for (size_t i = 0; i < editors.size(); ++i)
@@ -286,7 +284,7 @@ int runGui (const Options& options)
                 return fail (error);
         for (size_t i = editors.size(); i-- > 0;)
             run.close (editors[i], int (i), round);
-        run.runLoop (editors, 0.05);
+        run.runLoop (0.05);
     }
 
     int violations = 0;
