@@ -256,6 +256,8 @@ TEST (PluginAdapterGuiHost, AHostThatCannotBeAskedKeepsTheEditorAtItsSize)
 TEST (PluginAdapterGuiHost, WithoutAnXDisplaySetParentSaysSo)
 {
     // No X server listens on this display.
+    const char* display = std::getenv ("DISPLAY");
+    const std::string previous = display != nullptr ? display : "";
     setenv ("DISPLAY", ":7391", 1);
     FakeHost host;
     auto instance = makeEditorInstance (host, true);
@@ -270,6 +272,12 @@ TEST (PluginAdapterGuiHost, WithoutAnXDisplaySetParentSaysSo)
                std::string::npos);
     EXPECT_TRUE (gui->show (instance->plugin));
     gui->destroy (instance->plugin);
+    instance->destroy();
+
+    if (previous.empty())
+        unsetenv ("DISPLAY");
+    else
+        setenv ("DISPLAY", previous.c_str(), 1);
 }
 
 //==============================================================================
