@@ -51,7 +51,6 @@ public:
     /** Makes the frame a child of this X11 window (0 is refused); false when there is no X
         display or the window could not be made. */
     bool setParent (unsigned long x11Window);
-    bool isEmbedded() const;
 
     void setVisible (bool shouldBeVisible);
 
@@ -59,6 +58,9 @@ private:
     class Frame;
 
     EditorEmbedding (juce::AudioProcessor& processor, juce::AudioProcessorEditor* editor, ResizeRequest requestResize);
+
+    /** True once the frame has a native window. */
+    bool isEmbedded() const;
 
     /** Physical pixels per logical pixel where the frame is (or would be) shown. */
     double scale() const;

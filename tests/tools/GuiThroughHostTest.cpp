@@ -184,15 +184,21 @@ TEST_P (GuiThroughHost, DraggingTheCornerAsksTheHostAndARefusalKeepsTheSize)
         EXPECT_EQ (dragged[0].text ("size"), requests.back().text ("size"));
         EXPECT_EQ (dragged[0].text ("window"), dragged[0].text ("size"));
         EXPECT_EQ (dragged[0].text ("editor"), dragged[0].text ("size"));
-        EXPECT_LT (parseSize (dragged[0].text ("size")).width, 1200);
+        const auto opened = recordsOf (accepted.output, "gui-opened");
+        ASSERT_EQ (opened.size(), 1u);
+        EXPECT_LT (parseSize (dragged[0].text ("size")).width, parseSize (opened[0].text ("size")).width);
 
+        // An editor that keeps its last size opens at the dragged one now.
         const auto refused = gui ({ "--host-loop", hostLoop, "--resize-requests", "refuse", "--drag", "-300,-100" });
         expectCleanRun (refused);
         ASSERT_FALSE (recordsOf (refused.output, "gui-request-resize").empty()) << refused.output;
+        const auto reopened = recordsOf (refused.output, "gui-opened");
         const auto kept = recordsOf (refused.output, "gui-drag");
+        ASSERT_EQ (reopened.size(), 1u);
         ASSERT_EQ (kept.size(), 1u);
-        EXPECT_EQ (kept[0].text ("size"), "1200x554");
-        EXPECT_EQ (kept[0].text ("editor"), "1200x554");
+        EXPECT_EQ (kept[0].text ("size"), reopened[0].text ("size"));
+        EXPECT_EQ (kept[0].text ("editor"), reopened[0].text ("size"));
+        EXPECT_EQ (kept[0].text ("window"), reopened[0].text ("size"));
     }
 }
 
