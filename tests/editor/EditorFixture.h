@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/processor/OmbrexAudioProcessor.h"
+#include "editor/SharedInterface.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace ombrex::test
+{
+/** A real processor with the editor's shared context over it, as the editor window makes
+    them, for constructing widgets without a window. The undo history starts empty. */
+struct EditorFixture
+{
+    EditorFixture();
+    ~EditorFixture();
+
+    juce::RangedAudioParameter& parameter (NumericalParamID id) const;
+    float valueOf (NumericalParamID id) const; // denormalised
+
+    /** The number of undo steps the processor's undo manager holds now. The parameter tree
+        records a change only when it syncs its values, which this does first. */
+    int undoSteps();
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::unique_ptr<OmbrexAudioProcessor> processor;
+    std::unique_ptr<SharedInterface> shared;
+};
+
+/** A left-button mouse event at a position in a component, as the framework delivers it
+    there. */
+juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position);
+
+/** The component painted into an image of its own size, without a window. */
+juce::Image snapshotOf (juce::Component& component);
+
+/** Writes an image to $OMBREX_SNAPSHOT_DIR/name.png when that variable is set, to look at. */
+void keepSnapshot (const juce::Image& image, const juce::String& name);
+
+/** True when two colours differ by at most `tolerance` in every channel. */
+bool near (juce::Colour a, juce::Colour b, int tolerance = 2);
+} // namespace ombrex::test
