@@ -70,6 +70,7 @@ TEST (Drawing, ToggleSwitchKnobSitsRightWhenOnAndLeftWhenOff)
     button.setBounds (100, 10, 28, 14);
 
     const auto u = 10.0f;
+    std::vector<juce::Image> images;
     for (const auto on : { false, true })
     {
         button.setToggleState (on, juce::dontSendNotification);
@@ -84,5 +85,16 @@ TEST (Drawing, ToggleSwitchKnobSitsRightWhenOnAndLeftWhenOff)
         const juce::Point<int> right (128 - 1 - 6, 17), left (100 + 1 + 6, 17);
         EXPECT_TRUE (near (image.getPixelAt ((on ? right : left).x, 17), on ? paletteBlue() : paletteMidGrey())) << on;
         EXPECT_TRUE (near (image.getPixelAt ((on ? left : right).x, 17), paletteDark())) << on;
+        images.push_back (image);
     }
+
+    // The label stays where it is.
+    int labelPixels = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 98; ++x)
+        {
+            ASSERT_EQ (images[0].getPixelAt (x, y), images[1].getPixelAt (x, y)) << x << ", " << y;
+            labelPixels += images[0].getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
+        }
+    EXPECT_GT (labelPixels, 30);
 }

@@ -8,8 +8,7 @@ EditorFixture::EditorFixture()
     : processor (std::make_unique<OmbrexAudioProcessor>()),
       shared (std::make_unique<SharedInterface> (*processor, processor->valueTreeState))
 {
-    processor->valueTreeState.copyState();
-    processor->undoManager.clearUndoHistory();
+    clearUndo();
 }
 
 EditorFixture::~EditorFixture()
@@ -27,6 +26,12 @@ float EditorFixture::valueOf (NumericalParamID id) const
 {
     auto& p = parameter (id);
     return p.convertFrom0to1 (p.getValue());
+}
+
+void EditorFixture::clearUndo()
+{
+    processor->valueTreeState.copyState();
+    processor->undoManager.clearUndoHistory();
 }
 
 int EditorFixture::undoSteps()
@@ -64,5 +69,10 @@ bool near (juce::Colour a, juce::Colour b, int tolerance)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
            && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+}
+
+bool showsColour (juce::Colour pixel, juce::Colour b, int tolerance)
+{
+    return pixel.getAlpha() > 96 && near (pixel.withAlpha ((juce::uint8) 255), b.withAlpha ((juce::uint8) 255), tolerance);
 }
 } // namespace ombrex::test

@@ -23,6 +23,9 @@ struct EditorFixture
         records a change only when it syncs its values, which this does first. */
     int undoSteps();
 
+    /** Records what the tree has not yet recorded, then forgets every undo step. */
+    void clearUndo();
+
     juce::ScopedJuceInitialiser_GUI juce;
     std::unique_ptr<OmbrexAudioProcessor> processor;
     std::unique_ptr<SharedInterface> shared;
@@ -40,4 +43,8 @@ void keepSnapshot (const juce::Image& image, const juce::String& name);
 
 /** True when two colours differ by at most `tolerance` in every channel. */
 bool near (juce::Colour a, juce::Colour b, int tolerance = 2);
+
+/** True when a pixel of a thin line or an antialiased edge shows colour b: mostly covered,
+    and its colour (alpha aside) near b's. */
+bool showsColour (juce::Colour pixel, juce::Colour b, int tolerance = 6);
 } // namespace ombrex::test
