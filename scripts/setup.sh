@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git python3
   juce-modules-source
   libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
-  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
+  libx11-dev libxtst-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
   libasound2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-quicksand fonts-dotgothic16 fonts-mplus
