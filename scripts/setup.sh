@@ -14,10 +14,16 @@ packages=(
   qtractor xvfb xauth
 )
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
+
+# libcurl for the downloads (HTTPS): either flavour of its development files will do, and the
+# two cannot be installed side by side.
+installed libcurl4-openssl-dev || installed libcurl4-gnutls-dev || missing+=(libcurl4-openssl-dev)
 
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
