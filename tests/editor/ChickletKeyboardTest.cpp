@@ -256,14 +256,14 @@ TEST (ChickletKeyboard, SoundingKeysSinkAndDarken)
     const juce::Point<int> middle (juce::roundToInt (cx + s * 0.5f), juce::roundToInt (cy + s * 0.5f));
 
     auto image = snapshotOf (*k.keys);
-    keepSnapshot (image, "keyboard");
+    saveSnapshot (image, "keyboard");
     EXPECT_TRUE (near (image.getPixelAt (middle.x, middle.y), juce::Colour (0xffeee5c6)));
     EXPECT_TRUE (near (image.getPixelAt (nearCorner.x, nearCorner.y), juce::Colour (0xffeee5c6)));
 
     // Lit by the host's MIDI: the chicklet moves 2 pixels down and right and darkens.
     k.fixture.processor->keyboardState.noteOn (1, 41, 1.0f);
     image = snapshotOf (*k.keys);
-    keepSnapshot (image, "keyboard_pressed");
+    saveSnapshot (image, "keyboard_pressed");
     EXPECT_TRUE (near (image.getPixelAt (middle.x, middle.y), juce::Colour (0xffeee5c6).darker (0.15f)));
     EXPECT_FALSE (near (image.getPixelAt (nearCorner.x, nearCorner.y), juce::Colour (0xffeee5c6).darker (0.15f), 10));
     k.fixture.processor->keyboardState.noteOff (1, 41, 0.0f);
@@ -279,7 +279,7 @@ TEST (ChickletKeyboard, BlackChickletsAreLighterOnlyOnTheBlackPanel)
     {
         k.fixture.processor->globalSettings.panelColor = panel;
         const auto image = snapshotOf (*k.keys);
-        keepSnapshot (image, "keyboard_panel_" + juce::String (panel));
+        saveSnapshot (image, "keyboard_panel_" + juce::String (panel));
         EXPECT_TRUE (near (image.getPixelAt (middle.x, middle.y), chicklet)) << panel;
     }
 }

@@ -31,7 +31,7 @@ TEST (Drawing, RaisedButtonFaceShadowAndPressedShift)
         {
             drawRaisedButton (g, area, {}, u, font, pressed, juce::Colour (0xFF2286A6));
         });
-        keepSnapshot (image, pressed ? "raised_button_pressed" : "raised_button");
+        saveSnapshot (image, pressed ? "raised_button_pressed" : "raised_button");
 
         const auto face = pressed ? juce::Colour (0xFF1C6F8A) : juce::Colour (0xFF2286A6);
         EXPECT_TRUE (near (image.getPixelAt (40, 25), face)) << pressed;
@@ -51,7 +51,7 @@ TEST (Drawing, RaisedButtonTextIsOffWhiteOnTheFace)
         drawRaisedButton (g, { 5.0f, 5.0f, 100.0f, 36.0f }, "SETTINGS", 12.0f, fixture.shared->fontByRole (fontRegular, 14.0f),
                           false, paletteBlue());
     });
-    keepSnapshot (image, "raised_button_text");
+    saveSnapshot (image, "raised_button_text");
 
     int offWhite = 0;
     for (int y = 5; y < 41; ++y)
@@ -79,7 +79,7 @@ TEST (Drawing, ToggleSwitchKnobSitsRightWhenOnAndLeftWhenOff)
             g.setFont (fixture.shared->fontByRole (fontRegular, 13.0f));
             drawToggleSwitch (g, button, "Show Tooltips", 2.0f, 8.0f, u, paletteOffWhite(), paletteBlue());
         });
-        keepSnapshot (image, on ? "toggle_on" : "toggle_off");
+        saveSnapshot (image, on ? "toggle_on" : "toggle_off");
 
         // Knob of diameter 12 at 1 pixel from the pill's right edge (on) or left edge (off).
         const juce::Point<int> right (128 - 1 - 6, 17), left (100 + 1 + 6, 17);

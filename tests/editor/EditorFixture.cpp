@@ -1,7 +1,5 @@
 #include "tests/editor/EditorFixture.h"
 
-#include <cstdlib>
-
 namespace ombrex::test
 {
 EditorFixture::EditorFixture()
@@ -50,19 +48,6 @@ juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> positio
 juce::Image snapshotOf (juce::Component& component)
 {
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-}
-
-void keepSnapshot (const juce::Image& image, const juce::String& name)
-{
-    const auto* folder = std::getenv ("OMBREX_SNAPSHOT_DIR");
-    if (folder == nullptr || *folder == 0)
-        return;
-
-    const auto file = juce::File (folder).getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    if (out.openedOk())
-        juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
 bool near (juce::Colour a, juce::Colour b, int tolerance)

@@ -2,6 +2,7 @@
 
 #include "core/processor/OmbrexAudioProcessor.h"
 #include "editor/SharedInterface.h"
+#include "tests/support/Snapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,9 +38,6 @@ juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> positio
 
 /** The component painted into an image of its own size, without a window. */
 juce::Image snapshotOf (juce::Component& component);
-
-/** Writes an image to $OMBREX_SNAPSHOT_DIR/name.png when that variable is set, to look at. */
-void keepSnapshot (const juce::Image& image, const juce::String& name);
 
 /** True when two colours differ by at most `tolerance` in every channel. */
 bool near (juce::Colour a, juce::Colour b, int tolerance = 2);

@@ -139,7 +139,7 @@ TEST (KnobPainter, PointerAtTheValueInTheAccentColourOverADarkCap)
     {
         knob.setValue (proportion, juce::dontSendNotification);
         const auto image = snapshotOf (knob);
-        keepSnapshot (image, proportion == 0.0 ? "knob_min" : "knob_max");
+        saveSnapshot (image, proportion == 0.0 ? "knob_min" : "knob_max");
 
         const auto angle = vl::knobAngle (knob.getRotaryParameters().startAngleRadians, knob.getRotaryParameters().endAngleRadians, (float) proportion);
         const auto onPointer = KnobPainter::pointAt (centre, 0.7f * r, angle).toInt();
@@ -201,7 +201,7 @@ TEST (FaderPainter, CapAndAccentStripeAtTheValueOverTheSlotInThePanelColour)
         {
             fader.setValue (proportion, juce::dontSendNotification);
             const auto image = snapshotOf (fader);
-            keepSnapshot (image, "fader_" + juce::String (panel) + "_" + juce::String (proportion));
+            saveSnapshot (image, "fader_" + juce::String (panel) + "_" + juce::String (proportion));
 
             const auto stripe = FaderPainter::capTop (0.0f, 130.0f, proportion, 12.0f) + 25.2f;
             EXPECT_TRUE (near (image.getPixelAt (26, juce::roundToInt (stripe)), paletteGreen())) << proportion;

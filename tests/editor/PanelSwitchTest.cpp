@@ -181,7 +181,7 @@ TEST (PanelSwitch, PaintsTheLeverOnTheCurrentRowAndLabelsInTheInk)
         s.fixture.processor->globalSettings.panelColor = panel;
         s.clickRow (1);
         const auto image = snapshotOf (*s.panelSwitch);
-        keepSnapshot (image, "switch_trigger_" + juce::String (panel));
+        saveSnapshot (image, "switch_trigger_" + juce::String (panel));
 
         const auto geo = s.panelSwitch->geometry();
         const auto bx = juce::roundToInt (geo.leverCentreX());
@@ -209,7 +209,7 @@ TEST (PanelSwitch, IconsWithoutLabelsAreDrawnInTheInk)
 {
     SwitchOnProcessor s (paramLfoShape);
     const auto image = snapshotOf (*s.panelSwitch);
-    keepSnapshot (image, "switch_lfo_shape");
+    saveSnapshot (image, "switch_lfo_shape");
 
     const auto geo = s.panelSwitch->geometry();
     const auto u = 12.0f;

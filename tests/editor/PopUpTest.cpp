@@ -125,7 +125,7 @@ TEST (PopUp, OpensItsListOverTheWholeWindowAndFadesItIn)
     EXPECT_FLOAT_EQ (list->getEntry (0).getHighlight(), 0.0f);
 
     const auto image = snapshotOf (p.window);
-    keepSnapshot (image, "popup_open");
+    saveSnapshot (image, "popup_open");
     const auto panel = list->getPanel();
     EXPECT_TRUE (near (image.getPixelAt ((int) panel.getX() + 3, (int) panel.getY() + 3), paletteDark()));
 }
@@ -229,7 +229,7 @@ TEST (PopUp, DisplayShowsTheChoiceInLowerCaseInsideADarkBox)
     PopUpInWindow<PlainPopUp> p (panelColourItems, 4);
     p.window.setOpaque (true);
     const auto image = snapshotOf (*p.popUp);
-    keepSnapshot (image, "popup_display");
+    saveSnapshot (image, "popup_display");
 
     // The box: dark at half alpha within a mid-grey outline, the text in off-white.
     EXPECT_TRUE (near (image.getPixelAt (24, 4), paletteDark().withAlpha ((juce::uint8) 0x80), 4));

@@ -120,7 +120,7 @@ TEST (Resources, LogoTakesTheInkColourAndItsOutlineFillsLikeTheDrawing)
         juce::Graphics g (drawn);
         logo->drawWithin (g, area, juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop, 1.0f);
     }
-    keepSnapshot (drawn, "logo");
+    saveSnapshot (drawn, "logo");
 
     const auto inked = countPixels (drawn, [] (juce::Colour c) { return c.getAlpha() > 128; });
     EXPECT_GT (inked, 1500);
@@ -160,7 +160,7 @@ TEST (Resources, IconsDrawAsBlackArtworkInASquare)
             g.fillAll (paletteMidGrey().withAlpha ((juce::uint8) 0xbf));
             icon->drawWithin (g, { 0, 0, 48, 48 }, juce::RectanglePlacement::centred, 1.0f);
         }
-        keepSnapshot (drawn, image.file);
+        saveSnapshot (drawn, image.file);
 
         const auto black = countPixels (drawn, [] (juce::Colour c) { return near (c, juce::Colours::black, 30); });
         EXPECT_GT (black, 48 * 48 / 10) << image.file;
