@@ -47,8 +47,7 @@ void MpeNoteTracker::setZoneLayout (const juce::MPEZoneLayout& newLayout)
     {
         zoneLayout = newLayout;
 
-        if (listener != nullptr)
-            listener->zoneLayoutChanged();
+        tell ([] (Listener& l) { l.zoneLayoutChanged(); });
     }
 }
 
@@ -63,8 +62,32 @@ void MpeNoteTracker::enableLegacyMode (int pitchbendRange, juce::Range<int> chan
     legacy.channelRange = channelRange;
     zoneLayout.clearAllZones();
 
-    if (listener != nullptr)
-        listener->zoneLayoutChanged();
+    tell ([] (Listener& l) { l.zoneLayoutChanged(); });
+}
+
+void MpeNoteTracker::addListener (Listener* listenerToAdd) noexcept
+{
+    const auto end = listeners.begin() + numListeners;
+
+    if (listenerToAdd == nullptr || std::find (listeners.begin(), end, listenerToAdd) != end)
+        return;
+
+    jassert (numListeners < (int) listeners.size());
+
+    if (numListeners < (int) listeners.size())
+        listeners[(size_t) numListeners++] = listenerToAdd;
+}
+
+void MpeNoteTracker::removeListener (Listener* listenerToRemove) noexcept
+{
+    const auto end = listeners.begin() + numListeners;
+    const auto found = std::find (listeners.begin(), end, listenerToRemove);
+
+    if (found != end)
+    {
+        std::move (found + 1, end, found);
+        --numListeners;
+    }
 }
 
 juce::MPENote MpeNoteTracker::getNote (int index) const noexcept
@@ -153,8 +176,7 @@ void MpeNoteTracker::noteOn (int channel, int key, juce::MPEValue velocity)
 
     notes[(size_t) numNotes++] = note;
 
-    if (listener != nullptr)
-        listener->noteAdded (note);
+    tell ([&] (Listener& l) { l.noteAdded (note); });
 }
 
 void MpeNoteTracker::noteOff (int channel, int key, juce::MPEValue velocity)
@@ -177,14 +199,13 @@ void MpeNoteTracker::noteOff (int channel, int key, juce::MPEValue velocity)
 
     if (note.keyState == juce::MPENote::off)
     {
-        if (listener != nullptr)
-            listener->noteReleased (note);
+        tell ([&] (Listener& l) { l.noteReleased (note); });
 
         remove (index);
     }
-    else if (listener != nullptr)
+    else
     {
-        listener->noteKeyStateChanged (note);
+        tell ([&] (Listener& l) { l.noteKeyStateChanged (note); });
     }
 }
 
@@ -245,14 +266,13 @@ void MpeNoteTracker::pedal (int channel, bool isDown, bool isSostenuto)
 
         if (note.keyState == juce::MPENote::off)
         {
-            if (listener != nullptr)
-                listener->noteReleased (note);
+            tell ([&] (Listener& l) { l.noteReleased (note); });
 
             remove (i);
         }
-        else if (listener != nullptr)
+        else
         {
-            listener->noteKeyStateChanged (note);
+            tell ([&] (Listener& l) { l.noteKeyStateChanged (note); });
         }
     }
 
@@ -280,8 +300,7 @@ void MpeNoteTracker::releaseAllNotes()
         note.keyState = juce::MPENote::off;
         note.noteOffVelocity = defaultOffVelocity;
 
-        if (listener != nullptr)
-            listener->noteReleased (note);
+        tell ([&] (Listener& l) { l.noteReleased (note); });
     }
 
     numNotes = 0;
@@ -325,8 +344,7 @@ void MpeNoteTracker::updateDimensionOfZone (bool isLowerZone, Dimension& dimensi
         {
             updateTotalPitchbend (note);
 
-            if (listener != nullptr)
-                listener->notePitchbendChanged (note);
+            tell ([&] (Listener& l) { l.notePitchbendChanged (note); });
         }
         else if (note.*dimension.value != value)
         {
@@ -351,15 +369,12 @@ void MpeNoteTracker::updateDimensionOfNote (juce::MPENote& note, Dimension& dime
 
 void MpeNoteTracker::tellDimensionChanged (const juce::MPENote& note, const Dimension& dimension)
 {
-    if (listener == nullptr)
-        return;
-
     if (&dimension == &pressure)
-        listener->notePressureChanged (note);
+        tell ([&] (Listener& l) { l.notePressureChanged (note); });
     else if (&dimension == &timbre)
-        listener->noteTimbreChanged (note);
+        tell ([&] (Listener& l) { l.noteTimbreChanged (note); });
     else
-        listener->notePitchbendChanged (note);
+        tell ([&] (Listener& l) { l.notePitchbendChanged (note); });
 }
 
 void MpeNoteTracker::updateTotalPitchbend (juce::MPENote& note) const noexcept
@@ -407,8 +422,7 @@ void MpeNoteTracker::release (int index, juce::MPEValue offVelocity)
     note.keyState = juce::MPENote::off;
     note.noteOffVelocity = offVelocity;
 
-    if (listener != nullptr)
-        listener->noteReleased (note);
+    tell ([&] (Listener& l) { l.noteReleased (note); });
 
     remove (index);
 }

@@ -7,7 +7,7 @@
 namespace vl::expression
 {
 /** Follows the notes of an MPE zone layout, or of legacy MIDI channels, by the rules of the
-    framework's MPE instrument, and tells one juce::MPEInstrument::Listener when a note starts
+    framework's MPE instrument, and tells its juce::MPEInstrument::Listeners when a note starts
     or ends, or changes pressure, pitch bend, timbre or key state. It reads the same MIDI as
     the framework's instrument: note-ons and -offs, pitch wheel, channel pressure, pressure
     and timbre controllers (70, 74 with their low bits 102, 106), polyphonic aftertouch on a
@@ -28,8 +28,11 @@ public:
 
     MpeNoteTracker() noexcept;
 
-    /** The one listener told about notes; null for none. */
-    void setListener (Listener* listenerToTell) noexcept { listener = listenerToTell; }
+    /** Listeners are told about notes in the order they were added; a few fit (the
+        processor is one). Add and remove them while no MIDI is being processed, as the
+        processor does when it is made and destroyed. */
+    void addListener (Listener* listenerToAdd) noexcept;
+    void removeListener (Listener* listenerToRemove) noexcept;
 
     /** Releases every note, leaves legacy mode and takes the layout. */
     void setZoneLayout (const juce::MPEZoneLayout& newLayout);
@@ -75,6 +78,13 @@ private:
     juce::MPEValue initialValue (int channel, const Dimension& dimension) const noexcept;
     void resetLastReceivedValues (int channel) noexcept;
 
+    template <typename Call>
+    void tell (Call&& call)
+    {
+        for (int i = 0; i < numListeners; ++i)
+            call (*listeners[(size_t) i]);
+    }
+
     /** Ends the note at an index: key state off, noteReleased, then out of the list. */
     void release (int index, juce::MPEValue offVelocity);
     void remove (int index) noexcept;
@@ -86,7 +96,8 @@ private:
     bool isMasterChannel (int channel) const noexcept;
     bool isUsingChannel (int channel) const noexcept;
 
-    Listener* listener = nullptr;
+    std::array<Listener*, 4> listeners {};
+    int numListeners = 0;
     juce::MPEZoneLayout zoneLayout;
 
     struct

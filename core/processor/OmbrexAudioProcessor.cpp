@@ -71,7 +71,7 @@ OmbrexAudioProcessor::OmbrexAudioProcessor()
 
     scanPresetFolder (presetsFolder);
 
-    mpeInstrument.setListener (this);
+    mpeInstrument.addListener (this);
     applyMidiSettings();
 
     mtsClient = std::make_unique<vl::mts::MtsClient>();
@@ -80,7 +80,7 @@ OmbrexAudioProcessor::OmbrexAudioProcessor()
 OmbrexAudioProcessor::~OmbrexAudioProcessor()
 {
     mtsClient.reset();
-    mpeInstrument.setListener (nullptr);
+    mpeInstrument.removeListener (this);
 }
 
 const juce::String OmbrexAudioProcessor::getName() const { return "Ombrex"; }

@@ -129,7 +129,7 @@ TEST (MpeNoteTracker, AnswersAsTheFrameworksInstrumentDoes)
             juce::MPEInstrument framework;
             framework.addListener (&theirs);
             vl::expression::MpeNoteTracker tracker;
-            tracker.setListener (&mine);
+            tracker.addListener (&mine);
             mode.framework (framework);
             mode.ours (tracker);
 
@@ -161,7 +161,7 @@ TEST (MpeNoteTracker, ModeChangesReleaseTheNotesAsTheFrameworksInstrumentDoes)
     juce::MPEInstrument framework;
     framework.addListener (&theirs);
     vl::expression::MpeNoteTracker tracker;
-    tracker.setListener (&mine);
+    tracker.addListener (&mine);
     const juce::MPEZoneLayout lower (juce::MPEZone (juce::MPEZone::Type::lower, 15, 48, 2));
 
     const auto play = [&]
@@ -192,6 +192,23 @@ TEST (MpeNoteTracker, ModeChangesReleaseTheNotesAsTheFrameworksInstrumentDoes)
     framework.removeListener (&theirs);
 }
 
+TEST (MpeNoteTracker, TellsEachListenerOnceUntilItIsRemoved)
+{
+    Recorder first, second;
+    vl::expression::MpeNoteTracker tracker;
+    tracker.enableLegacyMode (2, { 1, 17 });
+    tracker.addListener (&first);
+    tracker.addListener (&second);
+    tracker.addListener (&first);
+
+    tracker.processNextMidiEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    tracker.removeListener (&first);
+    tracker.processNextMidiEvent (juce::MidiMessage::noteOff (1, 60));
+
+    EXPECT_EQ (first.calls.size(), 1u);
+    EXPECT_EQ (second.calls.size(), 2u);
+}
+
 // Without an active zone the framework still plays notes on a zone's master channel, and
 // leaves their total bend uninitialised; here they are unbent.
 TEST (MpeNoteTracker, ANoteOutsideEveryActiveZoneIsUnbent)
@@ -209,7 +226,7 @@ TEST (MpeNoteTracker, HoldsANoteOnEveryChannelAndKey)
 {
     Recorder recorder;
     vl::expression::MpeNoteTracker tracker;
-    tracker.setListener (&recorder);
+    tracker.addListener (&recorder);
     tracker.enableLegacyMode (2, { 1, 17 });
 
     for (int channel = 1; channel <= 16; ++channel)
