@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-quicksand fonts-dotgothic16 fonts-mplus
   qtractor xvfb xauth
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }

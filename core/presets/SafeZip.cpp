@@ -1,6 +1,7 @@
 #include "core/presets/SafeZip.h"
 
 #include "core/presets/PathSafety.h"
+#include "core/state/SafeXml.h"
 
 namespace vl
 {
@@ -60,6 +61,11 @@ juce::Result stageEntry (juce::ZipFile& archive, int index, const juce::File& ta
 {
     const auto* entry = archive.getEntry (index);
     const auto name = entry->filename;
+
+    // Before anything reads the name; the message gives the entry's number instead.
+    if (! isValidUtf8 (name))
+        return juce::Result::fail ("Zip entry " + juce::String (index + 1) + " refused: its name is not UTF-8 text");
+
     const auto path = name.replaceCharacter ('\\', '/');
 
     if (name.isEmpty())

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace vl
 {
@@ -71,7 +72,7 @@ public:
             const auto passed = startsWith ("</")          ? endTag()
                               : startsWith ("<!--")        ? skipPast (4, "-->")
                               : startsWith ("<![CDATA[")   ? skipPast (9, "]]>")
-                              : startsWith ("<?")          ? skipPast (2, "?>")
+                              : startsWith ("<?")          ? instructionInContent()
                               : ! startsWith ("<!")        && startTag();
 
             if (! passed)
@@ -117,9 +118,9 @@ private:
         return any;
     }
 
-    /** Blanks, comments and processing instructions (the XML declaration among them) before
-        the root; a DTD or any other declaration is refused. */
-    bool skipProlog()
+    /** Steps over blanks, comments and processing instructions, as the framework's parser
+        steps over what it takes for blank space; false at one that is not terminated. */
+    bool skipBlanksCommentsAndInstructions()
     {
         for (;;)
         {
@@ -137,9 +138,24 @@ private:
             }
             else
             {
-                return ! startsWith ("<!");
+                return true;
             }
         }
+    }
+
+    /** What stands before the root (the XML declaration among it); a DTD or any other
+        declaration is refused. */
+    bool skipProlog()
+    {
+        return skipBlanksCommentsAndInstructions() && ! startsWith ("<!");
+    }
+
+    /** At "<?" inside an element. The framework's parser skips an instruction as blank space,
+        but text after it (with blanks and comments between) it reads as starting at the
+        instruction, and it never gets past that: only markup may follow. */
+    bool instructionInContent()
+    {
+        return skipBlanksCommentsAndInstructions() && *p == '<';
     }
 
     bool readName (Name& name) noexcept
@@ -342,7 +358,7 @@ bool isDecimalSyntax (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
 {
-    if (text.isEmpty() || ! DocumentScan (text).passes())
+    if (text.isEmpty() || ! isValidUtf8 (text) || ! DocumentScan (text).passes())
         return nullptr;
 
     return juce::XmlDocument::parse (text);
@@ -372,6 +388,13 @@ std::optional<double> parseDecimal (const juce::String& text)
         return std::nullopt;
 
     return value;
+}
+
+bool isValidUtf8 (const juce::String& text)
+{
+    // The raw bytes, up to the terminator: nothing that walks the text character by character.
+    const auto* bytes = text.toRawUTF8();
+    return juce::CharPointer_UTF8::isValidString (bytes, (int) std::strlen (bytes));
 }
 
 const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, juce::StringRef tag)

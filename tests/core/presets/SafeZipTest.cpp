@@ -170,6 +170,22 @@ TEST (SafeZip, ReplacesExistingFilesOnlyWhereAllowed)
     EXPECT_EQ (target.getChildFile ("User/mine.vlpreset").loadFileAsString(), "users own");
 }
 
+// The framework takes entry names as UTF-8 without checking them and reads a name that is not
+// past its end. The fixture's second entry is named "A/b" and a lone lead byte.
+TEST (SafeZip, RefusesNamesThatAreNotText)
+{
+    juce::MemoryBlock zipData;
+    ASSERT_TRUE (juce::File (OMBREX_TEST_DATA_DIR "/zip/invalid-utf8-name.zip").loadFileAsData (zipData));
+
+    const auto target = freshFolder ("notutf8");
+    const auto result = extract (zipData, target);
+
+    EXPECT_TRUE (result.result.failed());
+    EXPECT_EQ (result.entriesInstalled, 1);
+    EXPECT_EQ (relativeFilesBelow (target), juce::StringArray ({ "first.vlpreset" }));
+    EXPECT_TRUE (result.result.getErrorMessage().contains ("not UTF-8")) << result.result.getErrorMessage();
+}
+
 TEST (SafeZip, AFolderInTheWayOfAFileFails)
 {
     const auto target = freshFolder ("inway");

@@ -86,6 +86,8 @@ TEST (SafeXml, TextsTheParserWouldReadOtherwiseAreRefused)
         { "deep and never closed", repeated ("<a>", 200000) },
         { "a quoted end hiding nothing", "<r a=\"x\"" + repeated ("<a>", 300) + "/>" },
         { "a declaration inside the content", "<r><!ENTITY a \"x\"></r>" },
+        { "text after an instruction, on which the parser loops", "<r><?p x?>text</r>" },
+        { "text after an instruction, blanks and a comment", "<r>x <?p?> <!-- c --> &amp;</r>" },
         { "a less-than sign in an attribute", "<r a=\"<\"/>" },
         { "an end tag that does not match", "<r><a></b></r>" },
         { "an unclosed root", "<OmbrexSettings PresetName=\"Half" },

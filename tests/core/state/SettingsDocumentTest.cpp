@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -133,6 +134,16 @@ juce::MemoryBlock hostState (const juce::String& xml, int storedLength)
     return out.getMemoryBlock();
 }
 
+/** A host state around bytes that need not be UTF-8. */
+juce::MemoryBlock hostStateOfBytes (const char* bytes)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int) std::strlen (bytes));
+    out.write (bytes, std::strlen (bytes));
+    return out.getMemoryBlock();
+}
+
 TEST (SettingsDocument, DecodesOnlyWellFormedHostStates)
 {
     const juce::String xml = "<OmbrexSettings PresetName=\"X\"/>";
@@ -149,6 +160,9 @@ TEST (SettingsDocument, DecodesOnlyWellFormedHostStates)
         { "wrong header",           [&] { auto b = good; static_cast<char*> (b.getData())[0] = 'X'; return b; }(), false },
         { "eight bytes",            juce::MemoryBlock (good.getData(), 8),  false },
         { "empty",                  juce::MemoryBlock(),                    false },
+        // The framework's string functions read text that is not UTF-8 past its end.
+        { "a byte that is not UTF-8", hostStateOfBytes ("<OmbrexSettings><Parameters>\xb1</Parameters></OmbrexSettings>"), false },
+        { "a lead byte at the end",   hostStateOfBytes ("<OmbrexSettings PresetName=\"\xf0"), false },
     };
 
     for (const auto& c : cases)

@@ -1,0 +1,141 @@
+// The settings document: the XML text of a preset file and of the clipboard. The bytes are
+// read both ways the processor reads a document: as the text of a pasted copy
+// (vl::parseXmlText, then loadStateFromXml) and as a preset file (loadPresetFile, which reads
+// it as the framework reads text files, byte-order marks included; presetNameFromFile, which
+// names it in the program list). A document that is applied must save and read back to the
+// same values and name; one that is refused must change nothing.
+#include "fuzz/support/FuzzSupport.h"
+
+#include "core/parameters/ParameterIDs.h"
+#include "core/processor/OmbrexAudioProcessor.h"
+#include "core/state/SafeXml.h"
+#include "core/state/SettingsDocument.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+
+using namespace ombrex::fuzz;
+
+namespace
+{
+struct Sound
+{
+    std::vector<float> values;
+    juce::String presetName;
+};
+
+struct Setup
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    OmbrexAudioProcessor processor;
+    juce::File presetFile = processor.presetsFolder.getChildFile ("User").getChildFile ("Fuzzed.vlpreset");
+};
+
+Setup& setup()
+{
+    static auto* made = new Setup();
+    return *made;
+}
+
+Sound soundOf (OmbrexAudioProcessor& processor)
+{
+    Sound sound { {}, processor.currentPresetName };
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        auto* parameter = processor.valueTreeState.getParameter (parameterIdString (i));
+        const auto value = processor.valueTreeState.getRawParameterValue (parameterIdString (i))->load();
+        const auto& range = parameter->getNormalisableRange();
+        require (std::isfinite (value) && value >= range.start && value <= range.end,
+                 "every parameter finite and inside its range");
+        sound.values.push_back (value);
+    }
+
+    return sound;
+}
+
+void requireSameSound (const Sound& a, const Sound& b, const char* what)
+{
+    require (a.presetName == b.presetName, what);
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto& range = setup().processor.valueTreeState.getParameter (parameterIdString (i))->getNormalisableRange();
+        require (std::abs (a.values[(size_t) i] - b.values[(size_t) i]) <= 1.0e-5f * (range.end - range.start), what);
+    }
+}
+
+/** Whether the processor takes the element as a settings document. */
+bool isSettingsDocument (const juce::XmlElement* element)
+{
+    return element != nullptr && settingsDocumentParameters (*element, setup().processor.stateTag) != nullptr;
+}
+
+/** After a document was applied: saved as the preset library saves a preset and read back
+    as a pasted copy is read, it gives the same sound and name. */
+void requireRoundTrip()
+{
+    auto& processor = setup().processor;
+    const auto loaded = soundOf (processor);
+
+    juce::XmlElement saved (processor.stateTag);
+    processor.saveStateToXml (saved, {});
+    const auto reread = vl::parseXmlText (presetFileText (saved));
+    require (isSettingsDocument (reread.get()), "a saved document was refused");
+
+    processor.currentPresetName = "changed";
+    processor.loadStateFromXml (reread.get(), {});
+    requireSameSound (loaded, soundOf (processor), "a saved document read back to another sound");
+}
+
+/** Whether a preset file of these bytes holds the same text as a pasted copy of them: a file
+    may start with a byte-order mark and is read as Windows-1252 when it is not UTF-8. */
+bool readsAsPastedText (const uint8_t* data, size_t size)
+{
+    const bool byteOrderMark = (size >= 2 && ((data[0] == 0xff && data[1] == 0xfe) || (data[0] == 0xfe && data[1] == 0xff)))
+                               || (size >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf);
+    return ! byteOrderMark && juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data), (int) size);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    usePrivateHome();
+    setup();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto& processor = setup().processor;
+
+    // As pasted text.
+    auto before = soundOf (processor);
+    const auto pasted = vl::parseXmlText (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size));
+    const bool pastedIsDocument = isSettingsDocument (pasted.get());
+    processor.loadStateFromXml (pasted.get(), {});
+
+    if (pastedIsDocument)
+        requireRoundTrip();
+    else
+        requireSameSound (before, soundOf (processor), "refused pasted text changed the sound");
+
+    // As a preset file.
+    const auto& file = setup().presetFile;
+    placeFile (file, data, size);
+    require (vl_AudioProcessor::presetNameFromFile (file).isNotEmpty(), "a preset without a name in the program list");
+
+    before = soundOf (processor);
+    const bool loaded = processor.loadPresetFile (file, 0);
+
+    if (readsAsPastedText (data, size))
+        require (loaded == pastedIsDocument, "a preset file and a pasted copy of the same text read differently");
+
+    if (loaded)
+        requireRoundTrip();
+    else
+        requireSameSound (before, soundOf (processor), "a refused preset file changed the sound");
+
+    return 0;
+}
