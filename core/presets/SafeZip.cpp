@@ -2,6 +2,8 @@
 
 #include "core/presets/PathSafety.h"
 
+#include <sys/stat.h>
+
 namespace vl
 {
 namespace
@@ -10,6 +12,7 @@ struct StagedEntry
 {
     juce::String relativePath;
     juce::File staged;   // empty for a folder entry
+    bool included = true;
 };
 
 juce::Result refused (const juce::String& entryName, const juce::String& why)
@@ -75,11 +78,15 @@ juce::Result stageEntry (juce::ZipFile& archive, int index, const juce::File& ta
     // In its plain form ("./A//b" is "A/b"), so that mayReplace sees the path it will write.
     staged.relativePath = destination.getRelativePathFrom (target);
 
-    if (path.endsWithChar ('/'))
-        return juce::Result::ok();
+    const auto isFolder = path.endsWithChar ('/');
 
-    if (entry->uncompressedSize > options.maxEntryBytes || entry->uncompressedSize > totalLeft)
+    if (! isFolder && (entry->uncompressedSize > options.maxEntryBytes || entry->uncompressedSize > totalLeft))
         return refused (name, "too large");
+
+    staged.included = ! options.include || options.include (staged.relativePath, isFolder);
+
+    if (isFolder || ! staged.included)
+        return juce::Result::ok();
 
     std::unique_ptr<juce::InputStream> in (archive.createStreamForEntry (index));
 
@@ -170,7 +177,8 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
         if (outcome.result.failed())
             break;
 
-        staged.add (entry);
+        if (entry.included)
+            staged.add (entry);
     }
 
     for (const auto& entry : staged)
@@ -188,5 +196,35 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
 
     staging.deleteRecursively();
     return outcome;
+}
+
+SafeZipResult extractZipFileSafely (const juce::File& archiveFile, const juce::File& target, const SafeZipOptions& options)
+{
+    SafeZipResult outcome;
+    struct stat info;
+
+    // Checked before the file is opened: opening a FIFO would wait for a writer.
+    if (stat (archiveFile.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+    {
+        outcome.result = juce::Result::fail ("Zip archive refused: not a regular file");
+        return outcome;
+    }
+
+    if ((juce::int64) info.st_size > options.maxTotalBytes)
+    {
+        outcome.result = juce::Result::fail ("Zip archive refused: too large");
+        return outcome;
+    }
+
+    auto stream = std::make_unique<juce::FileInputStream> (archiveFile);
+
+    if (! stream->openedOk())
+    {
+        outcome.result = juce::Result::fail ("Zip archive could not be opened");
+        return outcome;
+    }
+
+    juce::ZipFile archive (stream.release(), true);
+    return extractZipSafely (archive, target, options);
 }
 } // namespace vl
