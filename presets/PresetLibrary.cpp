@@ -1,5 +1,6 @@
 #include "presets/PresetLibrary.h"
 
+#include "core/state/SafeXml.h"
 #include "presets/LibraryPresetInfo.h"
 
 namespace vl
@@ -80,16 +81,23 @@ std::optional<PresetCacheEntry> PresetLibrary::presetInfo (const juce::File& fil
     if (const auto cached = presetCache.find (key); cached != presetCache.end() && cacheEntryMatches (cached->second, file))
         return cached->second;
 
+    // Stamped before the file is read: a change while it is read shows at the next look.
     ++parsed;
-    auto info = readLibraryPresetInfo (file);
+    auto entry = stampedCacheEntry (file);
+    const auto root = parseXmlFile (file);
 
-    if (! info.has_value() && cacheUnparsable)
-        info = stampedCacheEntry (file);
+    if (root == nullptr && ! cacheUnparsable)
+        return std::nullopt;
 
-    if (info.has_value())
-        presetCache[key] = *info;
+    if (root != nullptr)
+    {
+        const auto info = libraryPresetInfo (*root);
+        entry.name = info.name;
+        entry.type = info.type;
+    }
 
-    return info;
+    presetCache[key] = entry;
+    return entry;
 }
 
 int PresetLibrary::indexOfPresetFile (const juce::String& fileName) const

@@ -56,8 +56,7 @@ std::optional<PresetCacheContent> readPresetCacheFile (const juce::File& file);
 /** Writes the map with "fileCount" its size. False when it could not be written. */
 bool writePresetCacheFile (const juce::File& file, const PresetCacheMap& entries, const juce::String& pluginName);
 
-/** An entry with the size and modification time the file has now, to be taken before the file
-    is read (a change while it is read then shows at the next look), with no name and type 2. */
+/** An entry with the size and modification time the file has now, no name and type 2. */
 PresetCacheEntry stampedCacheEntry (const juce::File& file);
 
 /** True when the entry was made from the file as it is now (same size and modification time). */
