@@ -10,9 +10,9 @@ namespace
 {
 struct StagedEntry
 {
+    bool included = true; // false: left out by the options' include
     juce::String relativePath;
     juce::File staged;   // empty for a folder entry
-    bool included = true;
 };
 
 juce::Result refused (const juce::String& entryName, const juce::String& why)
