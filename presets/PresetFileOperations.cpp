@@ -91,7 +91,7 @@ PresetFileOperations::PresetFileOperations (PresetLibrary& libraryIn, std::uniqu
 
 bool PresetFileOperations::isSettingsDocument (const juce::XmlElement& element) const
 {
-    return element.getTagName().equalsIgnoreCase (processor.stateTag) && element.getChildByName ("Parameters") != nullptr;
+    return settingsDocumentParameters (element, processor.stateTag) != nullptr;
 }
 
 bool PresetFileOperations::isInsideLibrary (const juce::File& file) const

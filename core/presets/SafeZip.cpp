@@ -1,8 +1,7 @@
 #include "core/presets/SafeZip.h"
 
 #include "core/presets/PathSafety.h"
-
-#include <sys/stat.h>
+#include "core/state/SafeFileRead.h"
 
 namespace vl
 {
@@ -207,16 +206,15 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
 SafeZipResult extractZipFileSafely (const juce::File& archiveFile, const juce::File& target, const SafeZipOptions& options)
 {
     SafeZipResult outcome;
-    struct stat info;
 
     // Checked before the file is opened: opening a FIFO would wait for a writer.
-    if (stat (archiveFile.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+    if (! isRegularFile (archiveFile))
     {
         outcome.result = juce::Result::fail ("Zip archive refused: not a regular file");
         return outcome;
     }
 
-    if ((juce::int64) info.st_size > options.maxTotalBytes)
+    if (archiveFile.getSize() > options.maxTotalBytes)
     {
         outcome.result = juce::Result::fail ("Zip archive refused: too large");
         return outcome;
