@@ -77,6 +77,11 @@ run_target() {
     return "$status"
 }
 
+# The targets write their inputs to files in a private home; a memory file system where there
+# is one keeps the disk out of every execution.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
