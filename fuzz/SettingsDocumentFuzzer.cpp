@@ -1,15 +1,15 @@
-// The settings document: the XML text of a preset file and of the clipboard. The bytes are
-// read both ways the processor reads a document: as the text of a pasted copy
-// (vl::parseXmlText, then loadStateFromXml) and as a preset file (loadPresetFile, which reads
-// it as the framework reads text files, byte-order marks included; presetNameFromFile, which
-// names it in the program list). A document that is applied must save and read back to the
-// same values and name; one that is refused must change nothing.
+// The settings document: the XML text of a preset file and of the clipboard, read every way
+// the plug-in reads one: pasted from the clipboard (the preset browser's paste), as a preset
+// file applied by the processor (the default preset, the host's program list and preset load)
+// and by the browser, and named for the program list. A document that is applied must save
+// and read back to the same values and name; one that is refused must change no value.
 #include "fuzz/support/FuzzSupport.h"
 
 #include "core/parameters/ParameterIDs.h"
 #include "core/processor/OmbrexAudioProcessor.h"
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"
+#include "presets/PresetFileOperations.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,10 +25,22 @@ struct Sound
     juce::String presetName;
 };
 
+/** A clipboard that holds whatever the run puts there. */
+struct FuzzClipboard final : public vl::PresetClipboard
+{
+    void copyText (const juce::String& newText) override { text = newText; }
+    juce::String getText() override { return text; }
+    juce::String text;
+};
+
 struct Setup
 {
     juce::ScopedJuceInitialiser_GUI juce;
     OmbrexAudioProcessor processor;
+    vl::PresetLibrary library { processor, processor.presetsFolder };
+    FuzzClipboard* clipboard = new FuzzClipboard();
+    vl::PresetFileOperations operations { library, std::make_unique<vl::NativePresetFileChooser>(),
+                                          std::unique_ptr<vl::PresetClipboard> (clipboard) };
     juce::File presetFile = processor.presetsFolder.getChildFile ("User").getChildFile ("Fuzzed.vlpreset");
 };
 
@@ -109,20 +121,20 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = setup().processor;
+    auto& operations = setup().operations;
+    const auto& file = setup().presetFile;
 
-    // As pasted text.
+    // Pasted, as the clipboard hands over text.
+    setup().clipboard->text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
     auto before = soundOf (processor);
-    const auto pasted = vl::parseXmlText (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size));
-    const bool pastedIsDocument = isSettingsDocument (pasted.get());
-    processor.loadStateFromXml (pasted.get(), {});
+    const bool pasted = operations.pasteFromClipboard();
 
-    if (pastedIsDocument)
+    if (pasted)
         requireRoundTrip();
     else
         requireSameSound (before, soundOf (processor), "refused pasted text changed the sound");
 
     // As a preset file.
-    const auto& file = setup().presetFile;
     placeFile (file, data, size);
     require (vl_AudioProcessor::presetNameFromFile (file).isNotEmpty(), "a preset without a name in the program list");
 
@@ -130,12 +142,17 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const bool loaded = processor.loadPresetFile (file, 0);
 
     if (readsAsPastedText (data, size))
-        require (loaded == pastedIsDocument, "a preset file and a pasted copy of the same text read differently");
+        require (loaded == pasted, "a preset file and a pasted copy of the same text read differently");
 
     if (loaded)
         requireRoundTrip();
     else
         requireSameSound (before, soundOf (processor), "a refused preset file changed the sound");
 
+    // Applied by the browser, which reads it the same way.
+    before = soundOf (processor);
+    require (operations.applyPresetFile (file) == loaded, "the browser and the processor read a preset file differently");
+    before.presetName = processor.currentPresetName;
+    requireSameSound (before, soundOf (processor), "applying a preset file twice gave two sounds");
     return 0;
 }

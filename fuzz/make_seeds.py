@@ -96,6 +96,48 @@ def globals_file_seeds(folder):
         write(folder, name + ".txt", text)
 
 
+# The presets of the small library the favourites and cache targets read (fuzz/support/SmallLibrary.h).
+SMALL_LIBRARY = ["Factory/BASS/Low.vlpreset", "Factory/PAD/Wide.vlpreset", "User/Broken.vlpreset",
+                 "User/Mine.vlpreset", "User/Sample.vlpreset"]
+
+
+def favorites_seeds(folder):
+    def favorites(paths, root="Favorites"):
+        children = "".join('\r\n  <Favorite path="%s"/>' % p for p in paths)
+        return '<?xml version="1.0" encoding="UTF-8"?>\r\n\r\n<%s version="1.0">%s\r\n</%s>\r\n' % (root, children, root)
+
+    write(folder, "all.xml", favorites(SMALL_LIBRARY))
+    write(folder, "one.xml", favorites(["User/Mine.vlpreset"]))
+    write(folder, "duplicates.xml", favorites(["User/Mine.vlpreset", "User/Mine.vlpreset", "Factory/BASS/Low.vlpreset"]))
+    write(folder, "to-prune.xml", favorites(["User/Gone.vlpreset", "User/Folder.vlpreset", "User/notes.txt",
+                                             "User/Link.vlpreset", "../Outside.vlpreset", "/etc/passwd", ""]))
+    write(folder, "odd-paths.xml", favorites(["./User//Mine.vlpreset", "User\\Mine.vlpreset", "user/mine.VLPRESET"]))
+    write(folder, "capitals.xml", favorites(["User/Sample.vlpreset"], "FAVORITES"))
+    write(folder, "other-root.xml", favorites(["User/Mine.vlpreset"], "Favourites"))
+    for name, text in hostile_documents().items():
+        write(folder, name + ".xml", text)
+
+
+def preset_cache_seeds(folder):
+    def cache(entries, version="2", count=None):
+        children = "".join('\r\n  <Preset path="%s" name="%s" type="%s" size="%s" modified="%s"/>' % e for e in entries)
+        count = len(entries) if count is None else count
+        return ('<?xml version="1.0" encoding="UTF-8"?>\r\n\r\n<PresetCache version="%s" pluginName="Ombrex" fileCount="%d">%s\r\n'
+                "</PresetCache>\r\n" % (version, count, children))
+
+    names = [("Low", 2), ("Wide", 2), ("", 2), ("Mine", 2), ("Sample", 3)]
+    entries = [(path, name, kind, 180, 1767268800123456789) for path, (name, kind) in zip(SMALL_LIBRARY, names)]
+    write(folder, "trusted.xml", cache(entries))
+    write(folder, "old-version.xml", cache(entries, "1"))
+    write(folder, "count-off-by-one.xml", cache(entries, "2", 4))
+    write(folder, "stale-and-odd.xml", cache([("User/Gone.vlpreset", "Gone", 2, 1, 1), ("User/Mine.vlpreset", "", 7, -5, -1),
+                                              ("User/Mine.vlpreset", "Twice", 3, 99999999999999999999, 9223372036854775807),
+                                              ("../Outside.vlpreset", "Outside", 2, 0, 0)], "2", 5))
+    write(folder, "no-attributes.xml", '<PresetCache version="2" fileCount="5"><Preset/><Preset path="User/Mine.vlpreset"/></PresetCache>')
+    for name, text in hostile_documents().items():
+        write(folder, name + ".xml", text)
+
+
 def zip_bytes(entries, compression=zipfile.ZIP_DEFLATED):
     """An archive of (name, data) entries; data None makes a folder entry, ("link", target) a link."""
     warnings.filterwarnings("ignore", "Duplicate name", UserWarning)
@@ -222,6 +264,8 @@ def main():
         "preset_metadata": documents,
         "zip_extract": lambda folder: zip_seeds(folder, factory_archive),
         "process_events": event_seeds,
+        "favorites": favorites_seeds,
+        "preset_cache": preset_cache_seeds,
     }
     for name, make in targets.items():
         folder = out / name
