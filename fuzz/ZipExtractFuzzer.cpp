@@ -1,9 +1,12 @@
-// The zip extractor every archive goes through (factory content, imports): the bytes are an
-// archive, unpacked into a folder three levels down a sandbox. After each run nothing outside
-// the target may have changed, nothing in it may be a link, and the files in it must be
-// exactly those the result reports installed.
+// The zip extractor every archive goes through, as its two kinds of caller use it: the bytes
+// are an archive, unpacked into a folder three levels down a sandbox either as factory content
+// from memory (installPresetArchive: the user's own presets are never replaced) or as an
+// archive file (extractZipFileSafely), by the input's length. After each run nothing outside
+// the target may have changed, nothing in it may be a link, the files in it must be exactly
+// those reported installed (and the user's preset that was there), and that preset is whole.
 #include "fuzz/support/FuzzSupport.h"
 
+#include "core/presets/FactoryPresetInstaller.h"
 #include "core/presets/PathSafety.h"
 #include "core/presets/SafeZip.h"
 
@@ -13,10 +16,14 @@ using namespace ombrex::fuzz;
 
 namespace
 {
+constexpr auto usersPresetText = "the user's own preset";
+
 struct Sandbox
 {
     juce::File root = freshFolder ("zip-sandbox");
     juce::File target = root.getChildFile ("one/two/target");
+    juce::File usersPreset = target.getChildFile ("User/Mine.vlpreset");
+    juce::File archiveFile = freshFolder ("zip-input").getChildFile ("archive.zip");
 };
 
 Sandbox& sandbox()
@@ -25,7 +32,7 @@ Sandbox& sandbox()
     return *made;
 }
 
-/** Everything below a folder but the target, with each file's size and content hash. */
+/** Everything below the sandbox but the target, with each file's content hash. */
 std::map<juce::String, juce::String> outsideTarget()
 {
     std::map<juce::String, juce::String> listing;
@@ -45,28 +52,20 @@ std::map<juce::String, juce::String> outsideTarget()
 
     return listing;
 }
-
-/** Small limits, so that a bomb is refused quickly. */
-vl::SafeZipOptions limits()
-{
-    vl::SafeZipOptions options;
-    options.maxEntryBytes = 256 * 1024;
-    options.maxTotalBytes = 1024 * 1024;
-    options.maxEntries = 256;
-    return options;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     usePrivateHome();
     const auto& box = sandbox();
+
     for (const auto* path : { "one/canary.txt", "one/two/neighbour/inside.txt" })
     {
         const auto file = box.root.getChildFile (path);
         require (file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText (path),
                  "could not set up the sandbox");
     }
+
     return 0;
 }
 
@@ -76,28 +75,47 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static const auto before = outsideTarget();
 
     box.target.deleteRecursively();
+    require (box.usersPreset.getParentDirectory().createDirectory().wasOk() && box.usersPreset.replaceWithText (usersPresetText),
+             "could not set up the target");
 
-    juce::ZipFile archive (new juce::MemoryInputStream (data, size, false), true);
-    const auto options = limits();
-    const auto outcome = vl::extractZipSafely (archive, box.target, options);
+    const bool asFactoryContent = size % 2 == 0;
+    vl::SafeZipResult outcome;
+    int entries = 0;
+
+    if (asFactoryContent)
+    {
+        outcome = installPresetArchive (box.target, data, size);
+        juce::ZipFile archive (new juce::MemoryInputStream (data, size, false), true);
+        entries = archive.getNumEntries();
+    }
+    else
+    {
+        placeFile (box.archiveFile, data, size);
+        outcome = vl::extractZipFileSafely (box.archiveFile, box.target);
+        juce::ZipFile archive (box.archiveFile);
+        entries = archive.getNumEntries();
+    }
 
     require (outsideTarget() == before, "the extraction changed something outside its target folder");
-    require (outcome.entriesInstalled >= 0 && outcome.entriesInstalled <= archive.getNumEntries(),
-             "more entries installed than the archive has");
-    require (outcome.result.failed() || outcome.entriesInstalled == archive.getNumEntries(),
-             "a successful extraction left entries out");
+    require (box.usersPreset.loadFileAsString() == usersPresetText, "the extraction replaced the user's own preset");
+    require (outcome.entriesInstalled >= 0 && outcome.entriesInstalled <= entries, "more entries installed than the archive has");
+    require (outcome.result.failed() || outcome.entriesInstalled == entries, "a successful extraction left entries out");
+
+    // The factory installer removes "__MACOSX" after unpacking.
+    const auto macMetadata = box.target.getChildFile ("__MACOSX");
 
     for (const auto& file : outcome.installedFiles)
-        require (file.existsAsFile() && vl::isStrictlyInside (box.target, file), "a file reported installed is not in the target");
+        require (asFactoryContent && file.isAChildOf (macMetadata) ? ! file.exists()
+                                                                   : file.existsAsFile() && vl::isStrictlyInside (box.target, file),
+                 "a file reported installed is not in the target");
 
-    // Every file in the target is one the result reports: no staging leftovers.
     for (const auto& entry : juce::RangedDirectoryIterator (box.target, true, "*", juce::File::findFilesAndDirectories,
                                                             juce::File::FollowSymlinks::no))
     {
         const auto& file = entry.getFile();
         require (! file.isSymbolicLink(), "the extraction made a link");
-        require (file.isDirectory() || outcome.installedFiles.contains (file), "a file in the target that was not installed");
-        require (file.isDirectory() || file.getSize() <= options.maxEntryBytes, "a file larger than the entry limit");
+        require (file.isDirectory() || file == box.usersPreset || outcome.installedFiles.contains (file),
+                 "a file in the target that was not installed");
     }
 
     return 0;

@@ -35,6 +35,7 @@ def hostile_documents():
         "unknown-entity-as-markup": "<OmbrexSettings><Parameters>&" + repeated("<a>", 300) + ";</Parameters></OmbrexSettings>",
         "deep-nesting": "<OmbrexSettings>" + repeated("<Parameters>", 300),
         "foreign-root": "<Foreign><Parameters/></Foreign>",
+        "byte-order-mark-only": "\ufeff",
         "no-parameters": '<OmbrexSettings PresetName="No Parameters" Version="65536"/>',
         "partial": '<OmbrexSettings PresetName="Partial"><Parameters><PARAM id="Cutoff" value="1200.0"/>'
         '<PARAM id="Voices" value="banana"/><PARAM id="Tune" value="1e999"/><PARAM id="Unknown" value="1"/>'
@@ -167,6 +168,7 @@ def zip_seeds(folder, factory_archive):
     write(folder, "macosx.zip", zip_bytes([("Factory/FX/x.vlpreset", b"x"), ("__MACOSX/Factory/._x.vlpreset", b"\x00\x05\x16\x07")]))
     write(folder, "duplicates.zip", zip_bytes([("Same.vlpreset", b"first"), ("Same.vlpreset", b"second")]))
     write(folder, "file-then-folder.zip", zip_bytes([("A", b"file"), ("A/", None), ("A/b", b"b")]))
+    write(folder, "own-staging-names.zip", zip_bytes([(".unpacking/x.vlpreset", b"x"), (".unpacking2", b"f"), ("a.vlpreset", b"a")]))
     write(folder, "backslashes.zip", zip_bytes([("User\\Win\\p.vlpreset", b"p")]))
     write(folder, "dot-segments.zip", zip_bytes([("./A//b.vlpreset", b"b"), ("A/./c.vlpreset", b"c")]))
     for i, name in enumerate(["../escape.vlpreset", "A/../../escape.vlpreset", "..\\escape.vlpreset",

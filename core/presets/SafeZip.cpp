@@ -150,6 +150,32 @@ juce::Result install (const StagedEntry& entry, const juce::File& target, const 
     outcome.installedFiles.add (destination);
     return juce::Result::ok();
 }
+/** Where the entries wait until all are unpacked: a hidden folder of the target (scans of the
+    target never list what is half unpacked) that nothing exists at and no entry names or lies
+    in, since an archive may hold a ".unpacking" of its own, which staging would delete. */
+juce::File stagingFolder (juce::ZipFile& archive, const juce::File& target)
+{
+    juce::StringArray topLevelNames;
+
+    for (int i = 0; i < archive.getNumEntries(); ++i)
+    {
+        const auto& name = archive.getEntry (i)->filename;
+
+        if (! isValidUtf8 (name))
+            continue;
+
+        if (const auto destination = resolveInsideFolder (target, name.replaceCharacter ('\\', '/')); destination != juce::File())
+            topLevelNames.addIfNotAlreadyThere (destination.getRelativePathFrom (target).upToFirstOccurrenceOf ("/", false, false));
+    }
+
+    for (int attempt = 1;; ++attempt)
+    {
+        const auto candidate = target.getChildFile (".unpacking" + (attempt > 1 ? juce::String (attempt) : juce::String()));
+
+        if (! candidate.exists() && ! candidate.isSymbolicLink() && ! topLevelNames.contains (candidate.getFileName()))
+            return candidate;
+    }
+}
 } // namespace
 
 SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target, const SafeZipOptions& options)
@@ -168,8 +194,7 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
         return outcome;
     }
 
-    // Hidden, so that scans of the target never list what is half unpacked.
-    const auto staging = target.getNonexistentChildFile (".unpacking", "", false);
+    const auto staging = stagingFolder (archive, target);
 
     if (const auto made = staging.createDirectory(); made.failed())
     {

@@ -366,13 +366,16 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file)
 {
-    const auto bytes = readRegularFile (file, maxXmlFileBytes);
+    auto bytes = readRegularFile (file, maxXmlFileBytes);
 
     if (! bytes.has_value())
         return nullptr;
 
-    // As the framework reads text files: a byte-order mark gives the encoding, else UTF-8.
-    return parseXmlText (juce::String::createStringFromData (bytes->getData(), (int) bytes->getSize()));
+    // As the framework reads text files: a byte-order mark gives the encoding, else UTF-8. Its
+    // conversion reads one byte past a text that is nothing but a mark, so a zero follows.
+    const auto size = (int) bytes->getSize();
+    bytes->append ("", 1);
+    return parseXmlText (juce::String::createStringFromData (bytes->getData(), size));
 }
 
 std::optional<double> parseDecimal (const juce::String& text)

@@ -186,6 +186,20 @@ TEST (SafeZip, RefusesNamesThatAreNotText)
     EXPECT_TRUE (result.result.getErrorMessage().contains ("not UTF-8")) << result.result.getErrorMessage();
 }
 
+// Staging once took ".unpacking" in the target, and deleted an archive's own folder of that
+// name after unpacking into it, while reporting its files installed.
+TEST (SafeZip, AnArchivesOwnStagingNamesAreUnpackedLikeAnyOther)
+{
+    const auto target = freshFolder ("ownstaging");
+    const auto result = extract (makeZip ({ { ".unpacking/x.vlpreset", "x" }, { ".unpacking2", "file" }, { "a.vlpreset", "a" } }), target);
+
+    EXPECT_TRUE (result.result.wasOk()) << result.result.getErrorMessage();
+    EXPECT_EQ (relativeFilesBelow (target), juce::StringArray ({ ".unpacking/x.vlpreset", ".unpacking2", "a.vlpreset" }));
+
+    for (const auto& file : result.installedFiles)
+        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+}
+
 TEST (SafeZip, AFolderInTheWayOfAFileFails)
 {
     const auto target = freshFolder ("inway");

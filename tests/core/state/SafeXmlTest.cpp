@@ -201,5 +201,10 @@ TEST_F (SpecialFiles, XmlFilesAreReadAsTheFrameworkReadsTextFiles)
 
     EXPECT_EQ (vl::parseXmlFile (fifo()), nullptr);
     EXPECT_EQ (vl::parseXmlFile (linkTo ("/dev/zero", "zero.xml")), nullptr);
+
+    // The framework's conversion looked one byte past these (the sanitizers of the fuzz build
+    // see it; the same files are among its seeds).
+    for (const auto& marksOnly : { juce::MemoryBlock ("\xef\xbb\xbf", 3), juce::MemoryBlock ("\xff\xfe", 2) })
+        EXPECT_EQ (vl::parseXmlFile (write ("mark-only.xml", marksOnly)), nullptr);
 }
 } // namespace
