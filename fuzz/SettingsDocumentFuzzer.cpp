@@ -1,8 +1,9 @@
 // The settings document: the XML text of a preset file and of the clipboard, read every way
 // the plug-in reads one: pasted from the clipboard (the preset browser's paste), as a preset
-// file applied by the processor (the default preset, the host's program list and preset load)
-// and by the browser, and named for the program list. A document that is applied must save
-// and read back to the same values and name; one that is refused must change no value.
+// file applied by the processor (the default preset, the host's program list), by the
+// browser and by the host's preset load, and named for the program list. A document that is
+// applied must save and read back to the same values and name; one that is refused must
+// change no value.
 #include "fuzz/support/FuzzSupport.h"
 
 #include "core/parameters/ParameterIDs.h"
@@ -149,10 +150,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     else
         requireSameSound (before, soundOf (processor), "a refused preset file changed the sound");
 
-    // Applied by the browser, which reads it the same way.
+    // Applied by the browser and loaded by the host ("clap.preset-load"), which read it the
+    // same way.
     before = soundOf (processor);
     require (operations.applyPresetFile (file) == loaded, "the browser and the processor read a preset file differently");
+    const auto path = file.getFullPathName();
+    require (processor.presetLoadFromLocation (CLAP_PRESET_DISCOVERY_LOCATION_FILE, path.toRawUTF8(), nullptr) == loaded,
+             "the host's preset load and the processor read a preset file differently");
     before.presetName = processor.currentPresetName;
-    requireSameSound (before, soundOf (processor), "applying a preset file twice gave two sounds");
+    requireSameSound (before, soundOf (processor), "applying a preset file again gave another sound");
     return 0;
 }
