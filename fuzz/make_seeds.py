@@ -112,7 +112,8 @@ def favorites_seeds(folder):
     write(folder, "duplicates.xml", favorites(["User/Mine.vlpreset", "User/Mine.vlpreset", "Factory/BASS/Low.vlpreset"]))
     write(folder, "to-prune.xml", favorites(["User/Gone.vlpreset", "User/Folder.vlpreset", "User/notes.txt",
                                              "User/Link.vlpreset", "../Outside.vlpreset", "/etc/passwd", ""]))
-    write(folder, "odd-paths.xml", favorites(["./User//Mine.vlpreset", "User\\Mine.vlpreset", "user/mine.VLPRESET"]))
+    write(folder, "odd-paths.xml", favorites(["./User//Mine.vlpreset", "User\\Mine.vlpreset", "user/mine.VLPRESET",
+                                              "~Mine.vlpreset", "~/User/Mine.vlpreset"]))
     write(folder, "capitals.xml", favorites(["User/Sample.vlpreset"], "FAVORITES"))
     write(folder, "other-root.xml", favorites(["User/Mine.vlpreset"], "Favourites"))
     for name, text in hostile_documents().items():
@@ -171,6 +172,7 @@ def zip_seeds(folder, factory_archive):
     write(folder, "own-staging-names.zip", zip_bytes([(".unpacking/x.vlpreset", b"x"), (".unpacking2", b"f"), ("a.vlpreset", b"a")]))
     write(folder, "backslashes.zip", zip_bytes([("User\\Win\\p.vlpreset", b"p")]))
     write(folder, "dot-segments.zip", zip_bytes([("./A//b.vlpreset", b"b"), ("A/./c.vlpreset", b"c")]))
+    write(folder, "tilde-names.zip", zip_bytes([("~Backup.vlpreset", b"b"), ("~/x.vlpreset", b"x"), ("~root/y", b"y")]))
     for i, name in enumerate(["../escape.vlpreset", "A/../../escape.vlpreset", "..\\escape.vlpreset",
                               "/tmp/absolute.vlpreset", "C:\\escape.vlpreset", "A/.."]):
         write(folder, "hostile-%d.zip" % i, zip_bytes([("first.vlpreset", b"1"), (name, b"evil"), ("after.vlpreset", b"3")]))

@@ -56,7 +56,9 @@ bool isLexicallyInside (const juce::String& rootPath, const juce::String& path)
 
 bool isStrictlyInside (const juce::File& root, const juce::File& candidate)
 {
-    if (root == juce::File() || candidate == juce::File())
+    // Full paths only: the framework leaves "~name" of no such user as it is, a relative path
+    // on which its own isAChildOf never ends.
+    if (! root.getFullPathName().startsWithChar ('/') || ! candidate.getFullPathName().startsWithChar ('/'))
         return false;
 
     if (! candidate.isAChildOf (root))
@@ -94,7 +96,8 @@ juce::File resolveInsideFolder (const juce::File& root, const juce::String& rela
     if (parts.isEmpty())
         return {};
 
-    const auto file = root.getChildFile (parts.joinIntoString ("/"));
+    // Not getChildFile, which takes a first part starting with '~' for a user's home folder.
+    const juce::File file (root.getFullPathName().trimCharactersAtEnd ("/") + "/" + parts.joinIntoString ("/"));
     return isStrictlyInside (root, file) ? file : juce::File();
 }
 } // namespace vl

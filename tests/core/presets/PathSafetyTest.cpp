@@ -22,6 +22,11 @@ TEST (PathSafety, RelativePathsFromOutside)
         { "User\\Sub\\Bass.vlpreset",    "User/Sub/Bass.vlpreset" },
         { "./User//Bass.vlpreset",       "User/Bass.vlpreset" },
         { "New Folder/Deeper/x",         "New Folder/Deeper/x" },
+        // Names, not users' home folders: the framework took "~Backup" for one and then
+        // recursed without end checking it.
+        { "~Backup.vlpreset",            "~Backup.vlpreset" },
+        { "~",                           "~" },
+        { "~/x",                         "~/x" },
         { "",                            nullptr },
         { ".",                           nullptr },
         { "./",                          nullptr },
@@ -44,7 +49,7 @@ TEST (PathSafety, RelativePathsFromOutside)
         if (c.expected == nullptr)
             EXPECT_EQ (result, juce::File());
         else
-            EXPECT_EQ (result, root.getChildFile (c.expected));
+            EXPECT_EQ (result.getFullPathName(), root.getFullPathName() + "/" + c.expected);
     }
 }
 
@@ -67,5 +72,6 @@ TEST (PathSafety, LinksMayNotLeadOut)
     EXPECT_FALSE (vl::isStrictlyInside (root, outside.getChildFile ("a.vlpreset")));
     EXPECT_FALSE (vl::isStrictlyInside (root, root.getChildFile ("Out/a.vlpreset")));
     EXPECT_FALSE (vl::isStrictlyInside (root, juce::File (root.getFullPathName() + "Sibling/a.vlpreset")));
+    EXPECT_FALSE (vl::isStrictlyInside (root, juce::File ("~no-such-user-here")));
 }
 } // namespace
