@@ -14,7 +14,7 @@ bool isRefusedCharacter (juce::juce_wchar c)
 
 bool isAcceptableName (const juce::String& name)
 {
-    if (name.isEmpty() || name.trim() != name || name.startsWithChar ('.'))
+    if (name.isEmpty() || name.trim() != name || name.startsWithChar ('.') || name.startsWithChar ('~'))
         return false;
 
     for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
@@ -32,10 +32,10 @@ juce::String makeAcceptableName (const juce::String& name, const juce::String& f
         if (! isRefusedCharacter (*p))
             kept << juce::String::charToString (*p);
 
-    // Dots and blanks may alternate (". .x"): cut both until neither leads.
+    // Dots, tildes and blanks may alternate (". ~x"): cut them until none leads.
     auto result = kept.trim();
 
-    while (result.startsWithChar ('.'))
+    while (result.startsWithChar ('.') || result.startsWithChar ('~'))
         result = result.substring (1).trim();
 
     return isAcceptableName (result) ? result : fallback;

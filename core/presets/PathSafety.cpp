@@ -86,7 +86,9 @@ juce::File resolveInsideFolder (const juce::File& root, const juce::String& rela
 
     for (const auto& part : juce::StringArray::fromTokens (path, "/", ""))
     {
-        if (part == "..")
+        // The framework's file functions read a name starting with '~' as a user's home
+        // folder (getChildFile, getNonexistentChildFile), wherever the name is used later.
+        if (part == ".." || part.startsWithChar ('~'))
             return {};
 
         if (part.isNotEmpty() && part != ".")
@@ -96,8 +98,7 @@ juce::File resolveInsideFolder (const juce::File& root, const juce::String& rela
     if (parts.isEmpty())
         return {};
 
-    // Not getChildFile, which takes a first part starting with '~' for a user's home folder.
-    const juce::File file (root.getFullPathName().trimCharactersAtEnd ("/") + "/" + parts.joinIntoString ("/"));
+    const auto file = root.getChildFile (parts.joinIntoString ("/"));
     return isStrictlyInside (root, file) ? file : juce::File();
 }
 } // namespace vl

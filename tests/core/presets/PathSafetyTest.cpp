@@ -22,11 +22,12 @@ TEST (PathSafety, RelativePathsFromOutside)
         { "User\\Sub\\Bass.vlpreset",    "User/Sub/Bass.vlpreset" },
         { "./User//Bass.vlpreset",       "User/Bass.vlpreset" },
         { "New Folder/Deeper/x",         "New Folder/Deeper/x" },
-        // Names, not users' home folders: the framework took "~Backup" for one and then
-        // recursed without end checking it.
-        { "~Backup.vlpreset",            "~Backup.vlpreset" },
-        { "~",                           "~" },
-        { "~/x",                         "~/x" },
+        // The framework's file functions take these for users' home folders; checking
+        // "~Backup" (no such user) once recursed without end.
+        { "~Backup.vlpreset",            nullptr },
+        { "~",                           nullptr },
+        { "~/x",                         nullptr },
+        { "User/~x.vlpreset",            nullptr },
         { "",                            nullptr },
         { ".",                           nullptr },
         { "./",                          nullptr },
@@ -49,7 +50,7 @@ TEST (PathSafety, RelativePathsFromOutside)
         if (c.expected == nullptr)
             EXPECT_EQ (result, juce::File());
         else
-            EXPECT_EQ (result.getFullPathName(), root.getFullPathName() + "/" + c.expected);
+            EXPECT_EQ (result, root.getChildFile (c.expected));
     }
 }
 
