@@ -67,8 +67,12 @@ bool readGlobalSettings (const juce::File& file, GlobalSettings& settings)
     read.pbOverride = root->getBoolAttribute ("pbOverride", false);
     read.pbOverrideRange = root->getIntAttribute ("pbOverrideRange", 48);
     read.atSmoothing = root->getBoolAttribute ("atSmoothing", false);
-    read.atAttack = (float) root->getDoubleAttribute ("atAttack", 50.0);
-    read.atRelease = (float) root->getDoubleAttribute ("atRelease", 50.0);
+    const auto pressureTime = [&root] (const char* name)
+    {
+        return root->hasAttribute (name) ? (float) vl::readDouble (root->getStringAttribute (name)) : 50.0f;
+    };
+    read.atAttack = pressureTime ("atAttack");
+    read.atRelease = pressureTime ("atRelease");
     read.standaloneMidiChannel = root->getIntAttribute ("standaloneMidiChannel", 0);
 
     clampToValidRanges (read);

@@ -1,5 +1,7 @@
 #include "core/parameters/ValueText.h"
 
+#include "core/state/SafeXml.h"
+
 #include <cmath>
 
 namespace
@@ -65,7 +67,7 @@ std::optional<float> parseNumberWithUnit (const juce::String& text, std::initial
     if (length == 0)
         return std::nullopt;
 
-    const auto number = trimmed.substring (0, length).getDoubleValue();
+    const auto number = vl::readDouble (trimmed.substring (0, length));
     const auto unit = trimmed.substring (length).trim();
     double factor = 1.0;
 

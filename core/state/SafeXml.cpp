@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace vl
 {
@@ -378,6 +379,62 @@ std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file)
     return parseXmlText (juce::String::createStringFromData (bytes->getData(), size));
 }
 
+double readDouble (const juce::String& text)
+{
+    // The framework's grammar up to the exponent: blanks, a sign, digits with one point.
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    int mantissaDigits = 0;
+    bool nonZero = false, point = false;
+
+    for (;; ++p)
+    {
+        if (p.isDigit())
+        {
+            ++mantissaDigits;
+            nonZero = nonZero || *p != '0';
+        }
+        else if (*p == '.' && ! point)
+        {
+            point = true;
+        }
+        else
+        {
+            break;
+        }
+    }
+
+    if (mantissaDigits > 0 && (*p == 'e' || *p == 'E'))
+    {
+        ++p;
+        const bool negativeExponent = *p == '-';
+
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        while (*p == '0')
+            ++p;
+
+        int exponentDigits = 0;
+
+        for (; p.isDigit(); ++p)
+            ++exponentDigits;
+
+        // Five digits are beyond every double already; the framework's int overflows at ten.
+        if (exponentDigits > 4)
+        {
+            const auto magnitude = nonZero && ! negativeExponent ? std::numeric_limits<double>::infinity() : 0.0;
+            return negative ? -magnitude : magnitude;
+        }
+    }
+
+    return text.getDoubleValue();
+}
+
 std::optional<double> parseDecimal (const juce::String& text)
 {
     const auto trimmed = text.trim();
@@ -385,7 +442,7 @@ std::optional<double> parseDecimal (const juce::String& text)
     if (! isDecimalSyntax (trimmed))
         return std::nullopt;
 
-    const auto value = trimmed.getDoubleValue();
+    const auto value = readDouble (trimmed);
 
     if (! std::isfinite (value))
         return std::nullopt;

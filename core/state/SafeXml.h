@@ -29,6 +29,12 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
     be read or is refused. Reads at most maxXmlFileBytes + 1 bytes and never waits. */
 std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file);
 
+/** A number read from text as the framework reads one (its leading decimal number, "nan" and
+    "inf" as words, 0 for anything else), except for exponents too long for the int the
+    framework reads them into, which overflows ("1e4294967297" read as 10): those read as the
+    infinity or zero they stand for. Use it for every number from outside. */
+double readDouble (const juce::String& text);
+
 /** A decimal number written as text ("12", "-0.5", "1.2e3", surrounding blanks allowed),
     read the same way whatever the C locale says. Nothing for any other text, and for values
     that do not fit a double (inf, nan, 1e999). */

@@ -146,6 +146,11 @@ TEST (GlobalSettingsFile, ValuesAreBroughtIntoTheirValidRanges)
     EXPECT_EQ (garbage.pbOverrideRange, 0);
     EXPECT_EQ (garbage.atAttack, 0.0f);
     EXPECT_FALSE (garbage.toolTips);
+
+    // Exponents the framework's reading wrapped (to 10 ms and 0.2 ms).
+    const auto huge = readFrom ("<OmbrexGlobals atAttack=\"1e4294967297\" atRelease=\"2e-4294967297\"/>");
+    EXPECT_EQ (huge.atAttack, 50.0f);
+    EXPECT_EQ (huge.atRelease, 0.0f);
 }
 
 TEST (GlobalSettingsFile, AnyRootTagIsRead)

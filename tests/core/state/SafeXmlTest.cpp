@@ -111,6 +111,30 @@ TEST (SafeXml, TextsTheParserWouldReadOtherwiseAreRefused)
     }
 }
 
+TEST (SafeXml, DecimalsAreReadAsWrittenOrNotAtAll)
+{
+    struct Case { const char* text; std::optional<double> value; };
+    const Case cases[] = {
+        { "12", 12.0 }, { " -0.5 ", -0.5 }, { "1.2e3", 1200.0 }, { "+.5E-0003", 0.0005 }, { "1e308", 1e308 },
+        { "1e999", std::nullopt }, { "nan", std::nullopt }, { "12 dB", std::nullopt }, { "", std::nullopt },
+        // The framework read these exponents into an int that wrapped, as 1e1 and 1e-1.
+        { "1e4294967297", std::nullopt }, { "1e-4294967297", 0.0 }, { "1e00001", 10.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (vl::parseDecimal (c.text), c.value);
+    }
+
+    // As the framework reads numbers, but for those exponents.
+    EXPECT_EQ (vl::readDouble ("12abc"), 12.0);
+    EXPECT_EQ (vl::readDouble ("slow"), 0.0);
+    EXPECT_EQ (vl::readDouble (" -2.5e4294967297 ms"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ (vl::readDouble ("0e99999999999"), 0.0);
+    EXPECT_EQ (vl::readDouble ("7e-99999999999"), 0.0);
+}
+
 //==============================================================================
 struct SpecialFiles : public ::testing::Test
 {
