@@ -27,7 +27,7 @@ inline constexpr const char* nameHasRefusedCharacter = "Names cannot contain < >
 inline constexpr const char* nameOutsidePresets = "Presets can only be saved inside the presets folder.";
 
 // Before a preset is replaced, and when the save fails.
-inline constexpr const char* replaceExisting = "A preset of this name is already in this folder. Press Replace to overwrite it.";
+inline constexpr const char* replaceExisting = "A preset of this name exists here. Press Replace to overwrite it.";
 inline constexpr const char* replaceFactory = "This is a factory preset. Press Replace to overwrite it.";
 inline constexpr const char* saveFailed = "The preset could not be saved.";
 

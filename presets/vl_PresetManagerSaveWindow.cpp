@@ -113,7 +113,8 @@ void vl_PresetManagerSaveWindow::paint (juce::Graphics& g)
     const auto d = dialogBounds;
 
     vl::drawDialogBox (g, getLocalBounds().toFloat(), d, u, c);
-    g.setFont (juce::Font ((vl::isEnglishUserLanguage() ? 1.4f : 1.2f) * u));
+    const auto textHeight = (vl::isEnglishUserLanguage() ? 1.4f : 1.2f) * u;
+    g.setFont (juce::Font (textHeight));
 
     const juce::Rectangle<float> titleRow (d.getX() + 2.0f * u, d.getY(), d.getWidth() - 4.0f * u, 3.0f * u);
     g.setColour (c.text);
@@ -130,7 +131,9 @@ void vl_PresetManagerSaveWindow::paint (juce::Graphics& g)
     {
         const juce::Rectangle<float> noticeArea (d.getX() + 2.0f * u, d.getY() + 12.5f * u, d.getWidth() - 4.0f * u, 3.5f * u);
         g.setColour (c.highlight);
-        g.drawFittedText (notice, noticeArea.toNearestInt(), juce::Justification::centredLeft, 2);
+        g.setFont (juce::Font (0.86f * textHeight));
+        g.drawFittedText (notice, noticeArea.toNearestInt(), juce::Justification::centredLeft, 2, 1.0f);
+        g.setFont (juce::Font (textHeight));
     }
 
     const auto rest = [] (juce::Colour colour, int alpha) { return colour.withAlpha ((juce::uint8) alpha); };

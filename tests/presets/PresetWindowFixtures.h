@@ -34,6 +34,7 @@ public:
         const auto& bold = embeddedFontFor (fontSemibold);
         boldTypeface = juce::Typeface::createSystemTypefaceFor (bold.data, bold.size);
         setBounds (0, 0, 1200, 554);
+        setVisible (true);
     }
 
     float getUnit() const override { return unit; }
@@ -128,5 +129,38 @@ inline int inkRows (const juce::Image& image, juce::Rectangle<int> area, juce::C
             }
 
     return rows;
+}
+} // namespace ombrex::test
+
+namespace juce
+{
+// The framework's own step of its message loop (modal loops are off in this build).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace ombrex::test
+{
+/** Delivers the messages posted so far (the text editor's change notices among them). */
+inline void dispatchPendingMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+/** The window painted into an image of its own size, without a window on screen. */
+inline juce::Image snapshotOf (juce::Component& component, const juce::String& name)
+{
+    auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    saveSnapshot (image, name);
+    return image;
+}
+
+/** True when the colour composited over opaque black shows at a pixel (within a tolerance). */
+inline bool showsOverBlack (juce::Colour pixel, juce::Colour colour, int tolerance = 3)
+{
+    const auto over = juce::Colours::black.overlaidWith (colour);
+    return std::abs (pixel.getRed() - over.getRed()) <= tolerance && std::abs (pixel.getGreen() - over.getGreen()) <= tolerance
+        && std::abs (pixel.getBlue() - over.getBlue()) <= tolerance;
 }
 } // namespace ombrex::test
