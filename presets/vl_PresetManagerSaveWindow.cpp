@@ -104,6 +104,12 @@ void vl_PresetManagerSaveWindow::resized()
     nameField->applyFontToAllText (juce::Font (1.4f * u));
 }
 
+void vl_PresetManagerSaveWindow::parentHierarchyChanged()
+{
+    if (isShowing())
+        nameField->grabKeyboardFocus();
+}
+
 void vl_PresetManagerSaveWindow::paint (juce::Graphics& g)
 {
     namespace text = presetWindowText;

@@ -50,6 +50,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** Once shown, the name field asks for the keyboard (a host may keep it; the mouse still
+        works). */
+    void parentHierarchyChanged() override;
+
     /** "CANCEL" cancels, "COMMIT" saves, "RAND" fills in a random name; other ids do nothing. */
     void buttonClicked (juce::Button* button) override;
 
