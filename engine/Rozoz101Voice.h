@@ -47,6 +47,13 @@ public:
 
     Rozoz101Voice();
 
+    /** The attack aims above 1 so that its exponential reaches 1 exactly when its time runs out. */
+    static const float attackTarget;
+    static constexpr float releaseFloor = 0.00001f; // -100 dB: the release ends below it
+    static constexpr int controlInterval = 16;      // samples between updates of the filter's corner and drive
+    static constexpr int lfoNoiseInterval = 64;     // samples the noise LFO holds each value
+    static constexpr int ladderLowPassMode = 3;     // the filter's mode: the four-pole ladder low-pass
+
     /** One output sample. */
     float renderVoiceSample() noexcept;
 
@@ -131,6 +138,7 @@ public:
     float gateCoefficient = 0.0f;
     float randomOffsets[8] {};
     float driveGain = 1.0f;
+    float driveGainDrive = 0.0f; // the smoothed drive driveGain was computed from
     float filterDrive = 0.0f;
     float smoothedDrive = 0.0f;
     float driveCoefficient = 0.0f;
@@ -150,9 +158,14 @@ public:
     vldsp_noise_white_fast lfoNoise;
 
 private:
+    // Renders voices in SIMD lanes with the voice's own code for its rare events.
+    friend class Rozoz101VoiceLanes;
+
     /** Starts an envelope stage from the current level. */
     void enterStage (int stage) noexcept;
     void stepEnvelope() noexcept;
+    /** Moves on to the next stage when the current one has run its time. */
+    void endStageWhenDue() noexcept;
 
     /** One LFO sample: its value faded in by the delay, the bare triangle that modulates the
         pulse width, and whether a cycle ended (which draws the next random step). */

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/vldsp_lanes.h"
+
 #include <cmath>
 
 /** Small single-precision helpers shared by the voice, the engine and the game sounds. */
@@ -39,6 +41,31 @@ inline float softClip (float x) noexcept
     const float sign = x > 0.0f ? 1.0f : -1.0f;
     return sign * (magnitude - 0.25f) / magnitude;
 }
+
+namespace lanes
+{
+using namespace vldsp::lanes;
+
+/** polyBlep in four lanes: the same value as the scalar form in each lane. */
+inline f32 polyBlep (f32 t, f32 dt) noexcept
+{
+    const i32 rising = t < dt;
+    const i32 falling = t > 1.0f - dt;
+    const f32 x = (rising ? t : t - 1.0f) / dt;
+    const f32 before = 2.0f * x - x * x - 1.0f;
+    const f32 after = x * x + 2.0f * x + 1.0f;
+    return rising ? before : (falling ? after : splat (0.0f));
+}
+
+/** softClip in four lanes: the same value as the scalar form in each lane. */
+inline f32 softClip (f32 x) noexcept
+{
+    const f32 magnitude = abs (x);
+    const f32 sign = x > 0.0f ? splat (1.0f) : splat (-1.0f);
+    const f32 bent = sign * (magnitude - 0.25f) / magnitude;
+    return magnitude <= 0.5f ? x : bent;
+}
+} // namespace lanes
 
 /** A note frequency the voices can play: finite and above 0 Hz. */
 inline bool isUsableFrequency (float hz) noexcept

@@ -1,0 +1,428 @@
+#include "engine/Rozoz101VoiceLanes.h"
+
+#include "engine/SharedRandom.h"
+#include "engine/SynthMath.h"
+#include "engine/dsp/vldsp_lane_blocks.h"
+
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+using namespace vldsp::lanes;
+
+namespace
+{
+// Samples rendered into the lanes before they are mixed into the output.
+constexpr int chunkSize = 64;
+
+/** A phase that wrapPhase leaves alone: inside 0..1. Any other goes to the voice's own code. */
+inline i32 phaseNeedsWrap (f32 phase) noexcept
+{
+    return ~((phase >= 0.0f) & (phase < 1.0f));
+}
+} // namespace
+
+/** The voices' state and per-block settings, one voice per lane. Lanes past `count` repeat
+    the last voice and take part in nothing: their events are masked and they are not mixed. */
+struct Rozoz101VoiceLanes::Lanes
+{
+    Rozoz101Voice* voice[width] {};
+    int count = 0;
+    i32 active {}, activeOnes {};
+    std::uint32_t randomState[width] {}; // each voice's own run of the shared random sequence
+
+    f32 pressure {}, pressureAttack {}, pressureRelease {}, smoothedPressure {};
+
+    f32 atToLfoRate {}, lfoRate {}, lfoRateAge {}, inverseSampleRate {};
+    f32 lfoPhase {}, lfoHeldValue {}, lfoNoiseValue {}, lfoFade {}, lfoDelayIncrement {};
+    i32 lfoNoiseCountdown {}, squareShape {}, heldShape {}, noiseShape {};
+
+    // The envelope steps as level = (level - target) x coefficient + target in every stage.
+    f32 level {}, envelopeTarget {}, envelopeCoefficient {};
+    i32 stageCount {}, counting {}, stageLimit {}, releasing {};
+
+    f32 currentPitch {}, targetPitch {}, glideCoefficient {}, tuneTerm {}, bendTerm {}, ageTerm {};
+    f32 atToPitchMod {}, lfoToPitch {}, octaveFactor {}, highestFrequency {};
+
+    i32 lfoPulseWidth {}, envelopePulseWidth {};
+    f32 pulseWidth {}, pulseWidthDepth {}, manualPulseWidth {}, pulseWidthAge {};
+
+    f64x4 phase {};
+    i32 subCounter {}, subTwoOctaves {}, subPulse {};
+
+    f32 pulseAge {}, sawAge {}, subAge {}, noiseAge {};
+    f32 pulseLevel {}, sawLevel {}, subLevel {}, noiseLevel {}, preFilterGain {};
+
+    BiquadLanes subFilter, noiseFilter;
+    DcBlockerLanes subDcBlocker;
+    WhiteNoiseLanes noise;
+    LadderLanes ladder;
+    i32 controlCountdown {};
+    f32 driveGain {};
+
+    f32 gateLevel {}, gateTarget {}, gateCoefficient {}, velocityFactor {}, resonanceFactor {};
+    i32 gateVca {};
+
+    /** Steps 1 and 2 of the voice: the pressure smoothing and the LFO phase. */
+    void advancePressureAndLfo (f32& p, f32& lfo) const noexcept
+    {
+        const f32 c = pressure > p ? pressureAttack : pressureRelease;
+        p = (p - pressure) * c + pressure;
+        lfo += (1.0f + 3.0f * p * atToLfoRate) * lfoRate * lfoRateAge * inverseSampleRate;
+    }
+};
+
+bool Rozoz101VoiceLanes::canRender (const Rozoz101Voice& voice) noexcept
+{
+    return voice.filter.getMode() == Rozoz101Voice::ladderLowPassMode;
+}
+
+void Rozoz101VoiceLanes::loadEnvelope (Lanes& l, int i) noexcept
+{
+    const auto& e = l.voice[i]->envelope;
+    l.level[i] = e.level;
+    l.stageCount[i] = e.stageCount;
+    float target = 0.0f, coefficient = 1.0f;
+    int counting = 0, limit = INT_MAX, releasing = 0;
+    switch (e.stage)
+    {
+        case Rozoz101Voice::stageAttack:
+            target = Rozoz101Voice::attackTarget, coefficient = e.attackCoefficient, counting = -1, limit = e.attackSamples;
+            break;
+        case Rozoz101Voice::stageDecay:
+            target = e.sustain, coefficient = e.decayCoefficient, counting = -1, limit = e.decaySamples;
+            break;
+        case Rozoz101Voice::stageSustain:
+            target = e.sustain, coefficient = e.decayCoefficient;
+            break;
+        case Rozoz101Voice::stageRelease:
+            // level x coefficient, written as (level - 0) x coefficient + 0
+            coefficient = e.releaseCoefficient, counting = -1, limit = e.releaseSamples, releasing = -1;
+            break;
+        default:
+            break;
+    }
+    l.envelopeTarget[i] = target;
+    l.envelopeCoefficient[i] = coefficient;
+    l.counting[i] = counting;
+    l.stageLimit[i] = limit;
+    l.releasing[i] = releasing;
+}
+
+void Rozoz101VoiceLanes::load (Lanes& l) noexcept
+{
+    for (int i = 0; i < width; ++i)
+    {
+        const bool used = i < l.count;
+        l.voice[i] = l.voice[std::min (i, l.count - 1)];
+        const auto& v = *l.voice[i];
+        const float a = v.age;
+        const float* r = v.randomOffsets;
+
+        l.active[i] = used ? -1 : 0;
+        l.activeOnes[i] = used ? 1 : 0;
+
+        l.pressure[i] = v.pressure;
+        l.pressureAttack[i] = v.pressureAttackCoefficient;
+        l.pressureRelease[i] = v.pressureReleaseCoefficient;
+        l.smoothedPressure[i] = v.smoothedPressure;
+
+        l.atToLfoRate[i] = v.atToLfoRate;
+        l.lfoRate[i] = v.lfoRate;
+        l.lfoRateAge[i] = 1.0f + 0.08f * a * r[3];
+        l.inverseSampleRate[i] = v.inverseSampleRate;
+        l.lfoPhase[i] = v.lfoPhase;
+        l.lfoHeldValue[i] = v.lfoHeldValue;
+        l.lfoNoiseValue[i] = v.lfoNoiseValue;
+        l.lfoFade[i] = v.lfoFade;
+        l.lfoDelayIncrement[i] = v.lfoDelayIncrement;
+        l.lfoNoiseCountdown[i] = v.lfoNoiseCountdown;
+        l.squareShape[i] = v.lfoShape == 1 ? -1 : 0;
+        l.heldShape[i] = v.lfoShape == 2 ? -1 : 0;
+        l.noiseShape[i] = v.lfoShape == 3 ? -1 : 0;
+
+        loadEnvelope (l, i);
+
+        l.currentPitch[i] = v.currentPitch;
+        l.targetPitch[i] = v.targetPitch;
+        l.glideCoefficient[i] = v.glideCoefficient;
+        l.tuneTerm[i] = v.tune * 0.0008333333535119891f;
+        l.bendTerm[i] = v.pitchBend * 0.0833333358168602f;
+        l.ageTerm[i] = a * r[0] * 0.01666666753590107f;
+        l.atToPitchMod[i] = v.atToPitchMod;
+        l.lfoToPitch[i] = v.lfoToPitch;
+        l.octaveFactor[i] = v.octaveFactor;
+        l.highestFrequency[i] = 0.45f * v.sampleRate;
+
+        l.lfoPulseWidth[i] = v.pwmSource == 1 ? -1 : 0;
+        l.envelopePulseWidth[i] = v.pwmSource == 2 ? -1 : 0;
+        l.pulseWidth[i] = v.pulseWidth;
+        l.pulseWidthDepth[i] = v.pulseWidth * 0.48f;
+        l.manualPulseWidth[i] = 0.5f - v.pulseWidth * 0.48f;
+        l.pulseWidthAge[i] = 0.04f * a * r[1];
+
+        (i < 2 ? l.phase.lo : l.phase.hi)[i & 1] = v.phase;
+        l.subCounter[i] = v.subCounter;
+        l.subTwoOctaves[i] = v.subType == 1 ? -1 : 0;
+        l.subPulse[i] = v.subType == 2 ? -1 : 0;
+
+        l.pulseAge[i] = 1.0f + 0.1f * a * r[5];
+        l.sawAge[i] = 1.0f + 0.1f * a * r[4];
+        l.subAge[i] = 1.0f + 0.1f * a * r[6];
+        l.noiseAge[i] = 1.0f + 0.1f * a * r[7];
+        l.pulseLevel[i] = v.pulseLevel;
+        l.sawLevel[i] = v.sawLevel;
+        l.subLevel[i] = v.subLevel;
+        l.noiseLevel[i] = v.noiseLevel;
+        l.preFilterGain[i] = v.preFilterGain;
+
+        l.subFilter.load (i, v.subFilter);
+        l.noiseFilter.load (i, v.noiseFilter);
+        l.subDcBlocker.load (i, v.subDcBlocker);
+        l.noise.load (i, v.noise);
+        l.ladder.load (i, v.filter);
+        l.controlCountdown[i] = v.controlCountdown;
+        l.driveGain[i] = v.driveGain;
+
+        l.gateLevel[i] = v.gateLevel;
+        l.gateTarget[i] = v.gate ? 1.0f : 0.0f;
+        l.gateCoefficient[i] = v.gateCoefficient;
+        l.velocityFactor[i] = 1.0f - (1.0f - v.velocity) * v.velToVca;
+        l.resonanceFactor[i] = 1.0f + v.resonance;
+        l.gateVca[i] = v.vcaMode != 0 ? -1 : 0;
+    }
+}
+
+void Rozoz101VoiceLanes::store (const Lanes& l) noexcept
+{
+    for (int i = 0; i < l.count; ++i)
+    {
+        auto& v = *l.voice[i];
+        v.smoothedPressure = l.smoothedPressure[i];
+        v.lfoPhase = l.lfoPhase[i];
+        v.lfoHeldValue = l.lfoHeldValue[i];
+        v.lfoNoiseValue = l.lfoNoiseValue[i];
+        v.lfoFade = l.lfoFade[i];
+        v.lfoNoiseCountdown = l.lfoNoiseCountdown[i];
+        v.envelope.level = l.level[i];
+        v.envelope.stageCount = l.stageCount[i];
+        v.currentPitch = l.currentPitch[i];
+        v.phase = (i < 2 ? l.phase.lo : l.phase.hi)[i & 1];
+        v.subCounter = l.subCounter[i];
+        l.subFilter.store (i, v.subFilter);
+        l.noiseFilter.store (i, v.noiseFilter);
+        l.subDcBlocker.store (i, v.subDcBlocker);
+        l.noise.store (i, v.noise);
+        l.ladder.store (i, v.filter);
+        v.controlCountdown = l.controlCountdown[i];
+        v.gateLevel = l.gateLevel[i];
+    }
+}
+
+void Rozoz101VoiceLanes::reserveRandomSteps (Lanes& l, int n) noexcept
+{
+    // The voices' LFOs run ahead over the block to count the cycles that end in it, so that
+    // each voice can take its random steps from its own run of the sequence.
+    int cycles[width] {};
+    f32 p = l.smoothedPressure, lfo = l.lfoPhase;
+    for (int k = 0; k < n; ++k)
+    {
+        l.advancePressureAndLfo (p, lfo);
+        const i32 wraps = phaseNeedsWrap (lfo) & l.active;
+        if (! any (wraps))
+            continue;
+        for (int i = 0; i < l.count; ++i)
+        {
+            float phase = lfo[i];
+            if (wraps[i] != 0 && vl::wrapPhase (phase) > 0.0f)
+                ++cycles[i];
+            lfo[i] = phase;
+        }
+    }
+
+    int total = 0;
+    for (int i = 0; i < l.count; ++i)
+        total += cycles[i];
+    if (total == 0)
+        return;
+    auto state = vl::reserveRandomDraws (total);
+    for (int i = 0; i < l.count; ++i)
+    {
+        l.randomState[i] = state;
+        for (int c = 0; c < cycles[i]; ++c)
+            state = vl::nextRandomState (state);
+    }
+}
+
+void Rozoz101VoiceLanes::handleLfoEvents (Lanes& l, int laneBits) noexcept
+{
+    for (int i = 0; i < l.count; ++i)
+    {
+        if ((laneBits & (1 << i)) == 0)
+            continue;
+        auto& v = *l.voice[i];
+
+        float phase = l.lfoPhase[i];
+        if (phaseNeedsWrap (splat (phase))[0] != 0 && vl::wrapPhase (phase) > 0.0f)
+        {
+            l.randomState[i] = vl::nextRandomState (l.randomState[i]);
+            l.lfoHeldValue[i] = vl::toRandomStep (vl::randomValueOfState (l.randomState[i]));
+            // In LFO trigger mode every LFO cycle restarts the attack of a held note.
+            if (v.triggerMode == 2 && v.gate)
+            {
+                v.envelope.level = l.level[i];
+                v.enterStage (Rozoz101Voice::stageAttack);
+                loadEnvelope (l, i);
+            }
+        }
+        l.lfoPhase[i] = phase;
+
+        if (l.lfoNoiseCountdown[i] <= 0)
+        {
+            l.lfoNoiseCountdown[i] = Rozoz101Voice::lfoNoiseInterval;
+            l.lfoNoiseValue[i] = v.lfoNoise.nextSample();
+        }
+    }
+}
+
+void Rozoz101VoiceLanes::handleStageAndControlEvents (Lanes& l, int laneBits, f32 lfo, f32 pitch) noexcept
+{
+    for (int i = 0; i < l.count; ++i)
+    {
+        if ((laneBits & (1 << i)) == 0)
+            continue;
+        auto& v = *l.voice[i];
+
+        v.envelope.level = l.level[i];
+        v.envelope.stageCount = l.stageCount[i];
+        v.endStageWhenDue();
+        loadEnvelope (l, i);
+
+        if (l.controlCountdown[i] <= 0)
+        {
+            l.controlCountdown[i] = Rozoz101Voice::controlInterval;
+            v.smoothedPressure = l.smoothedPressure[i];
+            v.updateFilterControl (lfo[i], l.level[i], pitch[i]);
+            l.ladder.loadCoefficients (i, v.filter);
+            l.driveGain[i] = v.driveGain;
+        }
+    }
+}
+
+void Rozoz101VoiceLanes::renderChunk (Lanes& l, f32* out, int n) noexcept
+{
+    const f32 one = splat (1.0f), minusOne = splat (-1.0f), zero = splat (0.0f);
+    for (int k = 0; k < n; ++k)
+    {
+        // Pressure, LFO phase and the noise LFO's countdown; cycle ends and new noise values.
+        l.advancePressureAndLfo (l.smoothedPressure, l.lfoPhase);
+        const f32 p = l.smoothedPressure;
+        l.lfoNoiseCountdown -= l.activeOnes;
+        const i32 lfoEvents = (phaseNeedsWrap (l.lfoPhase) | (l.lfoNoiseCountdown <= 0)) & l.active;
+        if (any (lfoEvents))
+            handleLfoEvents (l, laneBits (lfoEvents));
+
+        const f32 triangle = abs (l.lfoPhase - 0.5f) * 4.0f - 1.0f;
+        const f32 square = l.lfoPhase < 0.5f ? one : minusOne;
+        const f32 shape = l.squareShape ? square : (l.heldShape ? l.lfoHeldValue : (l.noiseShape ? l.lfoNoiseValue : triangle));
+        l.lfoFade = minOf (one, l.lfoFade + l.lfoDelayIncrement);
+        const f32 lfo = shape * l.lfoFade;
+
+        // Envelope, glide and the pitch without the LFO; stage ends and the control update.
+        l.stageCount -= l.counting;
+        l.level = (l.level - l.envelopeTarget) * l.envelopeCoefficient + l.envelopeTarget;
+        l.currentPitch = (l.currentPitch - l.targetPitch) * l.glideCoefficient + l.targetPitch;
+        const f32 u = l.tuneTerm + l.currentPitch + l.bendTerm + l.ageTerm;
+        l.controlCountdown -= l.activeOnes;
+        const i32 stageEnds = (l.counting & (l.stageCount >= l.stageLimit)) | (l.releasing & (l.level < Rozoz101Voice::releaseFloor));
+        const i32 stageOrControl = (stageEnds | (l.controlCountdown <= 0)) & l.active;
+        if (any (stageOrControl))
+            handleStageAndControlEvents (l, laneBits (stageOrControl), lfo, u);
+        const f32 env = l.level;
+
+        f32 f = fastExp2 ((p * l.atToPitchMod + l.lfoToPitch) * lfo + u) * l.octaveFactor;
+        f = maxOf (minOf (f, l.highestFrequency), zero);
+        const f32 dt = f * l.inverseSampleRate;
+
+        const f32 fromLfo = 0.5f - (0.5f + 0.5f * triangle * l.lfoFade) * l.pulseWidth * 0.48f;
+        const f32 fromEnvelope = 0.5f - l.pulseWidthDepth * env;
+        const f32 w = (l.lfoPulseWidth ? fromLfo : (l.envelopePulseWidth ? fromEnvelope : l.manualPulseWidth)) + l.pulseWidthAge;
+
+        // Oscillator in double precision, its cycles counted for the sub-oscillator.
+        const f64x4 step = widen (dt);
+        const f64 lo = l.phase.lo + step.lo, hi = l.phase.hi + step.hi;
+        const auto cycledLo = lo >= 1.0, cycledHi = hi >= 1.0;
+        l.phase = { cycledLo ? lo - 1.0 : lo, cycledHi ? hi - 1.0 : hi };
+        l.subCounter = foldMask ((f64) cycledLo, (f64) cycledHi) ? (l.subCounter + 1) & 3 : l.subCounter;
+        const f32 t = narrow (l.phase);
+        const f32 saw = 2.0f * t - 1.0f - vl::lanes::polyBlep (t, dt);
+        f32 t2 = t + w;
+        t2 = t2 >= 1.0f ? t2 - 1.0f : t2;
+        const f32 pulse = saw - (2.0f * t2 - 1.0f - vl::lanes::polyBlep (t2, dt));
+
+        const i32 bit0 = l.subCounter & 1, bit1 = (l.subCounter >> 1) & 1;
+        const i32 subBit = l.subTwoOctaves ? bit1 : (l.subPulse ? bit0 | bit1 : bit0);
+        const f32 sub = l.subDcBlocker.process (l.subFilter.process (toFloat (2 * subBit - 1)));
+        const f32 noise = l.noiseFilter.process (l.noise.next());
+
+        const f32 m = vl::lanes::softClip ((l.pulseAge * pulse * l.pulseLevel + l.sawAge * saw * l.sawLevel
+                                            + l.subAge * sub * l.subLevel + l.noiseAge * noise * l.noiseLevel)
+                                           * 0.5f * l.preFilterGain);
+        const f32 y = l.ladder.process (m);
+
+        l.gateLevel = (l.gateLevel - l.gateTarget) * l.gateCoefficient + l.gateTarget;
+        const f32 amp = l.gateVca ? l.gateLevel : env;
+        out[k] = l.velocityFactor * amp * (l.resonanceFactor * y * l.driveGain);
+    }
+}
+
+void Rozoz101VoiceLanes::render (Rozoz101Voice* const* voices, const float* gainsLeft, const float* gainsRight,
+                                 int count, float* left, float* right, int n) noexcept
+{
+    if (count <= 0 || n <= 0)
+        return;
+    Lanes l;
+    l.count = std::min (count, width);
+    std::copy (voices, voices + l.count, l.voice);
+    load (l);
+    reserveRandomSteps (l, n);
+
+    alignas (16) f32 out[chunkSize];
+    for (int start = 0; start < n; start += chunkSize)
+    {
+        const int m = std::min (chunkSize, n - start);
+        renderChunk (l, out, m);
+
+        // Mixed voice after voice, so every output sample sums the voices in their order.
+        float* const L = left + start;
+        float* const R = right + start;
+        int k = 0;
+        for (; k + 4 <= m; k += 4)
+        {
+            __m128 v0 = out[k], v1 = out[k + 1], v2 = out[k + 2], v3 = out[k + 3];
+            _MM_TRANSPOSE4_PS (v0, v1, v2, v3);
+            const f32 byVoice[width] = { v0, v1, v2, v3 };
+            f32 sumLeft, sumRight;
+            std::memcpy (&sumLeft, L + k, sizeof sumLeft);
+            std::memcpy (&sumRight, R + k, sizeof sumRight);
+            for (int i = 0; i < l.count; ++i)
+            {
+                sumLeft += byVoice[i] * gainsLeft[i];
+                sumRight += byVoice[i] * gainsRight[i];
+            }
+            std::memcpy (L + k, &sumLeft, sizeof sumLeft);
+            std::memcpy (R + k, &sumRight, sizeof sumRight);
+        }
+        for (; k < m; ++k)
+        {
+            for (int i = 0; i < l.count; ++i)
+            {
+                L[k] += out[k][i] * gainsLeft[i];
+                R[k] += out[k][i] * gainsRight[i];
+            }
+        }
+    }
+    store (l);
+}
