@@ -323,9 +323,10 @@ void Rozoz101::render (float* left, float* right, int n, bool inLanes) noexcept
 
     if (inLanes)
     {
-        for (int first = 0; first < count; first += Rozoz101VoiceLanes::width)
+        const int width = Rozoz101VoiceLanes::width();
+        for (int first = 0; first < count; first += width)
             Rozoz101VoiceLanes::render (active + first, gainsLeft + first, gainsRight + first,
-                                        std::min (Rozoz101VoiceLanes::width, count - first), left, right, n);
+                                        std::min (width, count - first), left, right, n);
     }
     else
     {

@@ -7,6 +7,7 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 
@@ -17,8 +18,11 @@ namespace
 // Samples rendered into the lanes before they are mixed into the output.
 constexpr int chunkSize = 64;
 
+std::atomic<bool> eightLanesAllowed { true };
+
 /** A phase that wrapPhase leaves alone: inside 0..1. Any other goes to the voice's own code. */
-inline i32 phaseNeedsWrap (f32 phase) noexcept
+template <typename V>
+VLDSP_LANES_INLINE auto phaseNeedsWrap (V phase) noexcept
 {
     return ~((phase >= 0.0f) & (phase < 1.0f));
 }
@@ -26,8 +30,13 @@ inline i32 phaseNeedsWrap (f32 phase) noexcept
 
 /** The voices' state and per-block settings, one voice per lane. Lanes past `count` repeat
     the last voice and take part in nothing: their events are masked and they are not mixed. */
-struct Rozoz101VoiceLanes::Lanes
+template <int W>
+struct Rozoz101VoiceLanes::VoiceState
 {
+    static constexpr int width = W;
+    using f32 = typename Lanes<W>::f32;
+    using i32 = typename Lanes<W>::i32;
+
     Rozoz101Voice* voice[width] {};
     int count = 0;
     i32 active {}, activeOnes {};
@@ -49,16 +58,16 @@ struct Rozoz101VoiceLanes::Lanes
     i32 lfoPulseWidth {}, envelopePulseWidth {};
     f32 pulseWidth {}, pulseWidthDepth {}, manualPulseWidth {}, pulseWidthAge {};
 
-    f64x4 phase {};
+    typename Lanes<W>::f64Pair phase {};
     i32 subCounter {}, subTwoOctaves {}, subPulse {};
 
     f32 pulseAge {}, sawAge {}, subAge {}, noiseAge {};
     f32 pulseLevel {}, sawLevel {}, subLevel {}, noiseLevel {}, preFilterGain {};
 
-    BiquadLanes subFilter, noiseFilter;
-    DcBlockerLanes subDcBlocker;
-    WhiteNoiseLanes noise;
-    LadderLanes ladder;
+    vldsp::lanes::BiquadLanes<W> subFilter, noiseFilter;
+    vldsp::lanes::DcBlockerLanes<W> subDcBlocker;
+    vldsp::lanes::WhiteNoiseLanes<W> noise;
+    vldsp::lanes::LadderLanes<W> ladder;
     i32 controlCountdown {};
     f32 driveGain {};
 
@@ -66,7 +75,7 @@ struct Rozoz101VoiceLanes::Lanes
     i32 gateVca {};
 
     /** Steps 1 and 2 of the voice: the pressure smoothing and the LFO phase. */
-    void advancePressureAndLfo (f32& p, f32& lfo) const noexcept
+    VLDSP_LANES_INLINE void advancePressureAndLfo (f32& p, f32& lfo) const noexcept
     {
         const f32 c = pressure > p ? pressureAttack : pressureRelease;
         p = (p - pressure) * c + pressure;
@@ -74,12 +83,24 @@ struct Rozoz101VoiceLanes::Lanes
     }
 };
 
+int Rozoz101VoiceLanes::width() noexcept
+{
+    static const bool hasAvx2 = __builtin_cpu_supports ("avx2");
+    return hasAvx2 && eightLanesAllowed.load (std::memory_order_relaxed) ? 8 : 4;
+}
+
+void Rozoz101VoiceLanes::allowEightLanes (bool allowed) noexcept
+{
+    eightLanesAllowed.store (allowed, std::memory_order_relaxed);
+}
+
 bool Rozoz101VoiceLanes::canRender (const Rozoz101Voice& voice) noexcept
 {
     return voice.filter.getMode() == Rozoz101Voice::ladderLowPassMode;
 }
 
-void Rozoz101VoiceLanes::loadEnvelope (Lanes& l, int i) noexcept
+template <int W>
+void Rozoz101VoiceLanes::loadEnvelope (VoiceState<W>& l, int i) noexcept
 {
     const auto& e = l.voice[i]->envelope;
     l.level[i] = e.level;
@@ -111,9 +132,10 @@ void Rozoz101VoiceLanes::loadEnvelope (Lanes& l, int i) noexcept
     l.releasing[i] = releasing;
 }
 
-void Rozoz101VoiceLanes::load (Lanes& l) noexcept
+template <int W>
+void Rozoz101VoiceLanes::load (VoiceState<W>& l) noexcept
 {
-    for (int i = 0; i < width; ++i)
+    for (int i = 0; i < W; ++i)
     {
         const bool used = i < l.count;
         l.voice[i] = l.voice[std::min (i, l.count - 1)];
@@ -163,7 +185,7 @@ void Rozoz101VoiceLanes::load (Lanes& l) noexcept
         l.manualPulseWidth[i] = 0.5f - v.pulseWidth * 0.48f;
         l.pulseWidthAge[i] = 0.04f * a * r[1];
 
-        (i < 2 ? l.phase.lo : l.phase.hi)[i & 1] = v.phase;
+        l.phase[i] = v.phase;
         l.subCounter[i] = v.subCounter;
         l.subTwoOctaves[i] = v.subType == 1 ? -1 : 0;
         l.subPulse[i] = v.subType == 2 ? -1 : 0;
@@ -195,7 +217,8 @@ void Rozoz101VoiceLanes::load (Lanes& l) noexcept
     }
 }
 
-void Rozoz101VoiceLanes::store (const Lanes& l) noexcept
+template <int W>
+void Rozoz101VoiceLanes::store (const VoiceState<W>& l) noexcept
 {
     for (int i = 0; i < l.count; ++i)
     {
@@ -209,7 +232,7 @@ void Rozoz101VoiceLanes::store (const Lanes& l) noexcept
         v.envelope.level = l.level[i];
         v.envelope.stageCount = l.stageCount[i];
         v.currentPitch = l.currentPitch[i];
-        v.phase = (i < 2 ? l.phase.lo : l.phase.hi)[i & 1];
+        v.phase = l.phase[i];
         v.subCounter = l.subCounter[i];
         l.subFilter.store (i, v.subFilter);
         l.noiseFilter.store (i, v.noiseFilter);
@@ -221,16 +244,17 @@ void Rozoz101VoiceLanes::store (const Lanes& l) noexcept
     }
 }
 
-void Rozoz101VoiceLanes::reserveRandomSteps (Lanes& l, int n) noexcept
+template <int W>
+void Rozoz101VoiceLanes::reserveRandomSteps (VoiceState<W>& l, int n) noexcept
 {
     // The voices' LFOs run ahead over the block to count the cycles that end in it, so that
     // each voice can take its random steps from its own run of the sequence.
-    int cycles[width] {};
-    f32 p = l.smoothedPressure, lfo = l.lfoPhase;
+    int cycles[W] {};
+    auto p = l.smoothedPressure, lfo = l.lfoPhase;
     for (int k = 0; k < n; ++k)
     {
         l.advancePressureAndLfo (p, lfo);
-        const i32 wraps = phaseNeedsWrap (lfo) & l.active;
+        const auto wraps = phaseNeedsWrap (lfo) & l.active;
         if (! any (wraps))
             continue;
         for (int i = 0; i < l.count; ++i)
@@ -256,16 +280,17 @@ void Rozoz101VoiceLanes::reserveRandomSteps (Lanes& l, int n) noexcept
     }
 }
 
-void Rozoz101VoiceLanes::handleLfoEvents (Lanes& l, int laneBits) noexcept
+template <int W>
+void Rozoz101VoiceLanes::handleLfoEvents (VoiceState<W>& l, const typename Lanes<W>::i32& events) noexcept
 {
     for (int i = 0; i < l.count; ++i)
     {
-        if ((laneBits & (1 << i)) == 0)
+        if (events[i] == 0)
             continue;
         auto& v = *l.voice[i];
 
         float phase = l.lfoPhase[i];
-        if (phaseNeedsWrap (splat (phase))[0] != 0 && vl::wrapPhase (phase) > 0.0f)
+        if (! (phase >= 0.0f && phase < 1.0f) && vl::wrapPhase (phase) > 0.0f)
         {
             l.randomState[i] = vl::nextRandomState (l.randomState[i]);
             l.lfoHeldValue[i] = vl::toRandomStep (vl::randomValueOfState (l.randomState[i]));
@@ -287,11 +312,13 @@ void Rozoz101VoiceLanes::handleLfoEvents (Lanes& l, int laneBits) noexcept
     }
 }
 
-void Rozoz101VoiceLanes::handleStageAndControlEvents (Lanes& l, int laneBits, f32 lfo, f32 pitch) noexcept
+template <int W>
+void Rozoz101VoiceLanes::handleStageAndControlEvents (VoiceState<W>& l, const typename Lanes<W>::i32& events,
+                                                      const Out<W>& lfo, const Out<W>& pitch) noexcept
 {
     for (int i = 0; i < l.count; ++i)
     {
-        if ((laneBits & (1 << i)) == 0)
+        if (events[i] == 0)
             continue;
         auto& v = *l.voice[i];
 
@@ -311,9 +338,14 @@ void Rozoz101VoiceLanes::handleStageAndControlEvents (Lanes& l, int laneBits, f3
     }
 }
 
-void Rozoz101VoiceLanes::renderChunk (Lanes& l, f32* out, int n) noexcept
+template <int W>
+VLDSP_LANES_INLINE void Rozoz101VoiceLanes::renderChunk (VoiceState<W>& l, Out<W>* out, int n) noexcept
 {
-    const f32 one = splat (1.0f), minusOne = splat (-1.0f), zero = splat (0.0f);
+    using namespace vldsp::lanes;
+    using f32 = typename Lanes<W>::f32;
+    using i32 = typename Lanes<W>::i32;
+    using f64 = typename Lanes<W>::f64;
+    const f32 one = splat<f32> (1.0f), minusOne = splat<f32> (-1.0f), zero {};
     for (int k = 0; k < n; ++k)
     {
         // Pressure, LFO phase and the noise LFO's countdown; cycle ends and new noise values.
@@ -322,7 +354,7 @@ void Rozoz101VoiceLanes::renderChunk (Lanes& l, f32* out, int n) noexcept
         l.lfoNoiseCountdown -= l.activeOnes;
         const i32 lfoEvents = (phaseNeedsWrap (l.lfoPhase) | (l.lfoNoiseCountdown <= 0)) & l.active;
         if (any (lfoEvents))
-            handleLfoEvents (l, laneBits (lfoEvents));
+            handleLfoEvents (l, lfoEvents);
 
         const f32 triangle = abs (l.lfoPhase - 0.5f) * 4.0f - 1.0f;
         const f32 square = l.lfoPhase < 0.5f ? one : minusOne;
@@ -339,7 +371,7 @@ void Rozoz101VoiceLanes::renderChunk (Lanes& l, f32* out, int n) noexcept
         const i32 stageEnds = (l.counting & (l.stageCount >= l.stageLimit)) | (l.releasing & (l.level < Rozoz101Voice::releaseFloor));
         const i32 stageOrControl = (stageEnds | (l.controlCountdown <= 0)) & l.active;
         if (any (stageOrControl))
-            handleStageAndControlEvents (l, laneBits (stageOrControl), lfo, u);
+            handleStageAndControlEvents (l, stageOrControl, lfo, u);
         const f32 env = l.level;
 
         f32 f = fastExp2 ((p * l.atToPitchMod + l.lfoToPitch) * lfo + u) * l.octaveFactor;
@@ -351,11 +383,11 @@ void Rozoz101VoiceLanes::renderChunk (Lanes& l, f32* out, int n) noexcept
         const f32 w = (l.lfoPulseWidth ? fromLfo : (l.envelopePulseWidth ? fromEnvelope : l.manualPulseWidth)) + l.pulseWidthAge;
 
         // Oscillator in double precision, its cycles counted for the sub-oscillator.
-        const f64x4 step = widen (dt);
+        const auto step = widen (dt);
         const f64 lo = l.phase.lo + step.lo, hi = l.phase.hi + step.hi;
         const auto cycledLo = lo >= 1.0, cycledHi = hi >= 1.0;
         l.phase = { cycledLo ? lo - 1.0 : lo, cycledHi ? hi - 1.0 : hi };
-        l.subCounter = foldMask ((f64) cycledLo, (f64) cycledHi) ? (l.subCounter + 1) & 3 : l.subCounter;
+        l.subCounter = foldMask (cycledLo, cycledHi) ? (l.subCounter + 1) & 3 : l.subCounter;
         const f32 t = narrow (l.phase);
         const f32 saw = 2.0f * t - 1.0f - vl::lanes::polyBlep (t, dt);
         f32 t2 = t + w;
@@ -378,51 +410,83 @@ void Rozoz101VoiceLanes::renderChunk (Lanes& l, f32* out, int n) noexcept
     }
 }
 
+void Rozoz101VoiceLanes::renderChunkFourLanes (VoiceState<4>& l, Out<4>* out, int n) noexcept
+{
+    renderChunk (l, out, n);
+}
+
+__attribute__ ((target ("avx2"))) void Rozoz101VoiceLanes::renderChunkEightLanes (VoiceState<8>& l, Out<8>* out, int n) noexcept
+{
+    renderChunk (l, out, n);
+}
+
+void Rozoz101VoiceLanes::mix (const float* out, int stride, int count, const float* gainsLeft, const float* gainsRight,
+                              float* left, float* right, int n) noexcept
+{
+    // Voice after voice for every output sample, as when the voices render one after another:
+    // four samples of four lanes at a time, transposed so that each lane's four samples add
+    // to four output samples at once.
+    for (int first = 0; first < count; first += 4)
+    {
+        const int lanes = std::min (4, count - first);
+        int k = 0;
+        for (; k + 4 <= n; k += 4)
+        {
+            const float* rows = out + k * stride + first;
+            __m128 v0 = _mm_loadu_ps (rows), v1 = _mm_loadu_ps (rows + stride);
+            __m128 v2 = _mm_loadu_ps (rows + 2 * stride), v3 = _mm_loadu_ps (rows + 3 * stride);
+            _MM_TRANSPOSE4_PS (v0, v1, v2, v3);
+            const __m128 byLane[4] = { v0, v1, v2, v3 };
+            __m128 sumLeft = _mm_loadu_ps (left + k), sumRight = _mm_loadu_ps (right + k);
+            for (int i = 0; i < lanes; ++i)
+            {
+                sumLeft = _mm_add_ps (sumLeft, _mm_mul_ps (byLane[i], _mm_set1_ps (gainsLeft[first + i])));
+                sumRight = _mm_add_ps (sumRight, _mm_mul_ps (byLane[i], _mm_set1_ps (gainsRight[first + i])));
+            }
+            _mm_storeu_ps (left + k, sumLeft);
+            _mm_storeu_ps (right + k, sumRight);
+        }
+        for (; k < n; ++k)
+        {
+            for (int i = 0; i < lanes; ++i)
+            {
+                left[k] += out[k * stride + first + i] * gainsLeft[first + i];
+                right[k] += out[k * stride + first + i] * gainsRight[first + i];
+            }
+        }
+    }
+}
+
+template <int W>
+void Rozoz101VoiceLanes::renderIn (Rozoz101Voice* const* voices, const float* gainsLeft, const float* gainsRight,
+                                   int count, float* left, float* right, int n) noexcept
+{
+    VoiceState<W> l;
+    l.count = count;
+    std::copy (voices, voices + count, l.voice);
+    load (l);
+    reserveRandomSteps (l, n);
+
+    Out<W> out[chunkSize];
+    for (int start = 0; start < n; start += chunkSize)
+    {
+        const int m = std::min (chunkSize, n - start);
+        if constexpr (W == 8)
+            renderChunkEightLanes (l, out, m);
+        else
+            renderChunkFourLanes (l, out, m);
+        mix (reinterpret_cast<const float*> (out), W, count, gainsLeft, gainsRight, left + start, right + start, m);
+    }
+    store (l);
+}
+
 void Rozoz101VoiceLanes::render (Rozoz101Voice* const* voices, const float* gainsLeft, const float* gainsRight,
                                  int count, float* left, float* right, int n) noexcept
 {
     if (count <= 0 || n <= 0)
         return;
-    Lanes l;
-    l.count = std::min (count, width);
-    std::copy (voices, voices + l.count, l.voice);
-    load (l);
-    reserveRandomSteps (l, n);
-
-    alignas (16) f32 out[chunkSize];
-    for (int start = 0; start < n; start += chunkSize)
-    {
-        const int m = std::min (chunkSize, n - start);
-        renderChunk (l, out, m);
-
-        // Mixed voice after voice, so every output sample sums the voices in their order.
-        float* const L = left + start;
-        float* const R = right + start;
-        int k = 0;
-        for (; k + 4 <= m; k += 4)
-        {
-            __m128 v0 = out[k], v1 = out[k + 1], v2 = out[k + 2], v3 = out[k + 3];
-            _MM_TRANSPOSE4_PS (v0, v1, v2, v3);
-            const f32 byVoice[width] = { v0, v1, v2, v3 };
-            f32 sumLeft, sumRight;
-            std::memcpy (&sumLeft, L + k, sizeof sumLeft);
-            std::memcpy (&sumRight, R + k, sizeof sumRight);
-            for (int i = 0; i < l.count; ++i)
-            {
-                sumLeft += byVoice[i] * gainsLeft[i];
-                sumRight += byVoice[i] * gainsRight[i];
-            }
-            std::memcpy (L + k, &sumLeft, sizeof sumLeft);
-            std::memcpy (R + k, &sumRight, sizeof sumRight);
-        }
-        for (; k < m; ++k)
-        {
-            for (int i = 0; i < l.count; ++i)
-            {
-                L[k] += out[k][i] * gainsLeft[i];
-                R[k] += out[k][i] * gainsRight[i];
-            }
-        }
-    }
-    store (l);
+    if (count > 4 && width() == 8)
+        renderIn<8> (voices, gainsLeft, gainsRight, count, left, right, n);
+    else
+        renderIn<4> (voices, gainsLeft, gainsRight, std::min (count, 4), left, right, n);
 }

@@ -3,7 +3,8 @@
 #include "engine/Rozoz101Voice.h"
 #include "engine/dsp/vldsp_lanes.h"
 
-/** Renders up to four voices at once, one voice per SIMD lane.
+/** Renders several voices at once, one voice per SIMD lane: four lanes with SSE2 (the
+    x86-64 baseline), eight with AVX2 where the processor has it (chosen at run time).
 
     Each lane runs the steps of Rozoz101Voice::renderVoiceSample in their order with the same
     arithmetic, so it gives that voice's samples exactly, except where two per-sample
@@ -19,25 +20,53 @@
 class Rozoz101VoiceLanes
 {
 public:
-    static constexpr int width = vldsp::lanes::width;
+    static constexpr int maxWidth = 8;
+
+    /** The most voices one render() call takes: 8 with AVX2 (unless disallowed), else 4. */
+    static int width() noexcept;
+
+    /** Keeps render() to four lanes even where eight could run, so that tests and benchmarks
+        can compare the two. */
+    static void allowEightLanes (bool allowed) noexcept;
 
     /** Whether render() can take this voice: its filter is in the ladder low-pass mode that
         the voice's constructor sets. */
     static bool canRender (const Rozoz101Voice& voice) noexcept;
 
-    /** Renders n samples of `count` voices (1 to width) and adds each one's samples times its
-        pan gains to left and right, voice after voice in the order given. */
+    /** Renders n samples of `count` voices (1 to width()) and adds each one's samples times
+        its pan gains to left and right, voice after voice in the order given. */
     static void render (Rozoz101Voice* const* voices, const float* gainsLeft, const float* gainsRight,
                         int count, float* left, float* right, int n) noexcept;
 
 private:
-    struct Lanes;
+    template <int W>
+    struct VoiceState;
+    template <int W>
+    using Out = typename vldsp::lanes::Lanes<W>::f32;
 
-    static void load (Lanes& lanes) noexcept;
-    static void store (const Lanes& lanes) noexcept;
-    static void loadEnvelope (Lanes& lanes, int lane) noexcept;
-    static void reserveRandomSteps (Lanes& lanes, int n) noexcept;
-    static void handleLfoEvents (Lanes& lanes, int laneBits) noexcept;
-    static void handleStageAndControlEvents (Lanes& lanes, int laneBits, vldsp::lanes::f32 lfo, vldsp::lanes::f32 pitch) noexcept;
-    static void renderChunk (Lanes& lanes, vldsp::lanes::f32* out, int n) noexcept;
+    template <int W>
+    static void renderIn (Rozoz101Voice* const* voices, const float* gainsLeft, const float* gainsRight,
+                          int count, float* left, float* right, int n) noexcept;
+    template <int W>
+    static void load (VoiceState<W>& lanes) noexcept;
+    template <int W>
+    static void store (const VoiceState<W>& lanes) noexcept;
+    template <int W>
+    static void loadEnvelope (VoiceState<W>& lanes, int lane) noexcept;
+    template <int W>
+    static void reserveRandomSteps (VoiceState<W>& lanes, int n) noexcept;
+    template <int W>
+    static void handleLfoEvents (VoiceState<W>& lanes, const typename vldsp::lanes::Lanes<W>::i32& events) noexcept;
+    template <int W>
+    static void handleStageAndControlEvents (VoiceState<W>& lanes, const typename vldsp::lanes::Lanes<W>::i32& events,
+                                             const Out<W>& lfo, const Out<W>& pitch) noexcept;
+    template <int W>
+    static void renderChunk (VoiceState<W>& lanes, Out<W>* out, int n) noexcept;
+
+    static void renderChunkFourLanes (VoiceState<4>& lanes, Out<4>* out, int n) noexcept;
+    __attribute__ ((target ("avx2"))) static void renderChunkEightLanes (VoiceState<8>& lanes, Out<8>* out, int n) noexcept;
+
+    /** Adds the lanes' samples (n rows of `stride` floats) into left and right. */
+    static void mix (const float* out, int stride, int count, const float* gainsLeft, const float* gainsRight,
+                     float* left, float* right, int n) noexcept;
 };

@@ -46,23 +46,25 @@ namespace lanes
 {
 using namespace vldsp::lanes;
 
-/** polyBlep in four lanes: the same value as the scalar form in each lane. */
-inline f32 polyBlep (f32 t, f32 dt) noexcept
+/** polyBlep lane by lane: the same value as the scalar form in each lane. */
+template <typename V>
+VLDSP_LANES_INLINE V polyBlep (V t, V dt) noexcept
 {
-    const i32 rising = t < dt;
-    const i32 falling = t > 1.0f - dt;
-    const f32 x = (rising ? t : t - 1.0f) / dt;
-    const f32 before = 2.0f * x - x * x - 1.0f;
-    const f32 after = x * x + 2.0f * x + 1.0f;
-    return rising ? before : (falling ? after : splat (0.0f));
+    const auto rising = t < dt;
+    const auto falling = t > 1.0f - dt;
+    const V x = (rising ? t : t - 1.0f) / dt;
+    const V before = 2.0f * x - x * x - 1.0f;
+    const V after = x * x + 2.0f * x + 1.0f;
+    return rising ? before : (falling ? after : V {});
 }
 
-/** softClip in four lanes: the same value as the scalar form in each lane. */
-inline f32 softClip (f32 x) noexcept
+/** softClip lane by lane: the same value as the scalar form in each lane. */
+template <typename V>
+VLDSP_LANES_INLINE V softClip (V x) noexcept
 {
-    const f32 magnitude = abs (x);
-    const f32 sign = x > 0.0f ? splat (1.0f) : splat (-1.0f);
-    const f32 bent = sign * (magnitude - 0.25f) / magnitude;
+    const V magnitude = abs (x);
+    const V sign = x > 0.0f ? splat<V> (1.0f) : splat<V> (-1.0f);
+    const V bent = sign * (magnitude - 0.25f) / magnitude;
     return magnitude <= 0.5f ? x : bent;
 }
 } // namespace lanes

@@ -28,7 +28,7 @@ constexpr double exp2Highest = 130.0;  // 2^130 is infinite in float
 constexpr double roundingShift = 6755399441055744.0; // 1.5 x 2^52: adding it rounds to an integer
 
 template <typename T>
-inline T tanhRatio (T x) noexcept
+VLDSP_LANES_INLINE T tanhRatio (T x) noexcept
 {
     const T s = x * x;
     const T p = (((tanhP[4] * s + tanhP[3]) * s + tanhP[2]) * s + tanhP[1]) * s + tanhP[0];
@@ -37,7 +37,7 @@ inline T tanhRatio (T x) noexcept
 }
 
 template <typename T>
-inline T exp2Polynomial (T r) noexcept
+VLDSP_LANES_INLINE T exp2Polynomial (T r) noexcept
 {
     const auto* c = exp2C;
     return ((((((c[7] * r + c[6]) * r + c[5]) * r + c[4]) * r + c[3]) * r + c[2]) * r + c[1]) * r + c[0];
@@ -77,36 +77,34 @@ inline float fastExp2 (float x) noexcept
 
 namespace lanes
 {
-/** fastTanh in four lanes: the same value in each lane as the scalar form. */
-inline f32 fastTanh (f32 x) noexcept
+/** fastTanh lane by lane: the same value in each lane as the scalar form. */
+template <typename V>
+VLDSP_LANES_INLINE V fastTanh (V x) noexcept
 {
     using namespace fastmath;
-    const auto half = [] (f64 d) {
-        const f64 lo = f64 { -tanhLimit, -tanhLimit }, hi = f64 { tanhLimit, tanhLimit };
-        const f64 clamped = d < lo ? lo : (d > hi ? hi : d);
-        return tanhRatio (clamped);
-    };
-    const f64x4 d = widen (x);
-    const f32 y = narrow ({ half (d.lo), half (d.hi) });
-    const f32 one = splat (1.0f), minusOne = splat (-1.0f);
-    return y > one ? one : (y < minusOne ? minusOne : y);
+    const auto d = widen (x);
+    decltype (d) t { tanhRatio (clampOrNaN (d.lo, -tanhLimit, tanhLimit)), tanhRatio (clampOrNaN (d.hi, -tanhLimit, tanhLimit)) };
+    return clampOrNaN (narrow (t), -1.0f, 1.0f);
 }
 
-/** fastExp2 in four lanes: the same value in each lane as the scalar form. */
-inline f32 fastExp2 (f32 x) noexcept
+template <typename F64>
+VLDSP_LANES_INLINE F64 exp2Half (F64 d) noexcept
 {
     using namespace fastmath;
-    const auto half = [] (f64 d) {
-        const f64 lowest = f64 { exp2Lowest, exp2Lowest }, highest = f64 { exp2Highest, exp2Highest };
-        const f64 shift = f64 { roundingShift, roundingShift };
-        const f64 clamped = d < lowest ? lowest : (d > highest ? highest : d);
-        const f64 shifted = clamped + shift;
-        const f64 r = clamped - (shifted - shift);
-        const i64 exponent = (((i64) shifted - 0x4338000000000000ll + 1023) & 0x7ff) << 52;
-        return exp2Polynomial (r) * (f64) exponent;
-    };
-    const f64x4 d = widen (x);
-    return narrow ({ half (d.lo), half (d.hi) });
+    using Bits = typename BitsOf<F64>::type;
+    const F64 clamped = clampOrNaN (d, exp2Lowest, exp2Highest);
+    const F64 shifted = clamped + roundingShift;
+    const F64 r = clamped - (shifted - roundingShift);
+    const Bits exponent = (((Bits) shifted - 0x4338000000000000ll + 1023) & 0x7ff) << 52;
+    return exp2Polynomial (r) * (F64) exponent;
+}
+
+/** fastExp2 lane by lane: the same value in each lane as the scalar form. */
+template <typename V>
+VLDSP_LANES_INLINE V fastExp2 (V x) noexcept
+{
+    const auto d = widen (x);
+    return narrow (decltype (d) { exp2Half (d.lo), exp2Half (d.hi) });
 }
 } // namespace lanes
 } // namespace vldsp

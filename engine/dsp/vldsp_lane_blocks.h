@@ -14,8 +14,10 @@
 namespace vldsp::lanes
 {
 /** vldsp_filter_rbj::processSample, with its anti-subnormal offset. */
+template <int W>
 struct BiquadLanes
 {
+    using f32 = typename Lanes<W>::f32;
     f32 b0 {}, b1 {}, b2 {}, a1 {}, a2 {};
     f32 x1 {}, x2 {}, y1 {}, y2 {}, offset {};
 
@@ -32,7 +34,7 @@ struct BiquadLanes
         f.setState ({ x1[lane], x2[lane], y1[lane], y2[lane], offset[lane] });
     }
 
-    f32 process (f32 x) noexcept
+    VLDSP_LANES_INLINE f32 process (f32 x) noexcept
     {
         const f32 y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
         x2 = x1;
@@ -45,8 +47,10 @@ struct BiquadLanes
 };
 
 /** vldsp_filter_dc_blocker::processSample. */
+template <int W>
 struct DcBlockerLanes
 {
+    using f32 = typename Lanes<W>::f32;
     f32 x1 {}, y1 {};
 
     void load (int lane, const vldsp_filter_dc_blocker& f) noexcept
@@ -57,7 +61,7 @@ struct DcBlockerLanes
 
     void store (int lane, vldsp_filter_dc_blocker& f) const noexcept { f.setState ({ x1[lane], y1[lane] }); }
 
-    f32 process (f32 x) noexcept
+    VLDSP_LANES_INLINE f32 process (f32 x) noexcept
     {
         const f32 y = (x - x1) + 0.995f * y1;
         x1 = x;
@@ -67,46 +71,43 @@ struct DcBlockerLanes
 };
 
 /** vldsp_noise_white_fast::nextSample. */
+template <int W>
 struct WhiteNoiseLanes
 {
-    f64x4 state {};
+    using f64 = typename Lanes<W>::f64;
+    typename Lanes<W>::f64Pair state {};
 
-    void load (int lane, const vldsp_noise_white_fast& n) noexcept
+    void load (int lane, const vldsp_noise_white_fast& n) noexcept { state[lane] = n.getState(); }
+    void store (int lane, vldsp_noise_white_fast& n) const noexcept { n.setState (state[lane]); }
+
+    VLDSP_LANES_INLINE typename Lanes<W>::f32 next() noexcept
     {
-        (lane < 2 ? state.lo : state.hi)[lane & 1] = n.getState();
+        return narrow (typename Lanes<W>::f64Pair { step (state.lo), step (state.hi) });
     }
 
-    void store (int lane, vldsp_noise_white_fast& n) const noexcept
+private:
+    static VLDSP_LANES_INLINE f64 step (f64& s) noexcept
     {
-        n.setState ((lane < 2 ? state.lo : state.hi)[lane & 1]);
+        const f64 square = s * s;
+        const f64 f = square - truncate (square);
+        s = f + 19.0;
+        return (f - 0.5) * 2.0;
     }
 
-    f32 next() noexcept
+    /** std::trunc for the non-negative squares the generator forms: through a 32-bit
+        integer below 2^31, where every such square lies, and the value itself beyond. */
+    static VLDSP_LANES_INLINE f64 truncate (f64 x) noexcept
     {
-        const auto step = [] (f64& s) {
-            const f64 square = s * s;
-            const f64 f = square - truncate (square);
-            s = f + 19.0;
-            return (f - 0.5) * 2.0;
-        };
-        const f64 lo = step (state.lo);
-        const f64 hi = step (state.hi);
-        return narrow ({ lo, hi });
-    }
-
-    /** std::trunc for the non-negative squares the generator forms. */
-    static f64 truncate (f64 x) noexcept
-    {
-        const f64 big = f64 { 4503599627370496.0, 4503599627370496.0 }; // 2^52: beyond it every double is whole
-        const f64 nearest = (x + big) - big;
-        const f64 down = nearest > x ? nearest - 1.0 : nearest;
-        return x >= big ? x : down;
+        const f64 whole = __builtin_convertvector (__builtin_convertvector (x, typename Lanes<W>::i32Half), f64);
+        return x < 2147483648.0 ? whole : x;
     }
 };
 
 /** The four-pole ladder low-pass (vldsp_orvik_filters mode 3) with fastTanh in its loop. */
+template <int W>
 struct LadderLanes
 {
+    using f32 = typename Lanes<W>::f32;
     f32 s1 {}, s2 {}, s3 {}, s4 {};
     f32 G {}, K {}, c1 {}, c2 {}, c3 {}, c4 {}, inverseNorm {}, drive {};
 
@@ -131,7 +132,7 @@ struct LadderLanes
         f.setLadderStages ({ s1[lane], s2[lane], s3[lane], s4[lane] });
     }
 
-    f32 process (f32 x) noexcept
+    VLDSP_LANES_INLINE f32 process (f32 x) noexcept
     {
         const f32 S = s1 * c1 + s2 * c2 + s3 * c3 + s4 * c4;
         const f32 u = fastTanh (drive * (x - K * S) * inverseNorm) / drive;
@@ -139,7 +140,7 @@ struct LadderLanes
     }
 
 private:
-    f32 stage (f32 in, f32& s) const noexcept
+    VLDSP_LANES_INLINE f32 stage (f32 in, f32& s) const noexcept
     {
         const f32 d = (in - s) * G;
         const f32 y = d + s;
