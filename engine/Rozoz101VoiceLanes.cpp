@@ -245,11 +245,30 @@ void Rozoz101VoiceLanes::store (const VoiceState<W>& l) noexcept
 }
 
 template <int W>
-void Rozoz101VoiceLanes::reserveRandomSteps (VoiceState<W>& l, int n) noexcept
+bool Rozoz101VoiceLanes::mayEndLfoCycles (const VoiceState<W>& l, int n) noexcept
 {
-    // The voices' LFOs run ahead over the block to count the cycles that end in it, so that
-    // each voice can take its random steps from its own run of the sequence.
-    int cycles[W] {};
+    // The smoothed pressure only moves toward its target, so the phase increment stays
+    // between its values at both ends; the margin covers the rounding of the increments
+    // and of their sum (each below 2^-25 while the phase is below 1).
+    for (int i = 0; i < l.count; ++i)
+    {
+        const auto increment = [&] (float p) {
+            return (1.0f + 3.0f * p * l.atToLfoRate[i]) * l.lfoRate[i] * l.lfoRateAge[i] * l.inverseSampleRate[i];
+        };
+        const float atStart = increment (l.smoothedPressure[i]), atEnd = increment (l.pressure[i]);
+        const float phase = l.lfoPhase[i];
+        if (! (atStart >= 0.0f && atEnd >= 0.0f && phase >= 0.0f))
+            return true;
+        const double largest = std::max (atStart, atEnd) * (1.0 + 1e-5) + 6e-8;
+        if (! (double (phase) + double (n) * largest < 1.0))
+            return true;
+    }
+    return false;
+}
+
+template <int W>
+VLDSP_LANES_INLINE void Rozoz101VoiceLanes::countLfoCycles (const VoiceState<W>& l, int n, int* cycles) noexcept
+{
     auto p = l.smoothedPressure, lfo = l.lfoPhase;
     for (int k = 0; k < n; ++k)
     {
@@ -265,6 +284,20 @@ void Rozoz101VoiceLanes::reserveRandomSteps (VoiceState<W>& l, int n) noexcept
             lfo[i] = phase;
         }
     }
+}
+
+template <int W>
+void Rozoz101VoiceLanes::reserveRandomSteps (VoiceState<W>& l, int n) noexcept
+{
+    // The voices' LFOs run ahead over the block to count the cycles that end in it, so that
+    // each voice can take its random steps from its own run of the sequence.
+    if (! mayEndLfoCycles (l, n))
+        return;
+    int cycles[W] {};
+    if constexpr (W == 8)
+        countLfoCyclesEightLanes (l, n, cycles);
+    else
+        countLfoCycles (l, n, cycles);
 
     int total = 0;
     for (int i = 0; i < l.count; ++i)
@@ -313,19 +346,19 @@ void Rozoz101VoiceLanes::handleLfoEvents (VoiceState<W>& l, const typename Lanes
 }
 
 template <int W>
-void Rozoz101VoiceLanes::handleStageAndControlEvents (VoiceState<W>& l, const typename Lanes<W>::i32& events,
+void Rozoz101VoiceLanes::handleStageAndControlEvents (VoiceState<W>& l, const typename Lanes<W>::i32& stageEnds,
                                                       const Out<W>& lfo, const Out<W>& pitch) noexcept
 {
     for (int i = 0; i < l.count; ++i)
     {
-        if (events[i] == 0)
-            continue;
         auto& v = *l.voice[i];
-
-        v.envelope.level = l.level[i];
-        v.envelope.stageCount = l.stageCount[i];
-        v.endStageWhenDue();
-        loadEnvelope (l, i);
+        if (stageEnds[i] != 0)
+        {
+            v.envelope.level = l.level[i];
+            v.envelope.stageCount = l.stageCount[i];
+            v.endStageWhenDue();
+            loadEnvelope (l, i);
+        }
 
         if (l.controlCountdown[i] <= 0)
         {
@@ -368,10 +401,9 @@ VLDSP_LANES_INLINE void Rozoz101VoiceLanes::renderChunk (VoiceState<W>& l, Out<W
         l.currentPitch = (l.currentPitch - l.targetPitch) * l.glideCoefficient + l.targetPitch;
         const f32 u = l.tuneTerm + l.currentPitch + l.bendTerm + l.ageTerm;
         l.controlCountdown -= l.activeOnes;
-        const i32 stageEnds = (l.counting & (l.stageCount >= l.stageLimit)) | (l.releasing & (l.level < Rozoz101Voice::releaseFloor));
-        const i32 stageOrControl = (stageEnds | (l.controlCountdown <= 0)) & l.active;
-        if (any (stageOrControl))
-            handleStageAndControlEvents (l, stageOrControl, lfo, u);
+        const i32 stageEnds = ((l.counting & (l.stageCount >= l.stageLimit)) | (l.releasing & (l.level < Rozoz101Voice::releaseFloor))) & l.active;
+        if (any (stageEnds | ((l.controlCountdown <= 0) & l.active)))
+            handleStageAndControlEvents (l, stageEnds, lfo, u);
         const f32 env = l.level;
 
         f32 f = fastExp2 ((p * l.atToPitchMod + l.lfoToPitch) * lfo + u) * l.octaveFactor;
@@ -418,6 +450,11 @@ void Rozoz101VoiceLanes::renderChunkFourLanes (VoiceState<4>& l, Out<4>* out, in
 __attribute__ ((target ("avx2"))) void Rozoz101VoiceLanes::renderChunkEightLanes (VoiceState<8>& l, Out<8>* out, int n) noexcept
 {
     renderChunk (l, out, n);
+}
+
+__attribute__ ((target ("avx2"))) void Rozoz101VoiceLanes::countLfoCyclesEightLanes (const VoiceState<8>& l, int n, int* cycles) noexcept
+{
+    countLfoCycles (l, n, cycles);
 }
 
 void Rozoz101VoiceLanes::mix (const float* out, int stride, int count, const float* gainsLeft, const float* gainsRight,

@@ -56,15 +56,20 @@ private:
     template <int W>
     static void reserveRandomSteps (VoiceState<W>& lanes, int n) noexcept;
     template <int W>
+    static bool mayEndLfoCycles (const VoiceState<W>& lanes, int n) noexcept;
+    template <int W>
+    static void countLfoCycles (const VoiceState<W>& lanes, int n, int* cycles) noexcept;
+    template <int W>
     static void handleLfoEvents (VoiceState<W>& lanes, const typename vldsp::lanes::Lanes<W>::i32& events) noexcept;
     template <int W>
-    static void handleStageAndControlEvents (VoiceState<W>& lanes, const typename vldsp::lanes::Lanes<W>::i32& events,
+    static void handleStageAndControlEvents (VoiceState<W>& lanes, const typename vldsp::lanes::Lanes<W>::i32& stageEnds,
                                              const Out<W>& lfo, const Out<W>& pitch) noexcept;
     template <int W>
     static void renderChunk (VoiceState<W>& lanes, Out<W>* out, int n) noexcept;
 
     static void renderChunkFourLanes (VoiceState<4>& lanes, Out<4>* out, int n) noexcept;
     __attribute__ ((target ("avx2"))) static void renderChunkEightLanes (VoiceState<8>& lanes, Out<8>* out, int n) noexcept;
+    __attribute__ ((target ("avx2"))) static void countLfoCyclesEightLanes (const VoiceState<8>& lanes, int n, int* cycles) noexcept;
 
     /** Adds the lanes' samples (n rows of `stride` floats) into left and right. */
     static void mix (const float* out, int stride, int count, const float* gainsLeft, const float* gainsRight,

@@ -27,13 +27,23 @@ constexpr double exp2Lowest = -160.0;  // 2^-160 is 0 in float
 constexpr double exp2Highest = 130.0;  // 2^130 is infinite in float
 constexpr double roundingShift = 6755399441055744.0; // 1.5 x 2^52: adding it rounds to an integer
 
+/** x P(x^2) and Q(x^2) for x already limited to +-tanhLimit, the polynomials in Estrin's
+    form (shorter chains of dependent operations than Horner's; in double, the difference
+    is far below the final rounding to float). */
 template <typename T>
-VLDSP_LANES_INLINE T tanhRatio (T x) noexcept
+struct TanhRatio
+{
+    T numerator, denominator;
+};
+
+template <typename T>
+VLDSP_LANES_INLINE TanhRatio<T> tanhRatio (T x) noexcept
 {
     const T s = x * x;
-    const T p = (((tanhP[4] * s + tanhP[3]) * s + tanhP[2]) * s + tanhP[1]) * s + tanhP[0];
-    const T q = (((tanhQ[4] * s + tanhQ[3]) * s + tanhQ[2]) * s + tanhQ[1]) * s + tanhQ[0];
-    return x * p / q;
+    const T s2 = s * s;
+    const T p = (tanhP[0] + tanhP[1] * s) + s2 * (tanhP[2] + tanhP[3] * s) + s2 * s2 * tanhP[4];
+    const T q = (tanhQ[0] + tanhQ[1] * s) + s2 * (tanhQ[2] + tanhQ[3] * s) + s2 * s2 * tanhQ[4];
+    return { x * p, q };
 }
 
 template <typename T>
@@ -51,9 +61,18 @@ inline float fastTanh (float x) noexcept
 {
     using namespace fastmath;
     const double d = x;
-    const double clamped = d < -tanhLimit ? -tanhLimit : (d > tanhLimit ? tanhLimit : d);
-    const float y = float (tanhRatio (clamped));
-    return y > 1.0f ? 1.0f : (y < -1.0f ? -1.0f : y);
+    const auto r = tanhRatio (d < -tanhLimit ? -tanhLimit : (d > tanhLimit ? tanhLimit : d));
+    return float (r.numerator / r.denominator);
+}
+
+/** fastTanh (x) / d rounded once, as the ladder's saturator needs it: within 1 ulp of
+    fastTanh (x) / d. */
+inline float fastTanhOver (float x, float d) noexcept
+{
+    using namespace fastmath;
+    const double v = x;
+    const auto r = tanhRatio (v < -tanhLimit ? -tanhLimit : (v > tanhLimit ? tanhLimit : v));
+    return float (r.numerator / (r.denominator * double (d)));
 }
 
 /** 2^x as 2^k x p(r) with k the nearest integer and p a degree-7 fit of 2^r on |r| <= 1/2;
@@ -77,14 +96,29 @@ inline float fastExp2 (float x) noexcept
 
 namespace lanes
 {
+template <typename F64>
+VLDSP_LANES_INLINE fastmath::TanhRatio<F64> tanhRatioHalf (F64 x) noexcept
+{
+    using namespace fastmath;
+    return tanhRatio (clampOrNaN (x, -tanhLimit, tanhLimit));
+}
+
 /** fastTanh lane by lane: the same value in each lane as the scalar form. */
 template <typename V>
 VLDSP_LANES_INLINE V fastTanh (V x) noexcept
 {
-    using namespace fastmath;
     const auto d = widen (x);
-    decltype (d) t { tanhRatio (clampOrNaN (d.lo, -tanhLimit, tanhLimit)), tanhRatio (clampOrNaN (d.hi, -tanhLimit, tanhLimit)) };
-    return clampOrNaN (narrow (t), -1.0f, 1.0f);
+    const auto lo = tanhRatioHalf (d.lo), hi = tanhRatioHalf (d.hi);
+    return narrow (decltype (d) { lo.numerator / lo.denominator, hi.numerator / hi.denominator });
+}
+
+/** fastTanhOver lane by lane: the same value in each lane as the scalar form. */
+template <typename V>
+VLDSP_LANES_INLINE V fastTanhOver (V x, V divisor) noexcept
+{
+    const auto d = widen (x), by = widen (divisor);
+    const auto lo = tanhRatioHalf (d.lo), hi = tanhRatioHalf (d.hi);
+    return narrow (decltype (d) { lo.numerator / (lo.denominator * by.lo), hi.numerator / (hi.denominator * by.hi) });
 }
 
 template <typename F64>

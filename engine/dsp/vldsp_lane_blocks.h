@@ -103,7 +103,8 @@ private:
     }
 };
 
-/** The four-pole ladder low-pass (vldsp_orvik_filters mode 3) with fastTanh in its loop. */
+/** The four-pole ladder low-pass (vldsp_orvik_filters mode 3) with fastTanh in its loop
+    (tanh (v) / D as one ratio, fastTanhOver). */
 template <int W>
 struct LadderLanes
 {
@@ -135,7 +136,7 @@ struct LadderLanes
     VLDSP_LANES_INLINE f32 process (f32 x) noexcept
     {
         const f32 S = s1 * c1 + s2 * c2 + s3 * c3 + s4 * c4;
-        const f32 u = fastTanh (drive * (x - K * S) * inverseNorm) / drive;
+        const f32 u = fastTanhOver (drive * (x - K * S) * inverseNorm, drive);
         return stage (stage (stage (stage (u, s1), s2), s3), s4);
     }
 
