@@ -321,7 +321,8 @@ void Rozoz101::render (float* left, float* right, int n, bool inLanes) noexcept
         ++count;
     }
 
-    if (inLanes)
+    // One lane of four costs more than a voice rendered sample by sample.
+    if (inLanes && count > 1)
     {
         const int width = Rozoz101VoiceLanes::width();
         for (int first = 0; first < count; first += width)

@@ -36,8 +36,8 @@ public:
     void retuneNote (int channel, int note, float frequencyHz) noexcept;
     void allNotesOff() noexcept;
 
-    /** Overwrites left and right with n samples of the active voices, rendered four at a
-        time in SIMD lanes (Rozoz101VoiceLanes). */
+    /** Overwrites left and right with n samples of the active voices, rendered together in
+        SIMD lanes (Rozoz101VoiceLanes) when two or more are active. */
     void renderBlock (float* left, float* right, int n) noexcept;
 
     /** The same with every voice rendered sample by sample (Rozoz101Voice::renderVoiceSample),

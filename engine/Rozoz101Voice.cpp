@@ -14,9 +14,6 @@ constexpr float shortestStageSeconds = 0.0001f;
 constexpr float subFilterHz = 6000.0f;
 constexpr float noiseFilterHz = 16000.0f;
 
-// log2 of middle C, the pitch around which key tracking moves the cutoff.
-constexpr float keyTrackingCentre = 8.03135871887207f;
-
 /** An envelope stage covers four time constants of its exponential in its time. */
 void stageTimeToCoefficients (float seconds, float sampleRate, float& coefficient, int& samples) noexcept
 {

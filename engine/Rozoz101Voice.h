@@ -53,6 +53,7 @@ public:
     static constexpr int controlInterval = 16;      // samples between updates of the filter's corner and drive
     static constexpr int lfoNoiseInterval = 64;     // samples the noise LFO holds each value
     static constexpr int ladderLowPassMode = 3;     // the filter's mode: the four-pole ladder low-pass
+    static constexpr float keyTrackingCentre = 8.03135871887207f; // log2 of middle C: key tracking pivots there
 
     /** One output sample. */
     float renderVoiceSample() noexcept;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 using namespace vldsp::lanes;
@@ -71,8 +72,63 @@ struct Rozoz101VoiceLanes::VoiceState
     i32 controlCountdown {};
     f32 driveGain {};
 
+    // The filter control every 16 samples: the drive smoothing and the corner from its modulations.
+    f32 smoothedDrive {}, filterDrive {}, driveCoefficient {}, driveGainDrive {}, drive {};
+    f32 atToCutoffMod {}, lfoToCutoff {}, envToCutoff {}, velocityCutoff {}, atToCutoff {}, ageCutoff {}, keyTracking {};
+    f32 cutoff {}, frequency {}, highestCorner {}, inverseFilterRate {};
+
     f32 gateLevel {}, gateTarget {}, gateCoefficient {}, velocityFactor {}, resonanceFactor {};
     i32 gateVca {};
+
+    /** Rozoz101Voice::updateFilterControl for the due lanes: the same arithmetic, with the
+        corner's exp2 and the prewarping tan from vldsp_fast_math.h. */
+    VLDSP_LANES_INLINE void updateFilterControl (i32 due, f32 p, f32 lfo, f32 env, f32 pitch) noexcept
+    {
+        using namespace vldsp::lanes;
+        const f32 zero {}, one = splat<f32> (1.0f);
+        const f32 changeThreshold = splat<f32> (1e-12f);
+
+        // The smoothed drive, through std::clamp (0, 1) and the filter's own clamp into setDrive.
+        const f32 sd = (smoothedDrive - filterDrive) * driveCoefficient + filterDrive;
+        const f32 a = maxOf (zero, minOf (sd < zero ? zero : (one < sd ? one : sd), one));
+        const i32 driveChanged = due & ~(abs (drive - a) < changeThreshold);
+        drive = driveChanged ? a : drive;
+        ladder.drive = driveChanged ? 5.0f * a + 1.0f : ladder.drive;
+        smoothedDrive = due ? sd : smoothedDrive;
+        const i32 gainChanged = due & (sd != driveGainDrive);
+        if (any (gainChanged))
+        {
+            for (int i = 0; i < W; ++i)
+            {
+                if (gainChanged[i] == 0)
+                    continue;
+                driveGainDrive[i] = sd[i];
+                driveGain[i] = std::pow (10.0f, sd[i] * 12.0f * 0.05f);
+            }
+        }
+
+        const f32 octaves = (p * atToCutoffMod + lfoToCutoff) * lfo * 4.0f + env * envToCutoff * 9.0f + velocityCutoff
+                            + p * atToCutoff * 4.0f + ageCutoff + (pitch - Rozoz101Voice::keyTrackingCentre) * keyTracking;
+        const f32 fc = minOf (maxOf (fastExp2 (octaves) * cutoff, splat<f32> (10.0f)), splat<f32> (20000.0f));
+
+        // setFrequency: the filter's clamp, and new coefficients only for a real change.
+        const f32 f = minOf (maxOf (splat<f32> (vldsp_orvik_filters::minFrequency), fc), highestCorner);
+        const i32 cornerChanged = due & ~(abs (frequency - f) < changeThreshold);
+        if (! any (cornerChanged))
+            return;
+        frequency = cornerChanged ? f : frequency;
+        const f32 g = fastTan (frequency * 3.1415927f * inverseFilterRate);
+        const f32 onePlus = 1.0f + g;
+        const f32 G = g / onePlus;
+        const f32 G4 = G * G * G * G;
+        auto& c = ladder;
+        c.G = cornerChanged ? G : c.G;
+        c.c1 = cornerChanged ? G * G * G / onePlus : c.c1;
+        c.c2 = cornerChanged ? G * G / onePlus : c.c2;
+        c.c3 = cornerChanged ? G / onePlus : c.c3;
+        c.c4 = cornerChanged ? 1.0f / onePlus : c.c4;
+        c.inverseNorm = cornerChanged ? 1.0f / (1.0f + c.K * G4) : c.inverseNorm;
+    }
 
     /** Steps 1 and 2 of the voice: the pressure smoothing and the LFO phase. */
     VLDSP_LANES_INLINE void advancePressureAndLfo (f32& p, f32& lfo) const noexcept
@@ -207,6 +263,22 @@ void Rozoz101VoiceLanes::load (VoiceState<W>& l) noexcept
         l.ladder.load (i, v.filter);
         l.controlCountdown[i] = v.controlCountdown;
         l.driveGain[i] = v.driveGain;
+        l.smoothedDrive[i] = v.smoothedDrive;
+        l.filterDrive[i] = v.filterDrive;
+        l.driveCoefficient[i] = v.driveCoefficient;
+        l.driveGainDrive[i] = v.driveGainDrive;
+        l.drive[i] = v.filter.getDrive();
+        l.atToCutoffMod[i] = v.atToCutoffMod;
+        l.lfoToCutoff[i] = v.lfoToCutoff;
+        l.envToCutoff[i] = v.envToCutoff;
+        l.velocityCutoff[i] = (v.velocity - 1.0f) * v.velToCutoff * 4.0f;
+        l.atToCutoff[i] = v.atToCutoff;
+        l.ageCutoff[i] = a * r[2] * 0.25f;
+        l.keyTracking[i] = v.keyTracking;
+        l.cutoff[i] = v.cutoff;
+        l.frequency[i] = v.filter.getFrequency();
+        l.highestCorner[i] = vldsp_orvik_filters::maxFrequencyRatio * v.filter.getSampleRate();
+        l.inverseFilterRate[i] = 1.0f / v.filter.getSampleRate();
 
         l.gateLevel[i] = v.gateLevel;
         l.gateTarget[i] = v.gate ? 1.0f : 0.0f;
@@ -240,6 +312,12 @@ void Rozoz101VoiceLanes::store (const VoiceState<W>& l) noexcept
         l.noise.store (i, v.noise);
         l.ladder.store (i, v.filter);
         v.controlCountdown = l.controlCountdown[i];
+        v.driveGain = l.driveGain[i];
+        v.driveGainDrive = l.driveGainDrive[i];
+        v.smoothedDrive = l.smoothedDrive[i];
+        // The filter takes the drive and corner and recomputes its coefficients its own way.
+        v.filter.setDrive (l.drive[i]);
+        v.filter.setFrequency (l.frequency[i]);
         v.gateLevel = l.gateLevel[i];
     }
 }
@@ -346,28 +424,17 @@ void Rozoz101VoiceLanes::handleLfoEvents (VoiceState<W>& l, const typename Lanes
 }
 
 template <int W>
-void Rozoz101VoiceLanes::handleStageAndControlEvents (VoiceState<W>& l, const typename Lanes<W>::i32& stageEnds,
-                                                      const Out<W>& lfo, const Out<W>& pitch) noexcept
+void Rozoz101VoiceLanes::handleStageEnds (VoiceState<W>& l, const typename Lanes<W>::i32& stageEnds) noexcept
 {
     for (int i = 0; i < l.count; ++i)
     {
-        auto& v = *l.voice[i];
-        if (stageEnds[i] != 0)
-        {
-            v.envelope.level = l.level[i];
-            v.envelope.stageCount = l.stageCount[i];
-            v.endStageWhenDue();
-            loadEnvelope (l, i);
-        }
-
-        if (l.controlCountdown[i] <= 0)
-        {
-            l.controlCountdown[i] = Rozoz101Voice::controlInterval;
-            v.smoothedPressure = l.smoothedPressure[i];
-            v.updateFilterControl (lfo[i], l.level[i], pitch[i]);
-            l.ladder.loadCoefficients (i, v.filter);
-            l.driveGain[i] = v.driveGain;
-        }
+        if (stageEnds[i] == 0)
+            continue;
+        auto& e = l.voice[i]->envelope;
+        e.level = l.level[i];
+        e.stageCount = l.stageCount[i];
+        l.voice[i]->endStageWhenDue();
+        loadEnvelope (l, i);
     }
 }
 
@@ -400,11 +467,17 @@ VLDSP_LANES_INLINE void Rozoz101VoiceLanes::renderChunk (VoiceState<W>& l, Out<W
         l.level = (l.level - l.envelopeTarget) * l.envelopeCoefficient + l.envelopeTarget;
         l.currentPitch = (l.currentPitch - l.targetPitch) * l.glideCoefficient + l.targetPitch;
         const f32 u = l.tuneTerm + l.currentPitch + l.bendTerm + l.ageTerm;
-        l.controlCountdown -= l.activeOnes;
         const i32 stageEnds = ((l.counting & (l.stageCount >= l.stageLimit)) | (l.releasing & (l.level < Rozoz101Voice::releaseFloor))) & l.active;
-        if (any (stageEnds | ((l.controlCountdown <= 0) & l.active)))
-            handleStageAndControlEvents (l, stageEnds, lfo, u);
+        if (any (stageEnds))
+            handleStageEnds (l, stageEnds);
         const f32 env = l.level;
+        l.controlCountdown -= l.activeOnes;
+        const i32 controlDue = (l.controlCountdown <= 0) & l.active;
+        if (any (controlDue))
+        {
+            l.controlCountdown = controlDue ? i32 {} + Rozoz101Voice::controlInterval : l.controlCountdown;
+            l.updateFilterControl (controlDue, p, lfo, env, u);
+        }
 
         f32 f = fastExp2 ((p * l.atToPitchMod + l.lfoToPitch) * lfo + u) * l.octaveFactor;
         f = maxOf (minOf (f, l.highestFrequency), zero);

@@ -9,11 +9,12 @@
     Each lane runs the steps of Rozoz101Voice::renderVoiceSample in their order with the same
     arithmetic, so it gives that voice's samples exactly, except where two per-sample
     functions are approximated: the ladder's tanh and the pitch's exp2 (vldsp_fast_math.h,
-    each within one unit in the last place). The rare per-voice events leave the lanes and
-    run the voice's own code: an LFO cycle ending (with its random step and, in LFO trigger
-    mode, the restarted attack), the noise LFO's next value, an envelope stage ending and the
-    filter-control update every 16 samples. Random steps are drawn voice after voice, as
-    when the voices render one after another.
+    each within one unit in the last place), and the filter-control update every 16 samples
+    computes the corner's exp2 and the prewarping tan the same way. The rare per-voice events
+    leave the lanes and run the voice's own code: an LFO cycle ending (with its random step
+    and, in LFO trigger mode, the restarted attack), the noise LFO's next value and an
+    envelope stage ending. Random steps are drawn voice after voice, as when the voices
+    render one after another.
 
     The voices stay the owners of their state: render() loads it into the lanes and stores it
     back, so a voice may be rendered here in one block and sample by sample in the next. */
@@ -62,8 +63,7 @@ private:
     template <int W>
     static void handleLfoEvents (VoiceState<W>& lanes, const typename vldsp::lanes::Lanes<W>::i32& events) noexcept;
     template <int W>
-    static void handleStageAndControlEvents (VoiceState<W>& lanes, const typename vldsp::lanes::Lanes<W>::i32& stageEnds,
-                                             const Out<W>& lfo, const Out<W>& pitch) noexcept;
+    static void handleStageEnds (VoiceState<W>& lanes, const typename vldsp::lanes::Lanes<W>::i32& stageEnds) noexcept;
     template <int W>
     static void renderChunk (VoiceState<W>& lanes, Out<W>* out, int n) noexcept;
 

@@ -20,6 +20,11 @@ constexpr double tanhLimit = 9.0; // beyond it tanh rounds to within 2^-24 of 1
 constexpr double tanhP[] = { 1.0, 0.13384641743499308, 0.0034997813588567422, 2.0674186391837957e-5, 1.3437784934585274e-8 };
 constexpr double tanhQ[] = { 1.0, 0.46717963390613674, 0.02589319467203524, 0.00032923224065514616, 7.8120664060970585e-7 };
 
+// tan: x P(x^2) / Q(x^2), P of degree 2 and Q of degree 3 with P(0) = Q(0) = 1, fitted to relative error.
+constexpr double tanLimit = 1.45; // beyond 0.45 pi, the highest corner a filter takes
+constexpr double tanP[] = { 1.0, -0.12168084501276946, 0.0020653501121014433 };
+constexpr double tanQ[] = { 1.0, -0.45501417984136768, 0.020403417666341713, -0.00010084793770788026 };
+
 // 2^r on |r| <= 1/2: degree 7 with the constant term exactly 1, so whole powers of two are exact.
 constexpr double exp2C[] = { 1.0, 0.69314718070080873, 0.24022651059466073, 0.055504103757404213, 0.0096180392984517806,
                              0.0013333930081184707, 0.00015466349165604263, 1.5196556790818938e-5 };
@@ -44,6 +49,15 @@ VLDSP_LANES_INLINE TanhRatio<T> tanhRatio (T x) noexcept
     const T p = (tanhP[0] + tanhP[1] * s) + s2 * (tanhP[2] + tanhP[3] * s) + s2 * s2 * tanhP[4];
     const T q = (tanhQ[0] + tanhQ[1] * s) + s2 * (tanhQ[2] + tanhQ[3] * s) + s2 * s2 * tanhQ[4];
     return { x * p, q };
+}
+
+template <typename T>
+VLDSP_LANES_INLINE T tanRatio (T x) noexcept
+{
+    const T s = x * x;
+    const T p = tanP[0] + tanP[1] * s + tanP[2] * (s * s);
+    const T q = (tanQ[0] + tanQ[1] * s) + (s * s) * (tanQ[2] + tanQ[3] * s);
+    return x * p / q;
 }
 
 template <typename T>
@@ -73,6 +87,16 @@ inline float fastTanhOver (float x, float d) noexcept
     const double v = x;
     const auto r = tanhRatio (v < -tanhLimit ? -tanhLimit : (v > tanhLimit ? tanhLimit : v));
     return float (r.numerator / (r.denominator * double (d)));
+}
+
+/** tan as an odd rational x P(x^2)/Q(x^2) fitted on |x| <= 1.45 (a filter's prewarping up to
+    0.46 of the rate); max error 1e-10 relative before the one rounding to float (within 1
+    ulp); arguments beyond the range are held at its ends. */
+inline float fastTan (float x) noexcept
+{
+    using namespace fastmath;
+    const double d = x;
+    return float (tanRatio (d < -tanLimit ? -tanLimit : (d > tanLimit ? tanLimit : d)));
 }
 
 /** 2^x as 2^k x p(r) with k the nearest integer and p a degree-7 fit of 2^r on |r| <= 1/2;
@@ -119,6 +143,15 @@ VLDSP_LANES_INLINE V fastTanhOver (V x, V divisor) noexcept
     const auto d = widen (x), by = widen (divisor);
     const auto lo = tanhRatioHalf (d.lo), hi = tanhRatioHalf (d.hi);
     return narrow (decltype (d) { lo.numerator / (lo.denominator * by.lo), hi.numerator / (hi.denominator * by.hi) });
+}
+
+/** fastTan lane by lane: the same value in each lane as the scalar form. */
+template <typename V>
+VLDSP_LANES_INLINE V fastTan (V x) noexcept
+{
+    using namespace fastmath;
+    const auto d = widen (x);
+    return narrow (decltype (d) { tanRatio (clampOrNaN (d.lo, -tanLimit, tanLimit)), tanRatio (clampOrNaN (d.hi, -tanLimit, tanLimit)) });
 }
 
 template <typename F64>

@@ -58,6 +58,7 @@ public:
         ladder4.s4 = s.s4;
     }
     float getDriveFactor() const noexcept { return driveFactor; }
+    float getDrive() const noexcept { return drive; }
 
 private:
     float clampedFrequency (float f) const noexcept;

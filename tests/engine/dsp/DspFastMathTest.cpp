@@ -185,3 +185,20 @@ TEST (DspFastMath, Exp2LanesMatchTheScalarForm)
     xs.insert (xs.end(), { 0.0f, -0.0f, denormal, inf, -inf, notANumber, 8.031359f, -3.0e38f });
     expectLanesMatchScalar (xs, [] (auto x) { return lanes::fastExp2 (x); }, [] (float x) { return fastExp2 (x); });
 }
+
+TEST (DspFastMath, TanIsWithinOneUlpUpToTheHighestCorner)
+{
+    // The filters prewarp with tan (pi f / rate) for corners up to 0.45 of the rate.
+    long worst = 0;
+    for (const float x : sweep (1.45f, 1 << 8))
+        worst = std::max (worst, ulpsApart (fastTan (x), float (std::tan (double (x)))));
+    EXPECT_LE (worst, 1);
+    EXPECT_EQ (fastTan (0.0f), 0.0f);
+    EXPECT_EQ (fastTan (denormal), denormal);
+    EXPECT_EQ (fastTan (3.0f), fastTan (1.45f)); // held at the end of its range
+    EXPECT_TRUE (std::isnan (fastTan (notANumber)));
+
+    auto xs = sweep (1.5f, 1 << 14);
+    xs.insert (xs.end(), { 0.0f, denormal, notANumber, inf, 1.4137167f });
+    expectLanesMatchScalar (xs, [] (auto x) { return lanes::fastTan (x); }, [] (float x) { return fastTan (x); });
+}
