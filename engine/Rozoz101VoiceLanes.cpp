@@ -93,7 +93,8 @@ struct Rozoz101VoiceLanes::VoiceState
         const f32 a = maxOf (zero, minOf (sd < zero ? zero : (one < sd ? one : sd), one));
         const i32 driveChanged = due & ~(abs (drive - a) < changeThreshold);
         drive = driveChanged ? a : drive;
-        ladder.drive = driveChanged ? 5.0f * a + 1.0f : ladder.drive;
+        if (any (driveChanged))
+            ladder.setDrive (driveChanged, 5.0f * a + 1.0f);
         smoothedDrive = due ? sd : smoothedDrive;
         const i32 gainChanged = due & (sd != driveGainDrive);
         if (any (gainChanged))

@@ -136,11 +136,12 @@ VLDSP_LANES_INLINE V fastTanh (V x) noexcept
     return narrow (decltype (d) { lo.numerator / lo.denominator, hi.numerator / hi.denominator });
 }
 
-/** fastTanhOver lane by lane: the same value in each lane as the scalar form. */
-template <typename V>
-VLDSP_LANES_INLINE V fastTanhOver (V x, V divisor) noexcept
+/** fastTanhOver lane by lane: the same value in each lane as the scalar form; the divisor
+    comes widened to double (see widen), as a caller that keeps it across samples holds it. */
+template <typename V, typename Pair>
+VLDSP_LANES_INLINE V fastTanhOver (V x, Pair by) noexcept
 {
-    const auto d = widen (x), by = widen (divisor);
+    const auto d = widen (x);
     const auto lo = tanhRatioHalf (d.lo), hi = tanhRatioHalf (d.hi);
     return narrow (decltype (d) { lo.numerator / (lo.denominator * by.lo), hi.numerator / (hi.denominator * by.hi) });
 }

@@ -111,6 +111,15 @@ struct LadderLanes
     using f32 = typename Lanes<W>::f32;
     f32 s1 {}, s2 {}, s3 {}, s4 {};
     f32 G {}, K {}, c1 {}, c2 {}, c3 {}, c4 {}, inverseNorm {}, drive {};
+    typename Lanes<W>::f64Pair wideDrive {}; // the drive factor in double, the saturator's divisor
+
+    /** Takes new drive factors, where the mask is set. */
+    template <typename Mask>
+    VLDSP_LANES_INLINE void setDrive (Mask changed, f32 factor) noexcept
+    {
+        drive = changed ? factor : drive;
+        wideDrive = widen (drive);
+    }
 
     /** Takes the filter's current coefficients and drive factor into the lane. */
     void loadCoefficients (int lane, const vldsp_orvik_filters& f) noexcept
@@ -119,6 +128,7 @@ struct LadderLanes
         G[lane] = c.G, K[lane] = c.K, c1[lane] = c.c1, c2[lane] = c.c2, c3[lane] = c.c3, c4[lane] = c.c4;
         inverseNorm[lane] = c.inverseNorm;
         drive[lane] = f.getDriveFactor();
+        wideDrive[lane] = f.getDriveFactor();
     }
 
     void load (int lane, const vldsp_orvik_filters& f) noexcept
@@ -136,7 +146,7 @@ struct LadderLanes
     VLDSP_LANES_INLINE f32 process (f32 x) noexcept
     {
         const f32 S = s1 * c1 + s2 * c2 + s3 * c3 + s4 * c4;
-        const f32 u = fastTanhOver (drive * (x - K * S) * inverseNorm, drive);
+        const f32 u = fastTanhOver (drive * (x - K * S) * inverseNorm, wideDrive);
         return stage (stage (stage (stage (u, s1), s2), s3), s4);
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <xmmintrin.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -90,14 +92,15 @@ VLDSP_LANES_INLINE V splat (float x) noexcept
     return V {} + x;
 }
 
-template <typename Mask>
-VLDSP_LANES_INLINE bool any (Mask mask) noexcept
+/** Whether any lane of a mask is set. */
+VLDSP_LANES_INLINE bool any (i32x4 mask) noexcept
 {
-    const auto w = (typename BitsOf<Mask>::type) mask;
-    std::int64_t all = w[0] | w[1];
-    if constexpr (sizeof (Mask) == 32)
-        all |= w[2] | w[3];
-    return all != 0;
+    return _mm_movemask_ps ((__m128) mask) != 0;
+}
+
+VLDSP_LANES_INLINE bool any (i32x8 mask) noexcept
+{
+    return any (i32x4 (__builtin_shufflevector (mask, mask, 0, 1, 2, 3) | __builtin_shufflevector (mask, mask, 4, 5, 6, 7)));
 }
 
 /** |x| lane by lane. */
