@@ -55,6 +55,7 @@ struct Rozoz101VoiceLanes::VoiceState
 
     f32 currentPitch {}, targetPitch {}, glideCoefficient {}, tuneTerm {}, bendTerm {}, ageTerm {};
     f32 atToPitchMod {}, lfoToPitch {}, octaveFactor {}, highestFrequency {};
+    f32 pitchArgument = vldsp::lanes::splat<f32> (NAN), pitchPower {}; // the last 2^argument, kept while the argument stands
 
     i32 lfoPulseWidth {}, envelopePulseWidth {};
     f32 pulseWidth {}, pulseWidthDepth {}, manualPulseWidth {}, pulseWidthAge {};
@@ -480,7 +481,13 @@ VLDSP_LANES_INLINE void Rozoz101VoiceLanes::renderChunk (VoiceState<W>& l, Out<W
             l.updateFilterControl (controlDue, p, lfo, env, u);
         }
 
-        f32 f = fastExp2 ((p * l.atToPitchMod + l.lfoToPitch) * lfo + u) * l.octaveFactor;
+        const f32 argument = (p * l.atToPitchMod + l.lfoToPitch) * lfo + u;
+        if (any (argument != l.pitchArgument))
+        {
+            l.pitchArgument = argument;
+            l.pitchPower = fastExp2 (argument);
+        }
+        f32 f = l.pitchPower * l.octaveFactor;
         f = maxOf (minOf (f, l.highestFrequency), zero);
         const f32 dt = f * l.inverseSampleRate;
 
