@@ -21,6 +21,12 @@ constexpr int chunkSize = 64;
 
 std::atomic<bool> eightLanesAllowed { true };
 
+// Asked once when the library loads, so that the audio thread never waits on a first use.
+const bool processorHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+
 /** A phase that wrapPhase leaves alone: inside 0..1. Any other goes to the voice's own code. */
 template <typename V>
 VLDSP_LANES_INLINE auto phaseNeedsWrap (V phase) noexcept
@@ -143,8 +149,7 @@ struct Rozoz101VoiceLanes::VoiceState
 
 int Rozoz101VoiceLanes::width() noexcept
 {
-    static const bool hasAvx2 = __builtin_cpu_supports ("avx2");
-    return hasAvx2 && eightLanesAllowed.load (std::memory_order_relaxed) ? 8 : 4;
+    return processorHasAvx2 && eightLanesAllowed.load (std::memory_order_relaxed) ? 8 : 4;
 }
 
 void Rozoz101VoiceLanes::allowEightLanes (bool allowed) noexcept
