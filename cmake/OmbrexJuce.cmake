@@ -1,16 +1,19 @@
 # The JUCE modules Ombrex uses, compiled once into a static library that every
 # other target links. The module targets' include folders and definitions are
 # passed on to whoever links ombrex_juce.
+#
+# Web downloads go through libcurl: without it JUCE 7 on Linux speaks plain HTTP only.
 
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(OMBREX_SYSTEM_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconfig libpng libjpeg zlib)
+pkg_check_modules(OMBREX_SYSTEM_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconfig libpng libjpeg zlib libcurl)
 
 add_library(ombrex_juce STATIC)
 
 target_link_libraries(ombrex_juce
     PRIVATE
         juce::juce_core
+        juce::juce_cryptography
         juce::juce_events
         juce::juce_data_structures
         juce::juce_graphics
@@ -26,7 +29,7 @@ target_link_libraries(ombrex_juce
 target_compile_definitions(ombrex_juce
     PUBLIC
         JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
+        JUCE_USE_CURL=1
         JUCE_STANDALONE_APPLICATION=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0

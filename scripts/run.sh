@@ -8,6 +8,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 mkdir -p "$HOME/.clap"
 cp "$here/build/Ombrex.clap" "$HOME/.clap/Ombrex.clap"
+# The embedded fonts' licences go with every copy of the plug-in.
+mkdir -p "$HOME/.clap/Ombrex-licences"
+cp "$here/build/licences/"*.txt "$HOME/.clap/Ombrex-licences/"
 echo "Installed $HOME/.clap/Ombrex.clap"
 
 preset="${1:-LEAD/Blipvert}"

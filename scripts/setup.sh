@@ -7,17 +7,23 @@ packages=(
   build-essential cmake ninja-build pkg-config git python3
   juce-modules-source
   libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
-  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
+  libx11-dev libxtst-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
   libasound2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-quicksand fonts-dotgothic16 fonts-mplus
   qtractor xvfb xauth
 )
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
+
+# libcurl for the downloads (HTTPS): either flavour of its development files will do, and the
+# two cannot be installed side by side.
+installed libcurl4-openssl-dev || installed libcurl4-gnutls-dev || missing+=(libcurl4-openssl-dev)
 
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""

@@ -61,6 +61,8 @@ OmbrexAudioProcessor::OmbrexAudioProcessor()
 
     stateTag = "OmbrexSettings";
     currentPresetName = "- Init -";
+    factoryContentUrl = juce::URL (OMBREX_FACTORY_CONTENT_URL);
+    factoryContentSha256 = OMBREX_FACTORY_CONTENT_SHA256;
 
     presetsFolder = presetsRootFolder();
     installFactoryPresetsIfMissing (presetsFolder);

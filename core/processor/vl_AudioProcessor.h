@@ -46,8 +46,9 @@ public:
     juce::String currentPresetName;
     juce::String stateTag;
     int currentProgram = 0;
-    juce::URL factoryContentUrl;
-    bool factoryContentMissing = false;
+    juce::URL factoryContentUrl;               // the factory-content download's address
+    juce::String factoryContentSha256;         // the SHA-256 its package must have
+    bool factoryContentMissing = false;        // lets the preset browser offer the download
 
 protected:
     struct ProgramEntry

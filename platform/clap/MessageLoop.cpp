@@ -17,6 +17,30 @@ namespace vl::clap::MessageLoop
 {
 namespace
 {
+    /** Dispatches what is pending in JUCE's loop, a bounded number of rounds so that a flood
+        of messages cannot hold the calling thread; true when anything was. Then runs every
+        descriptor's callback once whether or not it is ready: each reads only what is there,
+        and the X connection's also sends the requests JUCE queued (a window shown or hidden
+        from a host's call) and handles events Xlib has already read, which no descriptor
+        announces. */
+    bool dispatchPending()
+    {
+        bool dispatched = false;
+
+        for (int round = 0; round < 64; ++round)
+        {
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                break;
+
+            dispatched = true;
+        }
+
+        for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+
+        return dispatched;
+    }
+
     /** Dispatches JUCE's messages while no host drives the loop. */
     class OwnMessageThread final : public juce::Thread
     {
@@ -40,7 +64,7 @@ namespace
             started.signal();
 
             while (! threadShouldExit())
-                if (! juce::dispatchNextMessageOnSystemQueue (true))
+                if (! dispatchPending())
                     juce::Thread::sleep (1);
         }
 
@@ -105,10 +129,7 @@ namespace
             if (driving == nullptr)
                 return;
 
-            // Bounded, so that a flood of messages cannot hold the host's main thread.
-            for (int round = 0; round < 64; ++round)
-                if (! juce::dispatchNextMessageOnSystemQueue (true))
-                    break;
+            dispatchPending();
         }
 
         void onFd (int fd)

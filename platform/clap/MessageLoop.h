@@ -7,9 +7,9 @@ namespace vl::clap
 /** Keeps JUCE's message loop turning while plug-in instances live. Until a host offers to
     drive it, and whenever no such host is attached, JUCE's messages are dispatched by a
     thread of our own. A host that offers "clap.timer-support" and "clap.posix-fd-support"
-    takes over: JUCE's event-loop file descriptors are registered with the host, the host's
-    main thread becomes JUCE's message thread, and a host timer dispatches whatever is
-    pending. One host at a time drives the loop; when it goes, the next attached one takes
+    takes over: JUCE's event-loop file descriptors (its message queue, and its X display
+    connection once a window opens) are registered with the host, the host's main thread
+    becomes JUCE's message thread, and a host timer dispatches whatever is pending. One host at a time drives the loop; when it goes, the next attached one takes
     over, or our own thread again. All calls on the host's main thread. */
 namespace MessageLoop
 {

@@ -155,6 +155,13 @@ PluginAdapter::~PluginAdapter()
 
     // Our own message thread may be inside one of the processor's timers or async calls.
     const juce::MessageManagerLock messageThreadHeld;
+
+    if (editorEmbedding != nullptr)
+    {
+        reportHostMisuse ("destroy", "called while the gui exists");
+        editorEmbedding.reset();
+    }
+
     processor.reset();
 }
 
@@ -203,6 +210,7 @@ bool PluginAdapter::init()
     hostExtensions.presetLoad = hostExtension<clap_host_preset_load_t> (CLAP_EXT_PRESET_LOAD, CLAP_EXT_PRESET_LOAD_COMPAT);
     hostExtensions.timerSupport = hostExtension<clap_host_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
     hostExtensions.posixFd = hostExtension<clap_host_posix_fd_support_t> (CLAP_EXT_POSIX_FD_SUPPORT);
+    hostExtensions.gui = hostExtension<clap_host_gui_t> (CLAP_EXT_GUI);
 
     readTrackInfo();
 

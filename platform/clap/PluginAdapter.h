@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clap/EditorEmbedding.h"
 #include "platform/clap/GuiSupport.h"
 #include "platform/clap/MessageLoop.h"
 #include "platform/clap/NoteEventTranslator.h"
@@ -49,6 +50,9 @@ public:
     juce::AudioProcessor& getProcessor() const noexcept { return *processor; }
     const ParameterMap& getParameterMap() const noexcept { return parameterMap; }
 
+    /** The open editor's embedding, or null while the host has created no gui. */
+    EditorEmbedding* getEditorEmbedding() const noexcept { return editorEmbedding.get(); }
+
     /** The adapter behind a plug-in record, or null (with a misuse line) when there is none. */
     static PluginAdapter* from (const clap_plugin_t* plugin, const char* call);
 
@@ -91,9 +95,28 @@ protected:
     virtual bool remoteControlsGet (uint32_t pageIndex, clap_remote_controls_page_t* page);
     virtual bool presetLoadFromLocation (uint32_t locationKind, const char* location, const char* loadKey);
 
+    // "clap.gui": the processor's editor embedded into an X11 window of the host's
+    // (PluginAdapterGui.cpp). Offered only when the processor has an editor.
+    virtual bool guiIsApiSupported (const char* api, bool isFloating);
+    virtual bool guiGetPreferredApi (const char** api, bool* isFloating);
+    virtual bool guiCreate (const char* api, bool isFloating);
+    virtual void guiDestroy();
+    virtual bool guiSetScale (double scale);
+    virtual bool guiGetSize (uint32_t* width, uint32_t* height);
+    virtual bool guiCanResize();
+    virtual bool guiGetResizeHints (clap_gui_resize_hints_t* hints);
+    virtual bool guiAdjustSize (uint32_t* width, uint32_t* height);
+    virtual bool guiSetSize (uint32_t width, uint32_t height);
+    virtual bool guiSetParent (const clap_window_t* window);
+    virtual bool guiSetTransient (const clap_window_t* window);
+    virtual void guiSuggestTitle (const char* title);
+    virtual bool guiShow();
+    virtual bool guiHide();
+
 private:
     friend struct LifeCycleCalls;
     friend struct ExtensionCalls;
+    friend struct GuiCalls;
 
     /** Misuse found on the audio thread, reported later from the main thread. */
     enum class AudioMisuse : uint32_t
@@ -128,6 +151,12 @@ private:
     void readTrackInfo();
     void requestFlush() noexcept;
 
+    // The gui's record, and the embedding behind a gui call (null, with a misuse line, before
+    // create).
+    static const clap_plugin_gui_t* guiRecord();
+    EditorEmbedding* embeddingFor (const char* call);
+    bool requestHostResize (EditorSize size);
+
     // Parameters.
     void applyParamValue (const clap_event_param_value_t& event) noexcept;
     void applyParamEvents (const clap_input_events_t* in) noexcept;
@@ -161,6 +190,7 @@ private:
     std::unique_ptr<juce::AudioProcessor> processor;
     ProcessorCapabilities* const capabilities;
     ParameterMap parameterMap;
+    std::unique_ptr<EditorEmbedding> editorEmbedding; // destroyed before the processor
 
     struct HostExtensions
     {
@@ -169,6 +199,7 @@ private:
         const clap_host_preset_load_t* presetLoad = nullptr;
         const clap_host_timer_support_t* timerSupport = nullptr;
         const clap_host_posix_fd_support_t* posixFd = nullptr;
+        const clap_host_gui_t* gui = nullptr;
     } hostExtensions;
 
     bool initialised = false;

@@ -149,6 +149,7 @@ const void* PluginAdapter::extension (const char* id)
         { CLAP_EXT_REMOTE_CONTROLS_COMPAT, &ExtensionCalls::remoteControls, remoteControls },
         { CLAP_EXT_PRESET_LOAD, &ExtensionCalls::presetLoad, presetLoad },
         { CLAP_EXT_PRESET_LOAD_COMPAT, &ExtensionCalls::presetLoad, presetLoad },
+        { CLAP_EXT_GUI, guiRecord(), processor->hasEditor() },
     };
 
     for (const auto& extension : extensions)

@@ -52,6 +52,12 @@ std::string testSinePath()
     return host.substr (0, host.rfind ('/') + 1) + "fixtures/ombrex_test_sine.clap";
 }
 
+std::string testEditorPath()
+{
+    const std::string host = hostPath();
+    return host.substr (0, host.rfind ('/') + 1) + "fixtures/ombrex_test_editor.clap";
+}
+
 CommandResult runHost (const std::vector<std::string>& args)
 {
     return runCommand (shellQuote (hostPath()) + joinQuoted (args));

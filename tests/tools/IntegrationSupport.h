@@ -14,10 +14,12 @@ namespace ombrex::test
 /** A word that the shell passes through unchanged. */
 std::string shellQuote (const std::string& word);
 
-/** The built plug-in, the test host, and the small sine plug-in built beside the host. */
+/** The built plug-in, the test host, and the small sine plug-in and the silent instrument
+    with a resizable editor built beside the host. */
 std::string ombrexPath();
 std::string hostPath();
 std::string testSinePath();
+std::string testEditorPath();
 
 /** Runs build/tools/ombrex-host with these arguments. */
 CommandResult runHost (const std::vector<std::string>& args);

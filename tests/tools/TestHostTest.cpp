@@ -59,6 +59,12 @@ TEST_F (TestHost, RefusesBadCommandLinesWithUsage)
         { { "render", testSinePath(), "--out", wav, "--phrase", "waltz" }, "unknown phrase" },
         { { "info", testSinePath(), "--block", "64" }, "not an option of info" },
         { { "index", testSinePath(), "--id", "x" }, "not an option of index" },
+        { { "gui", testSinePath(), "--size", "12" }, "not a size like 1200x554" },
+        { { "gui", testSinePath(), "--size", "0x10" }, "not a size like 1200x554" },
+        { { "gui", testSinePath(), "--drag", "1" }, "not an offset like -300,-100" },
+        { { "gui", testSinePath(), "--resize-requests", "maybe" }, "use accept or refuse" },
+        { { "gui", testSinePath(), "--host-loop", "2" }, "use yes or no" },
+        { { "gui", testSinePath(), "--out", wav }, "not an option of gui" },
     };
     for (const auto& c : cases)
     {
@@ -88,6 +94,7 @@ TEST_F (TestHost, FailsClearlyWhenThePluginOrAFileFails)
         { { "render", testSinePath(), "--out", wav, "--preset", notAPreset }, "not a test preset" },
         { { "state", testSinePath(), "--load", folder + "/missing.state" }, "cannot open" },
         { { "render", testSinePath(), "--out", folder + "/no/such/folder/x.wav" }, "cannot open" },
+        { { "gui", testSinePath() }, "the plug-in offers no clap.gui" },
     };
     for (const auto& c : cases)
     {

@@ -108,6 +108,78 @@ const std::map<std::string, Setter>& stateOptions()
     return table;
 }
 
+bool toSize (const std::string& text, uint32_t& width, uint32_t& height)
+{
+    const auto x = text.find ('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || ! toInt (text.substr (0, x), 1, 1 << 15, w) || ! toInt (text.substr (x + 1), 1, 1 << 15, h))
+        return false;
+    width = uint32_t (w);
+    height = uint32_t (h);
+    return true;
+}
+
+bool toOffset (const std::string& text, int& dx, int& dy)
+{
+    const auto comma = text.find (',');
+    return comma != std::string::npos && toInt (text.substr (0, comma), -(1 << 15), 1 << 15, dx)
+           && toInt (text.substr (comma + 1), -(1 << 15), 1 << 15, dy);
+}
+
+bool toYesNo (const std::string& text, const char* yes, const char* no, bool& out)
+{
+    if (text != yes && text != no)
+        return false;
+    out = text == yes;
+    return true;
+}
+
+const std::map<std::string, Setter>& guiOptions()
+{
+    using Step = Options::GuiStep;
+    static const std::map<std::string, Setter> table {
+        { "--size", [] (Options& o, const std::string& v) {
+              Step step;
+              if (! toSize (v, step.width, step.height))
+                  return bad ("--size", v, "not a size like 1200x554");
+              o.guiSteps.push_back (step);
+              return std::string();
+          } },
+        { "--png", [] (Options& o, const std::string& v) {
+              Step step;
+              step.kind = Step::Kind::png;
+              step.path = v;
+              o.guiSteps.push_back (step);
+              return std::string();
+          } },
+        { "--drag", [] (Options& o, const std::string& v) {
+              Step step;
+              step.kind = Step::Kind::drag;
+              if (! toOffset (v, step.dx, step.dy))
+                  return bad ("--drag", v, "not an offset like -300,-100");
+              o.guiSteps.push_back (step);
+              return std::string();
+          } },
+        { "--seconds", [] (Options& o, const std::string& v) {
+              return toPositive (v, 600.0, o.guiSeconds) ? std::string() : bad ("--seconds", v, "not a length");
+          } },
+        { "--opens", [] (Options& o, const std::string& v) {
+              return toInt (v, 1, 100, o.opens) ? std::string() : bad ("--opens", v, "not a count");
+          } },
+        { "--instances", [] (Options& o, const std::string& v) {
+              return toInt (v, 1, 16, o.instances) ? std::string() : bad ("--instances", v, "not a count");
+          } },
+        { "--resize-requests", [] (Options& o, const std::string& v) {
+              return toYesNo (v, "accept", "refuse", o.acceptResize) ? std::string()
+                                                                      : bad ("--resize-requests", v, "use accept or refuse");
+          } },
+        { "--host-loop", [] (Options& o, const std::string& v) {
+              return toYesNo (v, "yes", "no", o.hostLoop) ? std::string() : bad ("--host-loop", v, "use yes or no");
+          } },
+    };
+    return table;
+}
+
 const std::map<std::string, Setter>& noOptions()
 {
     static const std::map<std::string, Setter> table;
@@ -135,7 +207,8 @@ ParsedCommandLine parseCommandLine (const std::vector<std::string>& args)
         commands { { "info", { Options::Command::info, &noOptions } },
                    { "render", { Options::Command::render, &renderOptions } },
                    { "state", { Options::Command::state, &stateOptions } },
-                   { "index", { Options::Command::index, &noOptions } } };
+                   { "index", { Options::Command::index, &noOptions } },
+                   { "gui", { Options::Command::gui, &guiOptions } } };
     const auto command = commands.find (args[0]);
     if (command == commands.end())
     {
@@ -216,6 +289,21 @@ A small CLAP host for checking and listening to a plug-in.
   index <plugin.clap>
       Acts as a preset indexer: lists the preset providers, their file types and
       locations, and the metadata of every preset file found there.
+
+  gui <plugin.clap> [options]
+      Opens the editor in an X11 window of this host (DISPLAY; run under xvfb-run when
+      there is no display), runs the host's loop (timers and file descriptors), then
+      does the steps in the order given, and closes it again.
+      --size WxH           ask for a size (adjust_size, then set_size and the window)
+      --png FILE           write what the window shows as a PNG picture
+      --drag DX,DY         drag the editor's resize corner by this many pixels
+      --seconds S          how long the loop runs after opening and after each step (0.5)
+      --opens N            open and close the window N times (1)
+      --instances N        open that many instances' windows at once; the steps go to
+                           the first (1)
+      --resize-requests R  accept or refuse the editor's own resize requests (accept)
+      --host-loop L        yes: offer timer and fd support; no: offer neither (yes)
+      Repeatable, in order: --size, --png, --drag.
 
 Exit status: 0 on success, 1 when the plug-in or a file fails, 2 on a usage error.
 )";

@@ -11,7 +11,7 @@ namespace ombrex::host
 /** Everything one run of the test host was asked to do, as parsed from its arguments. */
 struct Options
 {
-    enum class Command { info, render, state, index };
+    enum class Command { info, render, state, index, gui };
     Command command = Command::info;
     std::string pluginPath;
     std::string pluginId; // empty: the factory's first plug-in
@@ -31,6 +31,21 @@ struct Options
     std::string preset;
     std::string stateIn;
     std::string stateOut;
+
+    // gui: what to do with the first instance's open window, in order
+    struct GuiStep
+    {
+        enum class Kind { size, png, drag };
+        Kind kind = Kind::size;
+        uint32_t width = 0, height = 0; // size
+        int dx = 0, dy = 0;             // drag
+        std::string path;               // png
+    };
+    std::vector<GuiStep> guiSteps;
+    double guiSeconds = 0.5; // the host's loop runs this long after opening and after each step
+    int opens = 1;
+    bool acceptResize = true;
+    bool hostLoop = true;
 };
 
 /** Parses the arguments after the program name. On failure `error` says why and the

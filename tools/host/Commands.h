@@ -9,6 +9,7 @@ int runInfo (const Options& options);
 int runRender (const Options& options);
 int runState (const Options& options);
 int runIndex (const Options& options);
+int runGui (const Options& options);
 
 /** Prints every parameter's id, name and current value with its text ("value" records). */
 class PluginInstance;

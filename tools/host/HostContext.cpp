@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <utility>
 
 namespace ombrex::host
 {
@@ -133,6 +134,18 @@ HostContext::HostContext() : mainThread (std::this_thread::get_id())
         std::fflush (stdout);
     };
 
+    guiExt.resize_hints_changed = [] (const clap_host_t*) {};
+    guiExt.request_resize = [] (const clap_host_t* h, uint32_t width, uint32_t height) {
+        auto& self = from (h);
+        const bool accepted = self.acceptsResize.load();
+        const std::lock_guard<std::mutex> lock (self.resizeLock);
+        self.resizeRequest = ResizeRequest { width, height, accepted };
+        return accepted;
+    };
+    guiExt.request_show = [] (const clap_host_t*) { return false; };
+    guiExt.request_hide = [] (const clap_host_t*) { return false; };
+    guiExt.closed = [] (const clap_host_t* h, bool) { from (h).onMainThread ("gui.closed"); };
+
     audioPortsExt.is_rescan_flag_supported = [] (const clap_host_t*, uint32_t) { return false; };
     audioPortsExt.rescan = [] (const clap_host_t* h, uint32_t) { from (h).onMainThread ("audio-ports.rescan"); };
     notePortsExt.supported_dialects = [] (const clap_host_t*) -> uint32_t {
@@ -161,8 +174,9 @@ const void* HostContext::getExtension (const clap_host_t* h, const char* id)
         { CLAP_EXT_PARAMS, &self.paramsExt },
         { CLAP_EXT_STATE, &self.stateExt },
         { CLAP_EXT_LATENCY, &self.latencyExt },
-        { CLAP_EXT_TIMER_SUPPORT, &self.timerExt },
-        { CLAP_EXT_POSIX_FD_SUPPORT, &self.fdExt },
+        { CLAP_EXT_TIMER_SUPPORT, self.offersLoopSupport ? &self.timerExt : nullptr },
+        { CLAP_EXT_POSIX_FD_SUPPORT, self.offersLoopSupport ? &self.fdExt : nullptr },
+        { CLAP_EXT_GUI, &self.guiExt },
         { CLAP_EXT_TRACK_INFO, &self.trackInfoExt },
         { CLAP_EXT_TRACK_INFO_COMPAT, &self.trackInfoExt },
         { CLAP_EXT_PRESET_LOAD, &self.presetLoadExt },
@@ -185,6 +199,12 @@ bool HostContext::onMainThread (const char* call)
     ++violations;
     say ("ombrex-host: warning: the plug-in called %s off the main thread\n", call);
     return false;
+}
+
+std::optional<HostContext::ResizeRequest> HostContext::takeResizeRequest()
+{
+    const std::lock_guard<std::mutex> lock (resizeLock);
+    return std::exchange (resizeRequest, std::nullopt);
 }
 
 void HostContext::attach (const clap_plugin_t* p)

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,8 +13,8 @@
 namespace ombrex::host
 {
 /** The host record a plug-in instance is created with, and the services behind it: log,
-    thread-check, params, state, latency, timer-support, posix-fd-support, track-info and
-    preset-load. Calls the plug-in makes on the wrong thread are reported as warnings.
+    thread-check, params, state, latency, timer-support, posix-fd-support, track-info,
+    preset-load and gui. Calls the plug-in makes on the wrong thread are reported as warnings.
     The main thread is the one that constructs the context. */
 class HostContext
 {
@@ -30,6 +32,22 @@ public:
     void detach();
 
     void setAudioThread (std::thread::id id) noexcept { audioThread = id; }
+
+    /** Whether the record offers timer-support and posix-fd-support, so that the plug-in can
+        run its loop on this host's main thread; set before the instance is created. */
+    void setOffersLoopSupport (bool offer) noexcept { offersLoopSupport = offer; }
+
+    /** The answer to the editor's "clap.gui" request_resize; accepted by default. */
+    void setAcceptsResizeRequests (bool accept) noexcept { acceptsResize = accept; }
+
+    /** The last size the editor asked for since the last call (any thread may ask). */
+    struct ResizeRequest
+    {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        bool accepted = false;
+    };
+    std::optional<ResizeRequest> takeResizeRequest();
 
     /** One turn of the main loop: fires due timers, polls the registered file descriptors
         without waiting, and runs a requested main-thread callback. */
@@ -78,6 +96,10 @@ private:
     clap_id nextTimerId = 1;
     std::vector<WatchedFd> fds;
     PresetLoadReport presetReport;
+    bool offersLoopSupport = true;
+    std::atomic<bool> acceptsResize { true };
+    std::mutex resizeLock;
+    std::optional<ResizeRequest> resizeRequest;
 
     // The extension records, each filled with this class's static entry points.
     clap_host_log_t logExt {};
@@ -92,5 +114,6 @@ private:
     clap_host_audio_ports_t audioPortsExt {};
     clap_host_note_ports_t notePortsExt {};
     clap_host_remote_controls_t remoteControlsExt {};
+    clap_host_gui_t guiExt {};
 };
 } // namespace ombrex::host

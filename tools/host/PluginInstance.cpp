@@ -123,6 +123,15 @@ const clap_plugin_remote_controls_t* PluginInstance::remoteControls() const
                                                      [] (const clap_plugin_remote_controls_t& r) { return r.count && r.get; });
 }
 
+const clap_plugin_gui_t* PluginInstance::gui() const
+{
+    return extension<clap_plugin_gui_t> (CLAP_EXT_GUI, nullptr, [] (const clap_plugin_gui_t& r) {
+        return r.is_api_supported && r.get_preferred_api && r.create && r.destroy && r.set_scale && r.get_size
+               && r.can_resize && r.get_resize_hints && r.adjust_size && r.set_size && r.set_parent
+               && r.set_transient && r.suggest_title && r.show && r.hide;
+    });
+}
+
 bool PluginInstance::parameterInfos (std::vector<clap_param_info_t>& out, std::string& error) const
 {
     out.clear();

@@ -47,6 +47,7 @@ public:
     const clap_plugin_state_t* state() const;
     const clap_plugin_preset_load_t* presetLoad() const;
     const clap_plugin_remote_controls_t* remoteControls() const;
+    const clap_plugin_gui_t* gui() const;
 
     /** Every parameter's info; false with `error` set when the plug-in fails to give one. */
     bool parameterInfos (std::vector<clap_param_info_t>& out, std::string& error) const;
@@ -70,6 +71,8 @@ public:
 
     /** Main-loop turns between blocks and at the end. */
     void idle() { host.runMainLoopOnce(); }
+
+    HostContext& hostContext() const noexcept { return host; }
 
 private:
     PluginInstance (const clap_plugin_t* plugin, HostContext& host, AudioThread& audio);

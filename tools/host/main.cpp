@@ -25,6 +25,7 @@ int main (int argc, char** argv)
         case Options::Command::render: return runRender (parsed.options);
         case Options::Command::state: return runState (parsed.options);
         case Options::Command::index: return runIndex (parsed.options);
+        case Options::Command::gui: return runGui (parsed.options);
     }
     return 2;
 }

@@ -1,5 +1,7 @@
 #include "tests/platform/clap/ClapFixtures.h"
 
+#include <poll.h>
+
 namespace ombrex::test
 {
 namespace
@@ -34,6 +36,19 @@ namespace
         { FakeHost::of (h).presetLoadReports.push_back (std::string ("loaded:") + (location ? location : "")); },
     };
 
+    const clap_host_gui_t hostGui {
+        [] (const clap_host_t*) {},
+        [] (const clap_host_t* h, uint32_t width, uint32_t height)
+        {
+            auto& fake = FakeHost::of (h);
+            fake.resizeRequests.emplace_back (width, height);
+            return fake.acceptResize;
+        },
+        [] (const clap_host_t*) { return false; },
+        [] (const clap_host_t*) { return false; },
+        [] (const clap_host_t*, bool) {},
+    };
+
     const void* hostGetExtension (const clap_host_t* h, const char* id)
     {
         auto& fake = FakeHost::of (h);
@@ -46,6 +61,8 @@ namespace
             return &hostFds;
         if (fake.offerPresetLoad && std::strcmp (id, CLAP_EXT_PRESET_LOAD) == 0)
             return &hostPresetLoad;
+        if (fake.offerGui && std::strcmp (id, CLAP_EXT_GUI) == 0)
+            return &hostGui;
         return nullptr;
     }
 
@@ -165,6 +182,40 @@ void Instance::destroy()
         plugin->destroy (plugin);
 
     plugin = nullptr;
+}
+
+ResizableTestEditor* Instance::editor() const
+{
+    auto* embedding = adapter().getEditorEmbedding();
+    return embedding != nullptr ? dynamic_cast<ResizableTestEditor*> (&embedding->getEditor()) : nullptr;
+}
+
+void Instance::pumpLoop (FakeHost& host, int milliseconds) const
+{
+    const auto* timer = ext<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
+    const auto* fd = ext<clap_plugin_posix_fd_support_t> (CLAP_EXT_POSIX_FD_SUPPORT);
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        for (const auto id : std::set<clap_id> (host.timers))
+            timer->on_timer (plugin, id);
+
+        std::vector<pollfd> ready;
+        for (const auto registered : host.fds)
+            ready.push_back ({ registered, POLLIN, 0 });
+
+        if (! ready.empty() && ::poll (ready.data(), (nfds_t) ready.size(), 1) > 0)
+        {
+            for (const auto& p : ready)
+                if (p.revents != 0 && host.fds.count (p.fd) != 0)
+                    fd->on_fd (plugin, p.fd, CLAP_POSIX_FD_READ);
+        }
+        else
+        {
+            juce::Thread::sleep (1);
+        }
+    }
 }
 
 void Instance::start (double rate, uint32_t maxFrames)

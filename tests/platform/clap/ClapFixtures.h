@@ -7,6 +7,7 @@
 #include "platform/clap/PluginAdapter.h"
 #include "platform/clap/ProcessorCapabilities.h"
 #include "platform/clap/abi/Clap.h"
+#include "tools/fixtures/ResizableTestEditor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -175,12 +176,23 @@ public:
     }
 };
 
+/** The sine processor with the resizable test editor. */
+class EditorSineProcessor : public SineProcessor
+{
+public:
+    juce::AudioProcessorEditor* createEditor() override { return new ResizableTestEditor (*this); }
+    bool hasEditor() const override { return true; }
+};
+
 /** A CLAP host record whose extensions can be switched off, recording what the plug-in asks. */
 struct FakeHost
 {
     bool offerParams = true;
     bool offerLoopDriving = false;
     bool offerPresetLoad = true;
+    bool offerGui = true;
+    bool acceptResize = true;
+    std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
 
     int flushRequests = 0;
     int callbackRequests = 0;
@@ -249,6 +261,14 @@ struct Instance
 
     template <typename Extension>
     const Extension* ext (const char* id) const { return static_cast<const Extension*> (plugin->get_extension (plugin, id)); }
+
+    /** The editor the adapter shows, or null while no gui exists. */
+    ResizableTestEditor* editor() const;
+
+    /** Turns the host's side of the loop for a while, as a host's main thread would: the
+        loop's timer and every ready descriptor (when the host drives the loop), else only
+        time for our own message thread. */
+    void pumpLoop (FakeHost& host, int milliseconds) const;
 
     /** init + activate + start_processing. */
     void start (double rate = 48000.0, uint32_t maxFrames = 512);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "editor/game/WraithKeys.h"
+
+#include <memory>
+
+/** Where the game reads which arrow keys are down at the moment of a tick, independent of
+    key-press events and of which window holds the keyboard focus. */
+class WraithKeySource
+{
+public:
+    virtual ~WraithKeySource() = default;
+    virtual WraithArrows pollArrows() = 0;
+};
+
+/** The X11 key state of the game's own display connection when the display can be opened,
+    otherwise JUCE's key state (which only knows keys pressed on the plug-in's windows). */
+std::unique_ptr<WraithKeySource> makeWraithKeySource();

@@ -1,0 +1,29 @@
+#pragma once
+
+/** The arrow keys held at one poll of the key state. */
+struct WraithArrows
+{
+    bool up = false;
+    bool down = false;
+    bool left = false;
+    bool right = false;
+};
+
+/** What one timer tick of the game gets from the keyboard: the arrows held at that moment
+    (steering works whatever holds the keyboard focus), and whether Space or Escape was pressed
+    on the focused game since the previous tick. */
+struct WraithKeys
+{
+    WraithArrows arrows;
+    bool spacePressed = false;
+    bool escapePressed = false;
+};
+
+/** The kinds of key press the game tells apart when it decides whether to consume one. */
+enum class WraithKey
+{
+    space,
+    escape,
+    arrow,
+    other
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "editor/game/WraithKeySource.h"
+
+#include <memory>
+
+/** The arrows from the X server's keyboard state (XQueryKeymap), which sees keys held
+    whichever window has the focus. It opens a display connection of its own, so it never
+    contends with JUCE's, and loads libX11 at run time as JUCE does, so the plug-in needs no
+    link to it. Message thread only. */
+class X11WraithKeySource final : public WraithKeySource
+{
+public:
+    /** Connects to the named display, or to $DISPLAY when it is null. */
+    explicit X11WraithKeySource (const char* displayName = nullptr);
+    ~X11WraithKeySource() override;
+
+    /** False when libX11 or the display could not be opened: every poll then reads no keys. */
+    bool isConnected() const noexcept;
+
+    WraithArrows pollArrows() override;
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connection;
+};

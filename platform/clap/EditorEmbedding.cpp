@@ -1,0 +1,169 @@
+#include "platform/clap/EditorEmbedding.h"
+
+#include <cstdint>
+
+namespace vl::clap
+{
+/** The component that becomes the host window's child: opaque, so that its X window has the
+    host window's depth, and always the editor's size. */
+class EditorEmbedding::Frame final : public juce::Component
+{
+public:
+    explicit Frame (EditorEmbedding& ownerIn) : owner (ownerIn) { setOpaque (true); }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+    void childBoundsChanged (juce::Component*) override { owner.editorChangedItsSize(); }
+
+private:
+    EditorEmbedding& owner;
+};
+
+std::unique_ptr<EditorEmbedding> EditorEmbedding::create (juce::AudioProcessor& processor, ResizeRequest requestResize)
+{
+    auto* editor = processor.createEditorIfNeeded();
+
+    if (editor == nullptr)
+        return nullptr;
+
+    return std::unique_ptr<EditorEmbedding> (new EditorEmbedding (processor, editor, std::move (requestResize)));
+}
+
+EditorEmbedding::EditorEmbedding (juce::AudioProcessor& processorIn, juce::AudioProcessorEditor* editorIn,
+                                  ResizeRequest requestResizeIn)
+    : processor (processorIn),
+      frame (std::make_unique<Frame> (*this)),
+      editor (editorIn),
+      requestResize (std::move (requestResizeIn))
+{
+    const juce::ScopedValueSetter<bool> settingUp (applying, true);
+    editor->setTopLeftPosition (0, 0);
+    frame->addAndMakeVisible (*editor);
+    agreedSize = editorSize();
+    frame->setSize (editor->getWidth(), editor->getHeight());
+}
+
+EditorEmbedding::~EditorEmbedding()
+{
+    applying = true;
+    juce::PopupMenu::dismissAllActiveMenus();
+    frame->removeChildComponent (editor.get());
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+    frame.reset();
+}
+
+//==============================================================================
+EditorSize EditorEmbedding::editorSize() const
+{
+    return { (uint32_t) juce::jmax (0, editor->getWidth()), (uint32_t) juce::jmax (0, editor->getHeight()) };
+}
+
+double EditorEmbedding::scale() const
+{
+    if (auto* peer = frame->getPeer())
+        return peer->getPlatformScaleFactor();
+
+    auto& desktop = juce::Desktop::getInstance();
+
+    if (auto* display = desktop.getDisplays().getPrimaryDisplay())
+        return display->scale / desktop.getGlobalScaleFactor();
+
+    return 1.0;
+}
+
+EditorSize EditorEmbedding::size() const
+{
+    return toPhysical (editorSize(), scale());
+}
+
+bool EditorEmbedding::canResize() const
+{
+    return editor->isResizable();
+}
+
+EditorSizeLimits EditorEmbedding::limits() const
+{
+    return limitsOf (editor->getConstrainer());
+}
+
+EditorSize EditorEmbedding::adjust (EditorSize request) const
+{
+    if (! canResize())
+        return size();
+
+    const auto s = scale();
+    return toPhysical (constrainPhysicalRequest (limits(), s, request), s);
+}
+
+bool EditorEmbedding::setSize (EditorSize request)
+{
+    if (! canResize())
+        return request == size();
+
+    const auto s = scale();
+    const auto logical = constrainPhysicalRequest (limits(), s, request);
+    apply (logical);
+    agreedSize = editorSize();
+    return toPhysical (logical, s) == request;
+}
+
+void EditorEmbedding::apply (EditorSize logical)
+{
+    const juce::ScopedValueSetter<bool> hostSetsTheSize (applying, true);
+    editor->setBounds (0, 0, (int) logical.width, (int) logical.height);
+    frame->setSize (editor->getWidth(), editor->getHeight());
+}
+
+void EditorEmbedding::editorChangedItsSize()
+{
+    if (applying)
+        return;
+
+    const auto wanted = editorSize();
+
+    if (wanted == agreedSize)
+        return;
+
+    // The host may set a size of its own while it answers.
+    if (requestResize != nullptr && requestResize (toPhysical (wanted, scale())))
+    {
+        agreedSize = editorSize();
+        const juce::ScopedValueSetter<bool> following (applying, true);
+        frame->setSize (editor->getWidth(), editor->getHeight());
+        return;
+    }
+
+    apply (agreedSize);
+}
+
+//==============================================================================
+bool EditorEmbedding::windowSystemAvailable()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+bool EditorEmbedding::setParent (unsigned long x11Window)
+{
+    if (x11Window == 0 || ! windowSystemAvailable())
+        return false;
+
+    // A new parent needs a new native window.
+    if (frame->isOnDesktop())
+        frame->removeFromDesktop();
+
+    frame->setTopLeftPosition (0, 0);
+    frame->addToDesktop (0, reinterpret_cast<void*> (static_cast<uintptr_t> (x11Window)));
+    return isEmbedded();
+}
+
+bool EditorEmbedding::isEmbedded() const
+{
+    auto* peer = frame->getPeer();
+    return peer != nullptr && peer->getNativeHandle() != nullptr;
+}
+
+void EditorEmbedding::setVisible (bool shouldBeVisible)
+{
+    frame->setVisible (shouldBeVisible);
+}
+} // namespace vl::clap

@@ -1,0 +1,63 @@
+#include "tests/editor/EditorFixture.h"
+
+namespace ombrex::test
+{
+EditorFixture::EditorFixture()
+    : processor (std::make_unique<OmbrexAudioProcessor>()),
+      shared (std::make_unique<SharedInterface> (*processor, processor->valueTreeState))
+{
+    clearUndo();
+}
+
+EditorFixture::~EditorFixture()
+{
+    shared.reset();
+    processor.reset();
+}
+
+juce::RangedAudioParameter& EditorFixture::parameter (NumericalParamID id) const
+{
+    return *processor->valueTreeState.getParameter (parameterIdString (id));
+}
+
+float EditorFixture::valueOf (NumericalParamID id) const
+{
+    auto& p = parameter (id);
+    return p.convertFrom0to1 (p.getValue());
+}
+
+void EditorFixture::clearUndo()
+{
+    processor->valueTreeState.copyState();
+    processor->undoManager.clearUndoHistory();
+}
+
+int EditorFixture::undoSteps()
+{
+    processor->valueTreeState.copyState();
+    return processor->undoManager.getUndoDescriptions().size();
+}
+
+juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &component, &component, now, position, now, 1, false };
+}
+
+juce::Image snapshotOf (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+}
+
+bool near (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+}
+
+bool showsColour (juce::Colour pixel, juce::Colour b, int tolerance)
+{
+    return pixel.getAlpha() > 96 && near (pixel.withAlpha ((juce::uint8) 255), b.withAlpha ((juce::uint8) 255), tolerance);
+}
+} // namespace ombrex::test

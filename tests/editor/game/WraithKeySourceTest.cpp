@@ -1,0 +1,151 @@
+// The arrows are read from the X server's keyboard state, whichever window has the focus.
+// The test runs an X server of its own (Xvfb) and presses keys on it through XTEST: no window
+// exists at all, so nothing could hold the focus.
+#include "editor/game/JuceWraithKeySource.h"
+#include "editor/game/X11WraithKeySource.h"
+
+#include <gtest/gtest.h>
+
+// After GoogleTest: Xlib's macros (None, True, ...) would clash with its names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+/** An Xvfb of the test's own, on a display number it picks itself. */
+class OwnXServer
+{
+public:
+    OwnXServer()
+    {
+        if (std::string (OMBREX_XVFB).empty())
+            return;
+        int fds[2];
+        if (pipe (fds) != 0)
+            return;
+        pid = fork();
+        if (pid == 0)
+        {
+            close (fds[0]);
+            const std::string fd = std::to_string (fds[1]);
+            execl (OMBREX_XVFB, OMBREX_XVFB, "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "64x64x24",
+                   static_cast<char*> (nullptr));
+            _exit (127);
+        }
+        close (fds[1]);
+        std::string number;
+        pollfd p { fds[0], POLLIN, 0 };
+        char c;
+        while (pid > 0 && poll (&p, 1, 10000) > 0 && read (fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close (fds[0]);
+        if (! number.empty())
+            name = ":" + number;
+    }
+
+    ~OwnXServer()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGTERM);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+
+    std::string name; // empty when no server runs
+
+private:
+    pid_t pid = -1;
+};
+
+/** The test's own client, which presses and releases keys on the server. */
+struct Keyboard
+{
+    explicit Keyboard (const std::string& name) : display (XOpenDisplay (name.c_str())) {}
+    ~Keyboard()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    void set (KeySym key, bool down)
+    {
+        XTestFakeKeyEvent (display, XKeysymToKeycode (display, key), down ? True : False, CurrentTime);
+        XSync (display, False);
+    }
+
+    Display* display;
+};
+
+bool sameArrows (WraithArrows a, WraithArrows b)
+{
+    return a.up == b.up && a.down == b.down && a.left == b.left && a.right == b.right;
+}
+} // namespace
+
+TEST (WraithKeySource, ReadsHeldArrowsFromTheXServerWithoutAnyWindow)
+{
+    OwnXServer server;
+    if (server.name.empty())
+        GTEST_SKIP() << "Xvfb is not installed or did not start";
+
+    Keyboard keyboard (server.name);
+    ASSERT_NE (keyboard.display, nullptr);
+    int event, error, major, minor;
+    if (! XTestQueryExtension (keyboard.display, &event, &error, &major, &minor))
+        GTEST_SKIP() << "the X server has no XTEST";
+
+    X11WraithKeySource source (server.name.c_str());
+    ASSERT_TRUE (source.isConnected());
+    EXPECT_TRUE (sameArrows (source.pollArrows(), {}));
+
+    struct Row
+    {
+        const char* name;
+        KeySym key;
+        bool down;
+        WraithArrows held;
+    };
+    const Row rows[] = {
+        { "up pressed", XK_Up, true, { true, false, false, false } },
+        { "left pressed too", XK_Left, true, { true, false, true, false } },
+        { "another key changes nothing", XK_a, true, { true, false, true, false } },
+        { "up released", XK_Up, false, { false, false, true, false } },
+        { "right pressed", XK_Right, true, { false, false, true, true } },
+        { "down pressed", XK_Down, true, { false, true, true, true } },
+        { "all released", XK_Left, false, { false, true, false, true } },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        keyboard.set (row.key, row.down);
+        EXPECT_TRUE (sameArrows (source.pollArrows(), row.held));
+    }
+    keyboard.set (XK_Right, false);
+    keyboard.set (XK_Down, false);
+    keyboard.set (XK_a, false);
+    EXPECT_TRUE (sameArrows (source.pollArrows(), {}));
+}
+
+TEST (WraithKeySource, WithoutADisplayReadsNoKeysAndTheFactoryFallsBackToJuce)
+{
+    X11WraithKeySource nowhere ("unix:9999.0");
+    EXPECT_FALSE (nowhere.isConnected());
+    EXPECT_TRUE (sameArrows (nowhere.pollArrows(), {}));
+
+    const char* saved = std::getenv ("DISPLAY");
+    const std::string display = saved != nullptr ? saved : "";
+    unsetenv ("DISPLAY");
+    const auto source = makeWraithKeySource();
+    if (! display.empty())
+        setenv ("DISPLAY", display.c_str(), 1);
+    EXPECT_NE (dynamic_cast<JuceWraithKeySource*> (source.get()), nullptr);
+}

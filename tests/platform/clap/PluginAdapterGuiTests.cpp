@@ -1,0 +1,430 @@
+// "clap.gui" through the plug-in record: what is offered, the editor's life, its sizes through
+// the constrainer, its own resizes asked of the host, and real windows in an X server of the
+// test's own, with our own message thread and with the host's loop.
+#include "tests/platform/clap/ClapFixtures.h"
+#include "tests/support/PrivateXServer.h"
+#include "tools/host/X11Host.h"
+
+#include <gtest/gtest.h>
+
+using namespace ombrex::test;
+
+namespace
+{
+const clap_plugin_gui_t* guiOf (const Instance& instance)
+{
+    return instance.ext<clap_plugin_gui_t> (CLAP_EXT_GUI);
+}
+
+struct Size
+{
+    uint32_t width = 0, height = 0;
+    bool operator== (const Size& o) const { return width == o.width && height == o.height; }
+};
+
+std::ostream& operator<< (std::ostream& out, const Size& s)
+{
+    return out << s.width << "x" << s.height;
+}
+
+Size sizeOf (const Instance& instance)
+{
+    Size s;
+    EXPECT_TRUE (guiOf (instance)->get_size (instance.plugin, &s.width, &s.height));
+    return s;
+}
+
+Size editorSize (const Instance& instance)
+{
+    return { (uint32_t) instance.editor()->getWidth(), (uint32_t) instance.editor()->getHeight() };
+}
+
+/** The editor changes its own size, as its resize corner does, with the message thread held. */
+void resizeFromTheEditor (const Instance& instance, int width, int height)
+{
+    const juce::MessageManagerLock messageThreadHeld;
+    auto* editor = instance.editor();
+    editor->getSizeLimits().setBoundsForComponent (editor, editor->getBounds().withSize (width, height), false, false,
+                                                   true, true);
+}
+
+/** One instance with an editor on a fake host, initialised; `hostDrivesLoop` chooses who
+    turns JUCE's loop. */
+std::unique_ptr<Instance> makeEditorInstance (FakeHost& host, bool hostDrivesLoop)
+{
+    host.offerLoopDriving = hostDrivesLoop;
+    auto instance = Instance::make<EditorSineProcessor> (host);
+    instance->plugin->init (instance->plugin);
+    return instance;
+}
+
+class PluginAdapterGui : public testing::TestWithParam<bool>
+{
+protected:
+    FakeHost host;
+    std::unique_ptr<Instance> instance = makeEditorInstance (host, GetParam());
+    const clap_plugin_gui_t* gui = guiOf (*instance);
+};
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (Loops, PluginAdapterGui, testing::Values (false, true),
+                          [] (const auto& info) { return info.param ? "HostLoop" : "OwnThread"; });
+
+TEST (PluginAdapterGuiOffer, OnlyAProcessorWithAnEditorOffersTheGui)
+{
+    FakeHost host;
+    auto plain = Instance::make (host);
+    plain->plugin->init (plain->plugin);
+    EXPECT_EQ (guiOf (*plain), nullptr);
+
+    auto withEditor = Instance::make<EditorSineProcessor> (host);
+    withEditor->plugin->init (withEditor->plugin);
+    EXPECT_NE (guiOf (*withEditor), nullptr);
+}
+
+TEST_P (PluginAdapterGui, OnlyEmbeddedX11WindowsAreSupported)
+{
+    ASSERT_NE (gui, nullptr);
+    const struct
+    {
+        const char* api;
+        bool floating;
+        bool supported;
+    } cases[] = {
+        { CLAP_WINDOW_API_X11, false, true },  { CLAP_WINDOW_API_X11, true, false },
+        { CLAP_WINDOW_API_WAYLAND, false, false }, { CLAP_WINDOW_API_WIN32, false, false },
+        { CLAP_WINDOW_API_COCOA, false, false }, { nullptr, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (gui->is_api_supported (instance->plugin, c.api, c.floating), c.supported) << (c.api ? c.api : "null");
+        if (! c.supported)
+            EXPECT_FALSE (gui->create (instance->plugin, c.api, c.floating)) << (c.api ? c.api : "null");
+    }
+
+    const char* api = nullptr;
+    bool floating = true;
+    ASSERT_TRUE (gui->get_preferred_api (instance->plugin, &api, &floating));
+    EXPECT_STREQ (api, CLAP_WINDOW_API_X11);
+    EXPECT_FALSE (floating);
+    EXPECT_EQ (ResizableTestEditor::liveCount(), 0);
+}
+
+TEST_P (PluginAdapterGui, CreateMakesTheEditorAndDestroyDeletesIt)
+{
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_TRUE (gui->create (instance->plugin, CLAP_WINDOW_API_X11, false));
+        EXPECT_EQ (ResizableTestEditor::liveCount(), 1);
+        EXPECT_EQ (instance->processor().getActiveEditor(), instance->editor());
+        gui->destroy (instance->plugin);
+        EXPECT_EQ (ResizableTestEditor::liveCount(), 0);
+        EXPECT_EQ (instance->processor().getActiveEditor(), nullptr);
+    }
+}
+
+TEST_P (PluginAdapterGui, CallsOutOfOrderGetAClearNo)
+{
+    uint32_t width = 0, height = 0;
+    clap_gui_resize_hints_t hints {};
+    clap_window_t window {};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = 1;
+    const struct
+    {
+        const char* name;
+        std::function<bool()> call;
+    } beforeCreate[] = {
+        { "gui get_size", [&] { return gui->get_size (instance->plugin, &width, &height); } },
+        { "gui can_resize", [&] { return gui->can_resize (instance->plugin); } },
+        { "gui get_resize_hints", [&] { return gui->get_resize_hints (instance->plugin, &hints); } },
+        { "gui adjust_size", [&] { return gui->adjust_size (instance->plugin, &width, &height); } },
+        { "gui set_size", [&] { return gui->set_size (instance->plugin, 800, 400); } },
+        { "gui set_parent", [&] { return gui->set_parent (instance->plugin, &window); } },
+        { "gui show", [&] { return gui->show (instance->plugin); } },
+        { "gui hide", [&] { return gui->hide (instance->plugin); } },
+        { "gui destroy", [&] { gui->destroy (instance->plugin); return false; } },
+    };
+    for (const auto& c : beforeCreate)
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE (c.call()) << c.name;
+        EXPECT_NE (testing::internal::GetCapturedStderr().find (std::string (c.name) + ": called before create"),
+                   std::string::npos)
+            << c.name;
+    }
+
+    ASSERT_TRUE (gui->create (instance->plugin, CLAP_WINDOW_API_X11, false));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE (gui->create (instance->plugin, CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE (gui->get_size (instance->plugin, nullptr, &height));
+    EXPECT_FALSE (gui->set_parent (instance->plugin, nullptr));
+    window.api = CLAP_WINDOW_API_WAYLAND;
+    EXPECT_FALSE (gui->set_parent (instance->plugin, &window));
+    const auto said = testing::internal::GetCapturedStderr();
+    for (const char* line : { "gui create: called while the gui exists", "gui get_size: null width or height",
+                              "gui set_parent: null window", "gui set_parent: not an X11 window" })
+        EXPECT_NE (said.find (line), std::string::npos) << line << "\n" << said;
+
+    // Floating windows' title and transient parent do not apply; the host's scale is not
+    // put on top of the display's.
+    EXPECT_FALSE (gui->set_transient (instance->plugin, &window));
+    gui->suggest_title (instance->plugin, "title");
+    EXPECT_FALSE (gui->set_scale (instance->plugin, 2.0));
+    EXPECT_EQ (sizeOf (*instance), (Size { 1200, 554 }));
+}
+
+TEST_P (PluginAdapterGui, DestroyingTheInstanceWithItsGuiOpenDeletesTheEditor)
+{
+    ASSERT_TRUE (gui->create (instance->plugin, CLAP_WINDOW_API_X11, false));
+    testing::internal::CaptureStderr();
+    instance->destroy();
+    EXPECT_NE (testing::internal::GetCapturedStderr().find ("destroy: called while the gui exists"), std::string::npos);
+    EXPECT_EQ (ResizableTestEditor::liveCount(), 0);
+}
+
+TEST_P (PluginAdapterGui, SizesGoThroughTheEditorsConstrainer)
+{
+    ASSERT_TRUE (gui->create (instance->plugin, CLAP_WINDOW_API_X11, false));
+    EXPECT_EQ (sizeOf (*instance), (Size { 1200, 554 }));
+    EXPECT_TRUE (gui->can_resize (instance->plugin));
+
+    clap_gui_resize_hints_t hints {};
+    ASSERT_TRUE (gui->get_resize_hints (instance->plugin, &hints));
+    EXPECT_TRUE (hints.can_resize_horizontally);
+    EXPECT_TRUE (hints.can_resize_vertically);
+    EXPECT_TRUE (hints.preserve_aspect_ratio);
+    EXPECT_EQ (hints.aspect_ratio_width, 2166847u);
+    EXPECT_EQ (hints.aspect_ratio_height, 1000000u);
+
+    const struct
+    {
+        Size request, adjusted;
+    } cases[] = {
+        { { 600, 277 }, { 600, 277 } },  { { 2000, 923 }, { 2000, 923 } }, { { 1200, 554 }, { 1200, 554 } },
+        { { 100, 50 }, { 600, 277 } },   { { 4000, 4000 }, { 2000, 923 } }, { { 1000, 1000 }, { 1000, 462 } },
+        { { 3000, 500 }, { 1083, 500 } }, { { 0, 0 }, { 600, 277 } },
+    };
+    for (const auto& c : cases)
+    {
+        Size adjusted = c.request;
+        ASSERT_TRUE (gui->adjust_size (instance->plugin, &adjusted.width, &adjusted.height));
+        EXPECT_EQ (adjusted, c.adjusted) << "adjust " << c.request;
+
+        // A request the editor cannot take exactly is answered false, and the editor takes
+        // the adjusted size.
+        EXPECT_EQ (gui->set_size (instance->plugin, c.request.width, c.request.height), c.request == c.adjusted)
+            << "set " << c.request;
+        EXPECT_EQ (sizeOf (*instance), c.adjusted) << "set " << c.request;
+        EXPECT_EQ (editorSize (*instance), c.adjusted) << "set " << c.request;
+    }
+    EXPECT_TRUE (host.resizeRequests.empty());
+}
+
+TEST_P (PluginAdapterGui, TheEditorsOwnResizesAskTheHost)
+{
+    ASSERT_TRUE (gui->create (instance->plugin, CLAP_WINDOW_API_X11, false));
+
+    host.acceptResize = true;
+    resizeFromTheEditor (*instance, 900, 500);
+    ASSERT_EQ (host.resizeRequests.size(), 1u);
+    const Size asked { host.resizeRequests[0].first, host.resizeRequests[0].second };
+    EXPECT_EQ (editorSize (*instance), asked);
+    EXPECT_EQ (sizeOf (*instance), asked);
+    EXPECT_NEAR (asked.width / 2.166847, asked.height, 1.0);
+
+    // A host that refuses keeps the editor at the size it agreed to.
+    host.acceptResize = false;
+    resizeFromTheEditor (*instance, 1500, 800);
+    EXPECT_EQ (host.resizeRequests.size(), 2u);
+    EXPECT_EQ (editorSize (*instance), asked);
+    EXPECT_EQ (sizeOf (*instance), asked);
+}
+
+TEST (PluginAdapterGuiHost, AHostThatCannotBeAskedKeepsTheEditorAtItsSize)
+{
+    FakeHost host;
+    host.offerGui = false;
+    auto instance = makeEditorInstance (host, true);
+    const auto* gui = guiOf (*instance);
+    ASSERT_TRUE (gui->create (instance->plugin, CLAP_WINDOW_API_X11, false));
+    resizeFromTheEditor (*instance, 900, 500);
+    EXPECT_EQ (editorSize (*instance), (Size { 1200, 554 }));
+    gui->destroy (instance->plugin);
+}
+
+TEST (PluginAdapterGuiHost, WithoutAnXDisplaySetParentSaysSo)
+{
+    // No X server listens on this display.
+    const char* display = std::getenv ("DISPLAY");
+    const std::string previous = display != nullptr ? display : "";
+    setenv ("DISPLAY", ":7391", 1);
+    FakeHost host;
+    auto instance = makeEditorInstance (host, true);
+    const auto* gui = guiOf (*instance);
+    ASSERT_TRUE (gui->create (instance->plugin, CLAP_WINDOW_API_X11, false));
+    clap_window_t window {};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = 0x200001;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE (gui->set_parent (instance->plugin, &window));
+    EXPECT_NE (testing::internal::GetCapturedStderr().find ("the editor cannot open: there is no X display"),
+               std::string::npos);
+    EXPECT_TRUE (gui->show (instance->plugin));
+    gui->destroy (instance->plugin);
+    instance->destroy();
+
+    if (previous.empty())
+        unsetenv ("DISPLAY");
+    else
+        setenv ("DISPLAY", previous.c_str(), 1);
+}
+
+//==============================================================================
+namespace
+{
+/** A real X server and the host's own connection to it; skips the test without Xvfb. */
+class PluginAdapterGuiWindow : public testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        const auto& server = privateXServer();
+        if (! server)
+            GTEST_SKIP() << "needs an X server for real windows: " << server.problem;
+        std::string error;
+        x = ombrex::host::X11Host::open (error);
+        ASSERT_NE (x, nullptr) << error;
+    }
+
+    /** Opens an instance's editor in a new window of the host's, as a host does. */
+    unsigned long open (const Instance& instance)
+    {
+        const auto* gui = guiOf (instance);
+        EXPECT_TRUE (gui->create (instance.plugin, CLAP_WINDOW_API_X11, false));
+        const auto size = sizeOf (instance);
+        const auto window = x->createWindow (size.width, size.height);
+        clap_window_t parent {};
+        parent.api = CLAP_WINDOW_API_X11;
+        parent.x11 = window;
+        EXPECT_TRUE (gui->set_parent (instance.plugin, &parent));
+        EXPECT_TRUE (gui->show (instance.plugin));
+        return window;
+    }
+
+    void close (const Instance& instance, unsigned long window)
+    {
+        const auto* gui = guiOf (instance);
+        EXPECT_TRUE (gui->hide (instance.plugin));
+        gui->destroy (instance.plugin);
+        x->destroy (window);
+    }
+
+    /** The one child of the host window, its size and whether it shows, after the loop ran. */
+    std::string childOf (unsigned long window)
+    {
+        x->sync();
+        const auto children = x->children (window);
+        if (children.size() != 1)
+            return std::to_string (children.size()) + " children";
+        const auto g = x->geometry (children[0]);
+        return g ? std::to_string (g->width) + "x" + std::to_string (g->height) + " at " + std::to_string (g->x) + ","
+                       + std::to_string (g->y) + (g->viewable ? " shown" : " hidden")
+                 : "gone";
+    }
+
+    uint32_t centreColour (unsigned long window)
+    {
+        x->sync();
+        ombrex::host::RgbImage image;
+        std::string error;
+        EXPECT_TRUE (x->capture (window, image, error)) << error;
+        return image.width > 0 ? image.at (image.width / 2, image.height / 2) : 0;
+    }
+
+    std::unique_ptr<ombrex::host::X11Host> x;
+};
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (Loops, PluginAdapterGuiWindow, testing::Values (false, true),
+                          [] (const auto& info) { return info.param ? "HostLoop" : "OwnThread"; });
+
+TEST_P (PluginAdapterGuiWindow, TheEditorBecomesAChildOfTheHostWindowAndPaints)
+{
+    FakeHost host;
+    auto instance = makeEditorInstance (host, GetParam());
+    const auto fdsBefore = host.fds.size();
+    const auto window = open (*instance);
+    instance->pumpLoop (host, 400);
+
+    EXPECT_EQ (childOf (window), "1200x554 at 0,0 shown");
+    EXPECT_EQ (centreColour (window), ResizableTestEditor::fillColour);
+    EXPECT_GT (ResizableTestEditor::paintCount(), 0);
+    // A host that drives the loop watches JUCE's X connection too.
+    if (GetParam())
+        EXPECT_GT (host.fds.size(), fdsBefore);
+
+    ASSERT_TRUE (guiOf (*instance)->hide (instance->plugin));
+    instance->pumpLoop (host, 100);
+    EXPECT_EQ (childOf (window), "1200x554 at 0,0 hidden");
+    ASSERT_TRUE (guiOf (*instance)->show (instance->plugin));
+
+    // The host resizes its window and then the editor.
+    x->resize (window, 600, 277);
+    ASSERT_TRUE (guiOf (*instance)->set_size (instance->plugin, 600, 277));
+    instance->pumpLoop (host, 300);
+    EXPECT_EQ (childOf (window), "600x277 at 0,0 shown");
+    EXPECT_EQ (centreColour (window), ResizableTestEditor::fillColour);
+
+    close (*instance, window);
+    instance->destroy();
+    EXPECT_EQ (x->errorCount(), 0);
+}
+
+TEST_P (PluginAdapterGuiWindow, OpensAndClosesAgainInOneInstanceAndInTwo)
+{
+    FakeHost firstHost, secondHost;
+    auto first = makeEditorInstance (firstHost, GetParam());
+    auto second = makeEditorInstance (secondHost, GetParam());
+
+    for (int round = 0; round < 3; ++round)
+    {
+        const auto firstWindow = open (*first);
+        const auto secondWindow = open (*second);
+        first->pumpLoop (firstHost, 200);
+        EXPECT_EQ (childOf (firstWindow), "1200x554 at 0,0 shown") << "round " << round;
+        EXPECT_EQ (childOf (secondWindow), "1200x554 at 0,0 shown") << "round " << round;
+        EXPECT_EQ (ResizableTestEditor::liveCount(), 2);
+        close (*second, secondWindow);
+        close (*first, firstWindow);
+        EXPECT_EQ (ResizableTestEditor::liveCount(), 0);
+    }
+
+    // The second instance's window still works once the first instance is gone.
+    first->destroy();
+    const auto window = open (*second);
+    second->pumpLoop (secondHost, 300);
+    EXPECT_EQ (childOf (window), "1200x554 at 0,0 shown");
+    EXPECT_EQ (centreColour (window), ResizableTestEditor::fillColour);
+    close (*second, window);
+    second->destroy();
+    EXPECT_EQ (x->errorCount(), 0);
+}
+
+TEST_P (PluginAdapterGuiWindow, ANewParentTakesTheEditorOver)
+{
+    FakeHost host;
+    auto instance = makeEditorInstance (host, GetParam());
+    const auto first = open (*instance);
+    const auto second = x->createWindow (1200, 554);
+    clap_window_t parent {};
+    parent.api = CLAP_WINDOW_API_X11;
+    parent.x11 = second;
+    ASSERT_TRUE (guiOf (*instance)->set_parent (instance->plugin, &parent));
+    instance->pumpLoop (host, 300);
+    EXPECT_EQ (childOf (first), "0 children");
+    EXPECT_EQ (childOf (second), "1200x554 at 0,0 shown");
+    close (*instance, second);
+    x->destroy (first);
+    EXPECT_EQ (x->errorCount(), 0);
+}

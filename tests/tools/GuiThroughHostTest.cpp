@@ -1,0 +1,278 @@
+// The editor in a host's X11 window, through the built plug-ins in other processes: our test
+// host and the independent Python host, with an X server of the test's own. They run against
+// the silent instrument with the resizable test editor, and against Ombrex itself once it
+// offers clap.gui (its window has the same limits, ratio and default size).
+#include "tests/support/PrivateXServer.h"
+#include "tests/tools/IntegrationSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+namespace ombrex::test
+{
+namespace
+{
+struct GuiPlugin
+{
+    const char* name;
+    std::string (*path)();
+    std::optional<uint32_t> fill; // the colour the whole editor shows, when it is one colour
+};
+
+void PrintTo (const GuiPlugin& plugin, std::ostream* out)
+{
+    *out << plugin.name;
+}
+
+const GuiPlugin guiPlugins[] = {
+    { "TestEditor", testEditorPath, 0x3a6ea5 },
+    { "Ombrex", ombrexPath, std::nullopt },
+};
+
+struct Size
+{
+    long width = -1, height = -1;
+};
+
+Size parseSize (const std::string& text)
+{
+    Size s;
+    const auto x = text.find ('x');
+    if (x != std::string::npos)
+    {
+        s.width = std::strtol (text.substr (0, x).c_str(), nullptr, 10);
+        s.height = std::strtol (text.substr (x + 1).c_str(), nullptr, 10);
+    }
+    return s;
+}
+
+/** Inside 600 x 277 .. 2000 x 923, at 2.166847 to within a pixel. */
+void expectInsideTheLimits (const std::string& size, const std::string& context)
+{
+    const auto s = parseSize (size);
+    EXPECT_GE (s.width, 600) << context;
+    EXPECT_LE (s.width, 2000) << context;
+    EXPECT_GE (s.height, 277) << context;
+    EXPECT_LE (s.height, 923) << context;
+    EXPECT_NEAR (s.width / 2.166847, (double) s.height, 1.0) << context;
+}
+
+class GuiThroughHost : public testing::TestWithParam<GuiPlugin>
+{
+protected:
+    void SetUp() override
+    {
+        if (! std::filesystem::exists (testEditorPath()))
+            GTEST_SKIP() << "the test host and its fixtures were not built";
+        const auto& server = privateXServer();
+        if (! server)
+            GTEST_SKIP() << "needs an X server for real windows: " << server.problem;
+        startAtDefaults();
+        const auto probe = runHost ({ "gui", GetParam().path(), "--seconds", "0.05" });
+        if (probe.output.find ("offers no clap.gui") != std::string::npos)
+            GTEST_SKIP() << GetParam().name << " offers no clap.gui yet";
+        folder = makeTempFolder ("gui");
+    }
+
+    CommandResult gui (std::vector<std::string> args) const
+    {
+        args.insert (args.begin(), { "gui", GetParam().path() });
+        return runHost (args);
+    }
+
+    /** The picture's record shows the editor: its size, and its colour all over. */
+    void expectPicture (const Record& shot, const std::string& size) const
+    {
+        EXPECT_EQ (shot.text ("size"), size);
+        EXPECT_TRUE (std::filesystem::exists (shot.text ("file"))) << shot.text ("file");
+        // Not the host window's own background.
+        EXPECT_NE (shot.text ("centre"), "202020");
+        if (const auto fill = GetParam().fill)
+        {
+            char colour[8];
+            std::snprintf (colour, sizeof colour, "%06x", unsigned (*fill));
+            EXPECT_EQ (shot.text ("centre"), colour);
+            EXPECT_GT (shot.number ("centre-share"), 0.99);
+        }
+    }
+
+    std::string folder;
+};
+
+std::string nameOf (const testing::TestParamInfo<GuiPlugin>& info)
+{
+    return info.param.name;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (Plugins, GuiThroughHost, testing::ValuesIn (guiPlugins), nameOf);
+
+TEST_P (GuiThroughHost, EmbedsAsAChildOfTheHostWindowAtItsDefaultSize)
+{
+    // With the host's loop, and with our own message thread for a host without one.
+    for (const char* hostLoop : { "yes", "no" })
+    {
+        const auto png = folder + "/open-" + hostLoop + ".png";
+        const auto r = gui ({ "--host-loop", hostLoop, "--png", png });
+        expectCleanRun (r);
+        const auto opened = recordsOf (r.output, "gui-opened");
+        ASSERT_EQ (opened.size(), 1u) << r.output;
+        EXPECT_EQ (opened[0].text ("api"), "x11");
+        EXPECT_EQ (opened[0].text ("floating"), "false");
+        EXPECT_EQ (opened[0].text ("size"), "1200x554");
+        EXPECT_EQ (opened[0].text ("can-resize"), "true");
+        EXPECT_EQ (opened[0].text ("keep-ratio"), "true");
+        EXPECT_EQ (opened[0].text ("ratio"), "2166847:1000000");
+        EXPECT_EQ (opened[0].text ("children"), "1");
+        EXPECT_EQ (opened[0].text ("editor"), "1200x554");
+        EXPECT_EQ (opened[0].text ("editor-at"), "0,0");
+        EXPECT_EQ (opened[0].text ("editor-viewable"), "true");
+        const auto shots = recordsOf (r.output, "screenshot");
+        ASSERT_EQ (shots.size(), 1u);
+        expectPicture (shots[0], "1200x554");
+    }
+}
+
+TEST_P (GuiThroughHost, SizesStayInsideTheLimitsAtTheRatio)
+{
+    const auto r = gui ({ "--png", folder + "/default.png", "--size", "600x277", "--png", folder + "/smallest.png",
+                          "--size", "2000x923", "--png", folder + "/largest.png", "--size", "100x100", "--size",
+                          "5000x5000", "--size", "1000x1000", "--size", "3000x500", "--size", "1234x569" });
+    expectCleanRun (r);
+
+    const auto sizes = recordsOf (r.output, "gui-size");
+    ASSERT_EQ (sizes.size(), 7u) << r.output;
+    for (const auto& s : sizes)
+    {
+        const auto context = "asked for " + s.text ("requested");
+        expectInsideTheLimits (s.text ("adjusted"), context);
+        EXPECT_EQ (s.text ("size"), s.text ("adjusted")) << context;
+        EXPECT_EQ (s.text ("editor"), s.text ("adjusted")) << context;
+        // The host sets the adjusted size, which the editor takes exactly.
+        EXPECT_EQ (s.text ("set"), "true") << context;
+    }
+    EXPECT_EQ (sizes[0].text ("adjusted"), "600x277");
+    EXPECT_EQ (sizes[1].text ("adjusted"), "2000x923");
+    EXPECT_EQ (sizes[2].text ("adjusted"), "600x277");
+    EXPECT_EQ (sizes[3].text ("adjusted"), "2000x923");
+
+    const auto shots = recordsOf (r.output, "screenshot");
+    ASSERT_EQ (shots.size(), 3u);
+    expectPicture (shots[0], "1200x554");
+    expectPicture (shots[1], "600x277");
+    expectPicture (shots[2], "2000x923");
+}
+
+TEST_P (GuiThroughHost, DraggingTheCornerAsksTheHostAndARefusalKeepsTheSize)
+{
+    for (const char* hostLoop : { "yes", "no" })
+    {
+        const auto accepted = gui ({ "--host-loop", hostLoop, "--drag", "-300,-100" });
+        expectCleanRun (accepted);
+        const auto requests = recordsOf (accepted.output, "gui-request-resize");
+        ASSERT_FALSE (requests.empty()) << accepted.output;
+        for (const auto& q : requests)
+        {
+            EXPECT_EQ (q.text ("accepted"), "true");
+            expectInsideTheLimits (q.text ("size"), "request while dragging");
+        }
+        const auto dragged = recordsOf (accepted.output, "gui-drag");
+        ASSERT_EQ (dragged.size(), 1u);
+        EXPECT_EQ (dragged[0].text ("size"), requests.back().text ("size"));
+        EXPECT_EQ (dragged[0].text ("window"), dragged[0].text ("size"));
+        EXPECT_EQ (dragged[0].text ("editor"), dragged[0].text ("size"));
+        const auto opened = recordsOf (accepted.output, "gui-opened");
+        ASSERT_EQ (opened.size(), 1u);
+        EXPECT_LT (parseSize (dragged[0].text ("size")).width, parseSize (opened[0].text ("size")).width);
+
+        // An editor that keeps its last size opens at the dragged one now.
+        const auto refused = gui ({ "--host-loop", hostLoop, "--resize-requests", "refuse", "--drag", "-300,-100" });
+        expectCleanRun (refused);
+        ASSERT_FALSE (recordsOf (refused.output, "gui-request-resize").empty()) << refused.output;
+        const auto reopened = recordsOf (refused.output, "gui-opened");
+        const auto kept = recordsOf (refused.output, "gui-drag");
+        ASSERT_EQ (reopened.size(), 1u);
+        ASSERT_EQ (kept.size(), 1u);
+        EXPECT_EQ (kept[0].text ("size"), reopened[0].text ("size"));
+        EXPECT_EQ (kept[0].text ("editor"), reopened[0].text ("size"));
+        EXPECT_EQ (kept[0].text ("window"), reopened[0].text ("size"));
+    }
+}
+
+TEST_P (GuiThroughHost, OpensAndClosesThreeTimesInOneInstanceAndInTwo)
+{
+    // Under the sanitizers the host is instrumented too: a leak fails the run.
+    for (const char* hostLoop : { "yes", "no" })
+        for (const char* instances : { "1", "2" })
+        {
+            const auto r = gui ({ "--host-loop", hostLoop, "--opens", "3", "--instances", instances, "--seconds", "0.3" });
+            expectCleanRun (r);
+            const auto opened = recordsOf (r.output, "gui-opened");
+            ASSERT_EQ (opened.size(), 3u * std::stoul (instances)) << r.output;
+            for (const auto& o : opened)
+            {
+                EXPECT_EQ (o.text ("children"), "1") << r.output;
+                EXPECT_EQ (o.text ("editor"), "1200x554") << r.output;
+                EXPECT_EQ (o.text ("editor-viewable"), "true") << r.output;
+            }
+            EXPECT_EQ (recordsOf (r.output, "gui-closed").size(), opened.size());
+        }
+}
+
+TEST_P (GuiThroughHost, TheIndependentHostEmbedsAndResizesItToo)
+{
+    if (! std::filesystem::exists (OMBREX_CLAP_PROBE))
+        GTEST_SKIP() << "the independent host " << OMBREX_CLAP_PROBE << " is not there";
+
+    const auto png = folder + "/probe.png";
+    const auto r = runProbeScript ("probe_gui.py", { GetParam().path(), png });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_EQ (r.output.find ("host misuse"), std::string::npos) << r.output;
+
+    const auto opened = recordsOf (r.output, "opened");
+    ASSERT_EQ (opened.size(), 1u) << r.output;
+    EXPECT_EQ (opened[0].text ("size"), "1200x554");
+    EXPECT_EQ (opened[0].text ("can-resize"), "True");
+    EXPECT_EQ (opened[0].text ("keep-ratio"), "True");
+    EXPECT_EQ (opened[0].text ("ratio"), "2166847:1000000");
+    EXPECT_EQ (opened[0].text ("children"), "1");
+    EXPECT_EQ (opened[0].text ("child"), "1200x554");
+    if (const auto fill = GetParam().fill)
+    {
+        char colour[8];
+        std::snprintf (colour, sizeof colour, "%06x", unsigned (*fill));
+        EXPECT_EQ (opened[0].text ("centre"), colour);
+    }
+
+    const auto adjusted = recordsOf (r.output, "adjusted");
+    ASSERT_EQ (adjusted.size(), 7u) << r.output;
+    for (const auto& a : adjusted)
+    {
+        const auto context = "asked for " + a.text ("request");
+        expectInsideTheLimits (a.text ("result"), context);
+        EXPECT_EQ (a.text ("size"), a.text ("result")) << context;
+        EXPECT_EQ (a.text ("child"), a.text ("result")) << context;
+    }
+
+    const auto cycles = recordsOf (r.output, "cycle");
+    ASSERT_EQ (cycles.size(), 3u) << r.output;
+    for (const auto& c : cycles)
+        EXPECT_EQ (c.text ("children"), "1200x554,1200x554") << r.output;
+
+    const auto done = recordsOf (r.output, "done");
+    ASSERT_EQ (done.size(), 1u) << r.output;
+    EXPECT_EQ (done[0].text ("x-errors"), "0");
+}
+
+TEST (GuiThroughHostDisplay, WithoutADisplayTheHostSaysSo)
+{
+    if (! std::filesystem::exists (testEditorPath()))
+        GTEST_SKIP() << "the test host and its fixtures were not built";
+    const auto r = runCommand ("DISPLAY=:7391 " + shellQuote (hostPath()) + " gui " + shellQuote (testEditorPath()));
+    EXPECT_EQ (r.exitCode, 1) << r.output;
+    EXPECT_NE (r.output.find ("cannot open the X display"), std::string::npos) << r.output;
+}
+} // namespace ombrex::test

@@ -1,0 +1,301 @@
+// The gui command: the editor in an X11 window of this host, driven through the host's loop.
+#include "tools/host/Commands.h"
+#include "tools/host/Output.h"
+#include "tools/host/Session.h"
+#include "tools/host/X11Host.h"
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+namespace ombrex::host
+{
+namespace
+{
+std::string sizeText (uint32_t width, uint32_t height)
+{
+    return std::to_string (width) + "x" + std::to_string (height);
+}
+
+/** One instance's editor in a window of ours. */
+struct Editor
+{
+    PluginInstance& instance;
+    const clap_plugin_gui_t& gui;
+    unsigned long window = 0;
+
+    const clap_plugin_t* plugin() const { return instance.plugin(); }
+
+    bool size (uint32_t& width, uint32_t& height) const { return gui.get_size (plugin(), &width, &height); }
+};
+
+class GuiRun
+{
+public:
+    GuiRun (const Options& o, X11Host& xIn, std::vector<Editor>& all) : options (o), x (xIn), editors (all) {}
+
+    bool open (Editor& editor, int index, int round, std::string& error);
+    bool step (Editor& editor, const Options::GuiStep& step, std::string& error);
+    void close (Editor& editor, int index, int round);
+
+    /** Turns every host's main loop for a while: due timers, ready descriptors, main-thread
+        callbacks, and the editors' resize requests (the window first, then the editor). */
+    void runLoop (double seconds);
+
+private:
+    bool drag (Editor& editor, int dx, int dy, std::string& error);
+    bool screenshot (Editor& editor, const std::string& path, std::string& error);
+    void answerResizeRequest (Editor& editor);
+    std::string editorWindowText (const Editor& editor) const;
+
+    const Options& options;
+    X11Host& x;
+    std::vector<Editor>& editors;
+};
+
+void GuiRun::runLoop (double seconds)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (seconds));
+    do
+    {
+        for (auto& editor : editors)
+        {
+            editor.instance.idle();
+            answerResizeRequest (editor);
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    } while (Clock::now() < end);
+}
+
+void GuiRun::answerResizeRequest (Editor& editor)
+{
+    const auto request = editor.instance.hostContext().takeResizeRequest();
+    if (! request)
+        return;
+    printRecord ("gui-request-resize size=" + sizeText (request->width, request->height)
+                 + " accepted=" + (request->accepted ? "true" : "false"));
+    if (request->accepted && editor.window != 0)
+    {
+        x.resize (editor.window, request->width, request->height);
+        editor.gui.set_size (editor.plugin(), request->width, request->height);
+    }
+}
+
+std::string GuiRun::editorWindowText (const Editor& editor) const
+{
+    const auto children = x.children (editor.window);
+    std::string text = "children=" + std::to_string (children.size());
+    if (children.size() == 1)
+        if (const auto g = x.geometry (children[0]))
+            text += " editor=" + sizeText (g->width, g->height) + " editor-at=" + std::to_string (g->x) + ","
+                    + std::to_string (g->y) + " editor-viewable=" + (g->viewable ? "true" : "false");
+    return text;
+}
+
+bool GuiRun::open (Editor& editor, int index, int round, std::string& error)
+{
+    const auto* p = editor.plugin();
+    const char* api = nullptr;
+    bool floating = true;
+    if (! editor.gui.is_api_supported (p, CLAP_WINDOW_API_X11, false) || ! editor.gui.get_preferred_api (p, &api, &floating))
+    {
+        error = "the plug-in cannot embed its editor into an X11 window";
+        return false;
+    }
+    if (! editor.gui.create (p, CLAP_WINDOW_API_X11, false))
+    {
+        error = "gui create returned false";
+        return false;
+    }
+    const bool scaled = editor.gui.set_scale (p, 1.0);
+
+    uint32_t width = 0, height = 0;
+    if (! editor.size (width, height) || width == 0 || height == 0)
+    {
+        error = "gui get_size gave no size";
+        return false;
+    }
+    clap_gui_resize_hints_t hints {};
+    const bool hinted = editor.gui.get_resize_hints (p, &hints);
+
+    editor.window = x.createWindow (width, height);
+    clap_window_t parent {};
+    parent.api = CLAP_WINDOW_API_X11;
+    parent.x11 = editor.window;
+    if (! editor.gui.set_parent (p, &parent))
+    {
+        error = "gui set_parent returned false";
+        return false;
+    }
+    if (! editor.gui.show (p))
+    {
+        error = "gui show returned false";
+        return false;
+    }
+    runLoop (options.guiSeconds);
+
+    printRecord ("gui-opened instance=" + std::to_string (index) + " round=" + std::to_string (round)
+                 + " api=" + quote (textOrEmpty (api)) + " floating=" + (floating ? "true" : "false")
+                 + " set-scale=" + (scaled ? "true" : "false") + " size=" + sizeText (width, height)
+                 + " can-resize=" + (editor.gui.can_resize (p) ? "true" : "false")
+                 + (hinted ? " keep-ratio=" + std::string (hints.preserve_aspect_ratio ? "true" : "false") + " ratio="
+                                 + std::to_string (hints.aspect_ratio_width) + ":" + std::to_string (hints.aspect_ratio_height)
+                           : std::string (" hints=none"))
+                 + " " + editorWindowText (editor));
+    return true;
+}
+
+bool GuiRun::step (Editor& editor, const Options::GuiStep& step, std::string& error)
+{
+    using Kind = Options::GuiStep::Kind;
+    if (step.kind == Kind::png)
+        return screenshot (editor, step.path, error);
+    if (step.kind == Kind::drag)
+        return drag (editor, step.dx, step.dy, error);
+
+    uint32_t width = step.width, height = step.height;
+    const bool adjusted = editor.gui.adjust_size (editor.plugin(), &width, &height);
+    if (! adjusted)
+        width = step.width, height = step.height;
+    const bool set = editor.gui.set_size (editor.plugin(), width, height);
+    x.resize (editor.window, width, height);
+    runLoop (options.guiSeconds);
+
+    uint32_t nowWidth = 0, nowHeight = 0;
+    editor.size (nowWidth, nowHeight);
+    printRecord ("gui-size requested=" + sizeText (step.width, step.height) + " adjusted="
+                 + (adjusted ? sizeText (width, height) : std::string ("no")) + " set=" + (set ? "true" : "false")
+                 + " size=" + sizeText (nowWidth, nowHeight) + " " + editorWindowText (editor));
+    return true;
+}
+
+bool GuiRun::drag (Editor& editor, int dx, int dy, std::string& error)
+{
+    if (! x.canMovePointer())
+    {
+        error = "the X server has no XTest extension to move the pointer";
+        return false;
+    }
+    uint32_t width = 0, height = 0;
+    const auto window = x.geometry (editor.window);
+    if (! editor.size (width, height) || ! window)
+    {
+        error = "the editor's size is unknown";
+        return false;
+    }
+    // A few pixels inside the bottom-right corner, where editors keep their resize corner.
+    const int startX = window->x + int (width) - 4, startY = window->y + int (height) - 4;
+    x.movePointer (startX, startY);
+    runLoop (0.05);
+    x.setButton (true);
+    runLoop (0.05);
+    constexpr int moves = 10;
+    for (int i = 1; i <= moves; ++i)
+    {
+        x.movePointer (startX + dx * i / moves, startY + dy * i / moves);
+        runLoop (0.03);
+    }
+    x.setButton (false);
+    runLoop (options.guiSeconds);
+
+    editor.size (width, height);
+    const auto after = x.geometry (editor.window);
+    printRecord ("gui-drag by=" + std::to_string (dx) + "," + std::to_string (dy) + " size=" + sizeText (width, height)
+                 + " window=" + (after ? sizeText (after->width, after->height) : std::string ("gone")) + " "
+                 + editorWindowText (editor));
+    return true;
+}
+
+bool GuiRun::screenshot (Editor& editor, const std::string& path, std::string& error)
+{
+    x.sync();
+    RgbImage image;
+    if (! x.capture (editor.window, image, error))
+        return false;
+    if (const auto written = writePng (path, image); ! written.empty())
+    {
+        error = written;
+        return false;
+    }
+    const auto centre = image.at (image.width / 2, image.height / 2);
+    size_t same = 0;
+    for (int yy = 0; yy < image.height; ++yy)
+        for (int xx = 0; xx < image.width; ++xx)
+            same += image.at (xx, yy) == centre ? 1 : 0;
+    char colour[8];
+    std::snprintf (colour, sizeof colour, "%06x", unsigned (centre));
+    printRecord ("screenshot file=" + quote (path) + " size=" + sizeText (uint32_t (image.width), uint32_t (image.height))
+                 + " centre=" + colour + " centre-share=" + number (double (same) / double (image.width * image.height)));
+    return true;
+}
+
+void GuiRun::close (Editor& editor, int index, int round)
+{
+    editor.gui.hide (editor.plugin());
+    editor.gui.destroy (editor.plugin());
+    x.destroy (editor.window);
+    editor.window = 0;
+    printRecord ("gui-closed instance=" + std::to_string (index) + " round=" + std::to_string (round));
+}
+} // namespace
+
+int runGui (const Options& options)
+{
+    Session session;
+    std::string error;
+    if (! session.open (options.pluginPath, error))
+        return fail (error);
+    // One host record per instance, as a host has one per plug-in it loads.
+    std::vector<std::unique_ptr<HostContext>> extraHosts;
+    std::vector<HostContext*> hosts { &session.host };
+    for (int i = 1; i < options.instances; ++i)
+        hosts.push_back (extraHosts.emplace_back (std::make_unique<HostContext>()).get());
+
+    std::vector<std::unique_ptr<PluginInstance>> instances;
+    std::vector<Editor> editors;
+    for (auto* host : hosts)
+    {
+        host->setOffersLoopSupport (options.hostLoop);
+        host->setAcceptsResizeRequests (options.acceptResize);
+        auto instance = PluginInstance::create (*session.library, *host, session.audio, options.pluginId, error);
+        if (instance == nullptr)
+            return fail (error);
+        const auto* gui = instance->gui();
+        if (gui == nullptr)
+            return fail ("the plug-in offers no clap.gui");
+        editors.push_back ({ *instance, *gui });
+        instances.push_back (std::move (instance));
+    }
+
+    // Before any editor opens, so that the plug-in finds the desktop's atoms in place.
+    auto x = X11Host::open (error);
+    if (x == nullptr)
+        return fail (error);
+
+    GuiRun run (options, *x, editors);
+    for (int round = 0; round < options.opens; ++round)
+    {
+        for (size_t i = 0; i < editors.size(); ++i)
+            if (! run.open (editors[i], int (i), round, error))
+                return fail (error);
+        for (const auto& step : options.guiSteps)
+            if (! run.step (editors.front(), step, error))
+                return fail (error);
+        for (size_t i = editors.size(); i-- > 0;)
+            run.close (editors[i], int (i), round);
+        run.runLoop (0.05);
+    }
+
+    int violations = 0;
+    for (const auto* host : hosts)
+        violations += host->threadViolations();
+    printRecord ("gui-done opens=" + std::to_string (options.opens) + " instances=" + std::to_string (options.instances)
+                 + " x-errors=" + std::to_string (X11Host::errorCount()));
+    if (X11Host::errorCount() > 0)
+        return fail ("the X server reported " + std::to_string (X11Host::errorCount()) + " errors");
+    if (violations > 0)
+        return fail ("the plug-in broke the threading rules " + std::to_string (violations) + " times");
+    return 0;
+}
+} // namespace ombrex::host

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "tools/host/PngFile.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ombrex::host
+{
+/** The host's side of embedding a plug-in's editor: a connection of its own to the X display
+    (DISPLAY), top-level windows to parent editors, their tree and pixels, and the pointer
+    (through the XTest extension) to drag an editor's resize corner. X errors in this process
+    are counted, not fatal, as a desktop host has them. */
+class X11Host
+{
+public:
+    /** Null with `error` set when there is no display. */
+    static std::unique_ptr<X11Host> open (std::string& error);
+    ~X11Host();
+
+    X11Host (const X11Host&) = delete;
+    X11Host& operator= (const X11Host&) = delete;
+
+    /** A mapped top-level window at the screen's top left. */
+    unsigned long createWindow (uint32_t width, uint32_t height);
+    void resize (unsigned long window, uint32_t width, uint32_t height);
+    void destroy (unsigned long window);
+
+    std::vector<unsigned long> children (unsigned long window) const;
+
+    struct Geometry
+    {
+        int x = 0, y = 0; // within the parent
+        uint32_t width = 0, height = 0;
+        bool viewable = false;
+    };
+    std::optional<Geometry> geometry (unsigned long window) const;
+
+    /** What the window shows, its children included. */
+    bool capture (unsigned long window, RgbImage& image, std::string& error) const;
+
+    /** The pointer through XTest: false when the server lacks the extension. */
+    bool canMovePointer() const;
+    void movePointer (int screenX, int screenY);
+    void setButton (bool pressed);
+
+    /** Sends what is queued and waits until the server has handled it. */
+    void sync();
+
+    /** X errors reported in this process since the connection opened. */
+    static int errorCount();
+
+private:
+    explicit X11Host (void* display);
+    void* display;
+};
+} // namespace ombrex::host
