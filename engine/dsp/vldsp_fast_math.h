@@ -8,14 +8,16 @@
 /** Approximations of the transcendental functions that the voices evaluate per sample, for
     the lane renderer. The signal blocks keep calling the standard library; these stand
     beside it with their error bounds stated and tested. Each function has a scalar form and
-    a four-lane form that compute the same values lane by lane. Both work in double
-    precision internally and round once to float, so they land within one unit in the last
-    place of the exact value and keep the shape of the exact function after rounding. */
+    a lane form (four or eight lanes) that compute the same values lane by lane. Both work
+    in double precision inside and round once to float, so they land within one unit in the
+    last place of the exact value and keep the shape of the exact function after rounding. */
 namespace vldsp
 {
 namespace fastmath
 {
-// tanh: x P(x^2) / Q(x^2), P and Q of degree 4 with P(0) = Q(0) = 1, fitted to relative error.
+// tanh: x P(x^2) / Q(x^2), P and Q of degree 4 with P(0) = Q(0) = 1 (so the slope at 0 is
+// exactly 1), fitted to relative error. Odd by its form; monotone and never beyond +-1 for
+// every float after rounding (the ladder's self-oscillation and its bound depend on both).
 constexpr double tanhLimit = 9.0; // beyond it tanh rounds to within 2^-24 of 1
 constexpr double tanhP[] = { 1.0, 0.13384641743499308, 0.0034997813588567422, 2.0674186391837957e-5, 1.3437784934585274e-8 };
 constexpr double tanhQ[] = { 1.0, 0.46717963390613674, 0.02589319467203524, 0.00032923224065514616, 7.8120664060970585e-7 };
@@ -68,45 +70,34 @@ VLDSP_LANES_INLINE T exp2Polynomial (T r) noexcept
 }
 } // namespace fastmath
 
-/** tanh as an odd rational x P(x^2)/Q(x^2) fitted on |x| <= 9, +-1 beyond; max error 8e-8
-    relative over all floats (1 ulp), slope exactly 1 at 0, monotone, never beyond +-1;
-    NaN stays NaN. */
+/** tanh: odd rational x P(x^2)/Q(x^2) of degree 9/8 in double on |x| <= 9, +-1 beyond; max error 8e-8 relative (1 ulp). */
 inline float fastTanh (float x) noexcept
 {
     using namespace fastmath;
-    const double d = x;
-    const auto r = tanhRatio (d < -tanhLimit ? -tanhLimit : (d > tanhLimit ? tanhLimit : d));
+    const auto r = tanhRatio (lanes::clampOrNaN (double (x), -tanhLimit, tanhLimit));
     return float (r.numerator / r.denominator);
 }
 
-/** fastTanh (x) / d rounded once, as the ladder's saturator needs it: within 1 ulp of
-    fastTanh (x) / d. */
+/** tanh (x) / d as fastTanh's ratio over d, rounded once: within 1 ulp of fastTanh (x) / d. */
 inline float fastTanhOver (float x, float d) noexcept
 {
     using namespace fastmath;
-    const double v = x;
-    const auto r = tanhRatio (v < -tanhLimit ? -tanhLimit : (v > tanhLimit ? tanhLimit : v));
+    const auto r = tanhRatio (lanes::clampOrNaN (double (x), -tanhLimit, tanhLimit));
     return float (r.numerator / (r.denominator * double (d)));
 }
 
-/** tan as an odd rational x P(x^2)/Q(x^2) fitted on |x| <= 1.45 (a filter's prewarping up to
-    0.46 of the rate); max error 1e-10 relative before the one rounding to float (within 1
-    ulp); arguments beyond the range are held at its ends. */
+/** tan: odd rational x P(x^2)/Q(x^2) of degree 5/6 in double on |x| <= 1.45 (corners to 0.46 of the rate), held beyond; max error 1e-10 relative, 1 ulp after rounding. */
 inline float fastTan (float x) noexcept
 {
     using namespace fastmath;
-    const double d = x;
-    return float (tanRatio (d < -tanLimit ? -tanLimit : (d > tanLimit ? tanLimit : d)));
+    return float (tanRatio (lanes::clampOrNaN (double (x), -tanLimit, tanLimit)));
 }
 
-/** 2^x as 2^k x p(r) with k the nearest integer and p a degree-7 fit of 2^r on |r| <= 1/2;
-    max error 5e-11 relative before the one rounding to float (so within 1 ulp, exact at
-    integers); 0 below -150, infinity above 128, NaN stays NaN. */
+/** 2^x: 2^k times a degree-7 polynomial of 2^r in double, x = k + r, |r| <= 1/2, all floats; max error 5e-11 relative, 1 ulp after rounding, exact at integers. */
 inline float fastExp2 (float x) noexcept
 {
     using namespace fastmath;
-    const double d = x;
-    const double clamped = d < exp2Lowest ? exp2Lowest : (d > exp2Highest ? exp2Highest : d);
+    const double clamped = lanes::clampOrNaN (double (x), exp2Lowest, exp2Highest);
     const double shifted = clamped + roundingShift;
     const double r = clamped - (shifted - roundingShift);
     std::uint64_t bits;

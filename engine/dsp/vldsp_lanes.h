@@ -124,7 +124,7 @@ VLDSP_LANES_INLINE V maxOf (V a, V b) noexcept
     return a < b ? b : a;
 }
 
-/** x limited to lo..hi; a NaN stays NaN. */
+/** x limited to lo..hi; a NaN stays NaN. Also serves plain floats and doubles. */
 template <typename V, typename T>
 VLDSP_LANES_INLINE V clampOrNaN (V x, T lo, T hi) noexcept
 {
