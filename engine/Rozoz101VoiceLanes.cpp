@@ -48,6 +48,7 @@ struct Rozoz101VoiceLanes::VoiceState
     int count = 0;
     i32 active {}, activeOnes {};
     std::uint32_t randomState[width] {}; // each voice's own run of the shared random sequence
+    int reservedSteps[width] {};         // and the draws left in it
 
     f32 pressure {}, pressureAttack {}, pressureRelease {}, smoothedPressure {};
 
@@ -393,6 +394,7 @@ void Rozoz101VoiceLanes::reserveRandomSteps (VoiceState<W>& l, int n) noexcept
     for (int i = 0; i < l.count; ++i)
     {
         l.randomState[i] = state;
+        l.reservedSteps[i] = cycles[i];
         for (int c = 0; c < cycles[i]; ++c)
             state = vl::nextRandomState (state);
     }
@@ -410,8 +412,16 @@ void Rozoz101VoiceLanes::handleLfoEvents (VoiceState<W>& l, const typename Lanes
         float phase = l.lfoPhase[i];
         if (! (phase >= 0.0f && phase < 1.0f) && vl::wrapPhase (phase) > 0.0f)
         {
-            l.randomState[i] = vl::nextRandomState (l.randomState[i]);
-            l.lfoHeldValue[i] = vl::toRandomStep (vl::randomValueOfState (l.randomState[i]));
+            if (l.reservedSteps[i] > 0)
+            {
+                --l.reservedSteps[i];
+                l.randomState[i] = vl::nextRandomState (l.randomState[i]);
+                l.lfoHeldValue[i] = vl::toRandomStep (vl::randomValueOfState (l.randomState[i]));
+            }
+            else
+            {
+                l.lfoHeldValue[i] = vl::nextRandomStep(); // a cycle the count ahead did not foresee
+            }
             // In LFO trigger mode every LFO cycle restarts the attack of a held note.
             if (v.triggerMode == 2 && v.gate)
             {
@@ -609,7 +619,7 @@ void Rozoz101VoiceLanes::render (Rozoz101Voice* const* voices, const float* gain
     if (count <= 0 || n <= 0)
         return;
     if (count > 4 && width() == 8)
-        renderIn<8> (voices, gainsLeft, gainsRight, count, left, right, n);
+        renderIn<8> (voices, gainsLeft, gainsRight, std::min (count, 8), left, right, n);
     else
         renderIn<4> (voices, gainsLeft, gainsRight, std::min (count, 4), left, right, n);
 }

@@ -172,6 +172,18 @@ const std::vector<Case>& cases()
               e.setAge (0.7f);
           },
           chord ({ 50, 53, 57, 60, 64, 67, 71 }, 250), { 256, 1000, 17 } },
+        { "poly random steps at audio rate, pressed faster", 8,
+          [] (vl::Rozoz101& e) {
+              e.setLfoShape (2);
+              e.setLfoRate (2500.0f);
+              e.setAtToLfoRate (1.0f);
+              e.setLfoToCutoff (0.3f);
+              e.setTriggerMode (2);
+              e.setAttack (0.002f);
+          },
+          { { 0, Event::on, 55 }, { 0, Event::on, 59 }, { 1, Event::on, 62 }, { 10, Event::pressure, 59, 1.0f },
+            { 40, Event::pressure, 59, 0.2f }, { 60, Event::off, 55 } },
+          { 200, 31 }, 120 },
         { "poly noise LFO, envelope PWM, LFO trigger mode, gate VCA", 8,
           [] (vl::Rozoz101& e) {
               e.setLfoShape (3);
