@@ -2,11 +2,20 @@
 // folder, so that no test ever reads or writes the real user's presets or settings.
 #include "tests/support/TempHome.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 int main (int argc, char** argv)
 {
     ombrex::test::tempHome();
+
+    // Without DISPLAY, JUCE connects to ":0.0", which may be another test's private X server
+    // (Xvfb -displayfd takes the lowest free number) that vanishes while this test runs.
+    // Tests that need a display start their own and set DISPLAY themselves.
+    const char* display = std::getenv ("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        setenv ("DISPLAY", ":65535", 1);
+
     testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();
 }

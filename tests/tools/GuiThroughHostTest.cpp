@@ -224,8 +224,8 @@ TEST_P (GuiThroughHost, OpensAndClosesThreeTimesInOneInstanceAndInTwo)
 
 TEST_P (GuiThroughHost, TheIndependentHostEmbedsAndResizesItToo)
 {
-    if (! std::filesystem::exists (OMBREX_CLAP_PROBE))
-        GTEST_SKIP() << "the independent host " << OMBREX_CLAP_PROBE << " is not there";
+    if (! clapProbeAvailable())
+        GTEST_SKIP() << clapProbeMissing();
 
     const auto png = folder + "/probe.png";
     const auto r = runProbeScript ("probe_gui.py", { GetParam().path(), png });
