@@ -1,7 +1,6 @@
 #include "engine/Rozoz101.h"
 
 #include "engine/Rozoz101VoiceLanes.h"
-
 #include "engine/SharedRandom.h"
 #include "engine/SynthMath.h"
 

@@ -238,12 +238,9 @@ void Rozoz101Voice::updateFilterControl (float lfo, float env, float pitch) noex
         driveGain = std::pow (10.0f, smoothedDrive * 12.0f * 0.05f);
     }
 
-    const float octaves = (p * atToCutoffMod + lfoToCutoff) * lfo * 4.0f
-                          + env * envToCutoff * 9.0f
-                          + (velocity - 1.0f) * velToCutoff * 4.0f
-                          + p * atToCutoff * 4.0f
-                          + a * randomOffsets[2] * 0.25f
-                          + (pitch - keyTrackingCentre) * keyTracking;
+    const float octaves = cutoffOctaves (p, lfo, env, pitch, atToCutoffMod, lfoToCutoff, envToCutoff,
+                                         (velocity - 1.0f) * velToCutoff * 4.0f, atToCutoff, a * randomOffsets[2] * 0.25f,
+                                         keyTracking);
     const float fc = std::min (std::max (std::exp2 (octaves) * cutoff, 10.0f), 20000.0f);
     filter.setFrequency (fc);
 }

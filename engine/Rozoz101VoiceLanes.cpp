@@ -62,7 +62,11 @@ struct Rozoz101VoiceLanes::VoiceState
 
     f32 currentPitch {}, targetPitch {}, glideCoefficient {}, tuneTerm {}, bendTerm {}, ageTerm {};
     f32 atToPitchMod {}, lfoToPitch {}, octaveFactor {}, highestFrequency {};
-    f32 pitchArgument = vldsp::lanes::splat<f32> (NAN), pitchPower {}; // the last 2^argument, kept while the argument stands
+    // 2^argument of the pitch: the fast one while the argument moves, the standard one once it
+    // holds still for a sample, so that a held pitch never runs off from the plain engine's by
+    // the fast one's last bit.
+    f32 pitchArgument = vldsp::lanes::splat<f32> (NAN), pitchPower {};
+    i32 pitchPowerExact {};
 
     i32 lfoPulseWidth {}, envelopePulseWidth {};
     f32 pulseWidth {}, pulseWidthDepth {}, manualPulseWidth {}, pulseWidthAge {};
@@ -116,8 +120,8 @@ struct Rozoz101VoiceLanes::VoiceState
             }
         }
 
-        const f32 octaves = (p * atToCutoffMod + lfoToCutoff) * lfo * 4.0f + env * envToCutoff * 9.0f + velocityCutoff
-                            + p * atToCutoff * 4.0f + ageCutoff + (pitch - Rozoz101Voice::keyTrackingCentre) * keyTracking;
+        const f32 octaves = Rozoz101Voice::cutoffOctaves (p, lfo, env, pitch, atToCutoffMod, lfoToCutoff, envToCutoff,
+                                                          velocityCutoff, atToCutoff, ageCutoff, keyTracking);
         const f32 fc = minOf (maxOf (fastExp2 (octaves) * cutoff, splat<f32> (10.0f)), splat<f32> (20000.0f));
 
         // setFrequency: the filter's clamp, and new coefficients only for a real change.
@@ -126,17 +130,13 @@ struct Rozoz101VoiceLanes::VoiceState
         if (! any (cornerChanged))
             return;
         frequency = cornerChanged ? f : frequency;
-        const f32 g = fastTan (frequency * 3.1415927f * inverseFilterRate);
-        const f32 onePlus = 1.0f + g;
-        const f32 G = g / onePlus;
-        const f32 G4 = G * G * G * G;
-        auto& c = ladder;
-        c.G = cornerChanged ? G : c.G;
-        c.c1 = cornerChanged ? G * G * G / onePlus : c.c1;
-        c.c2 = cornerChanged ? G * G / onePlus : c.c2;
-        c.c3 = cornerChanged ? G / onePlus : c.c3;
-        c.c4 = cornerChanged ? 1.0f / onePlus : c.c4;
-        c.inverseNorm = cornerChanged ? 1.0f / (1.0f + c.K * G4) : c.inverseNorm;
+        const auto c = vldsp_orvik_filters::ladderCoefficients (fastTan (frequency * 3.1415927f * inverseFilterRate), ladder.K);
+        ladder.G = cornerChanged ? c.G : ladder.G;
+        ladder.c1 = cornerChanged ? c.c1 : ladder.c1;
+        ladder.c2 = cornerChanged ? c.c2 : ladder.c2;
+        ladder.c3 = cornerChanged ? c.c3 : ladder.c3;
+        ladder.c4 = cornerChanged ? c.c4 : ladder.c4;
+        ladder.inverseNorm = cornerChanged ? c.inverseNorm : ladder.inverseNorm;
     }
 
     /** Steps 1 and 2 of the voice: the pressure smoothing and the LFO phase. */
@@ -441,6 +441,18 @@ void Rozoz101VoiceLanes::handleLfoEvents (VoiceState<W>& l, const typename Lanes
 }
 
 template <int W>
+void Rozoz101VoiceLanes::takeExactPitchPowers (VoiceState<W>& l, const typename Lanes<W>::i32& settled) noexcept
+{
+    for (int i = 0; i < l.count; ++i)
+    {
+        if (settled[i] == 0)
+            continue;
+        l.pitchPower[i] = std::exp2 (l.pitchArgument[i]);
+        l.pitchPowerExact[i] = -1;
+    }
+}
+
+template <int W>
 void Rozoz101VoiceLanes::handleStageEnds (VoiceState<W>& l, const typename Lanes<W>::i32& stageEnds) noexcept
 {
     for (int i = 0; i < l.count; ++i)
@@ -497,11 +509,16 @@ VLDSP_LANES_INLINE void Rozoz101VoiceLanes::renderChunk (VoiceState<W>& l, Out<W
         }
 
         const f32 argument = (p * l.atToPitchMod + l.lfoToPitch) * lfo + u;
-        if (any (argument != l.pitchArgument))
+        const i32 moved = argument != l.pitchArgument;
+        const i32 settled = ~moved & ~l.pitchPowerExact & l.active;
+        if (any (moved))
         {
             l.pitchArgument = argument;
-            l.pitchPower = fastExp2 (argument);
+            l.pitchPower = moved ? fastExp2 (argument) : l.pitchPower;
+            l.pitchPowerExact &= ~moved;
         }
+        if (any (settled))
+            takeExactPitchPowers (l, settled);
         f32 f = l.pitchPower * l.octaveFactor;
         f = maxOf (minOf (f, l.highestFrequency), zero);
         const f32 dt = f * l.inverseSampleRate;

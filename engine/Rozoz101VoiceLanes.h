@@ -8,9 +8,11 @@
 
     Each lane runs the steps of Rozoz101Voice::renderVoiceSample in their order with the same
     arithmetic, so it gives that voice's samples exactly, except where two per-sample
-    functions are approximated: the ladder's tanh and the pitch's exp2 (vldsp_fast_math.h,
-    each within one unit in the last place), and the filter-control update every 16 samples
-    computes the corner's exp2 and the prewarping tan the same way. The rare per-voice events
+    functions are approximated: the ladder's tanh and the pitch's exp2 while the pitch moves
+    (vldsp_fast_math.h, each within one unit in the last place; a pitch that holds still
+    takes the standard exp2, as the oscillator's phase would otherwise drift from the plain
+    engine's), and the filter-control update every 16 samples computes the corner's exp2 and
+    the prewarping tan the same way. The rare per-voice events
     leave the lanes and run the voice's own code: an LFO cycle ending (with its random step
     and, in LFO trigger mode, the restarted attack), the noise LFO's next value and an
     envelope stage ending. Random steps are drawn voice after voice, as when the voices
@@ -62,6 +64,8 @@ private:
     static void countLfoCycles (const VoiceState<W>& lanes, int n, int* cycles) noexcept;
     template <int W>
     static void handleLfoEvents (VoiceState<W>& lanes, const typename vldsp::lanes::Lanes<W>::i32& events) noexcept;
+    template <int W>
+    static void takeExactPitchPowers (VoiceState<W>& lanes, const typename vldsp::lanes::Lanes<W>::i32& settled) noexcept;
     template <int W>
     static void handleStageEnds (VoiceState<W>& lanes, const typename vldsp::lanes::Lanes<W>::i32& stageEnds) noexcept;
     template <int W>

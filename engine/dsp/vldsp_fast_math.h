@@ -165,5 +165,6 @@ VLDSP_LANES_INLINE V fastExp2 (V x) noexcept
     const auto d = widen (x);
     return narrow (decltype (d) { exp2Half (d.lo), exp2Half (d.hi) });
 }
+
 } // namespace lanes
 } // namespace vldsp

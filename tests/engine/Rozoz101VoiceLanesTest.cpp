@@ -283,10 +283,36 @@ INSTANTIATE_TEST_SUITE_P (Sounds, Rozoz101VoiceLanesCases, testing::ValuesIn (ca
                               return name;
                           });
 
+const Case& caseNamed (const std::string& start)
+{
+    for (const auto& c : cases())
+        if (c.name.rfind (start, 0) == 0)
+            return c;
+    return cases().front();
+}
+
+TEST (Rozoz101VoiceLanes, AHeldChordWithVibratoDoesNotDriftAway)
+{
+    // Twenty seconds of the busy sound, its pitch moving every sample: where the fast 2^x and
+    // the standard one round apart (about one value in 2000, the same ones every LFO cycle),
+    // the oscillators' phases creep away from the plain engine's; after 20 s by -104 dB.
+    Case held = caseNamed ("poly busy");
+    held.events = chord ({ 48, 51, 55, 58, 60, 63, 67, 70 }, 100000);
+    held.blocks = 20 * 48000 / 256;
+    const auto start = vl::peekRandomState();
+    const auto reference = render (held, false);
+    vl::restoreRandomState (start);
+    const auto fast = render (held, true);
+    const size_t second = 2 * 48000;
+    const std::vector<float> lastReference (reference.end() - second, reference.end());
+    const std::vector<float> lastFast (fast.end() - second, fast.end());
+    EXPECT_LT (differenceDb (lastFast, lastReference), -100.0);
+}
+
 TEST (Rozoz101VoiceLanes, VoicesMayChangePathBetweenBlocks)
 {
     // Alternating blocks of lanes and of the plain path carry each voice's state across.
-    Case alternating = cases()[5];
+    Case alternating = caseNamed ("poly busy");
     const auto start = vl::peekRandomState();
     const auto reference = render (alternating, false);
 
