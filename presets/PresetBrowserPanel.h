@@ -40,7 +40,7 @@ public:
     virtual bool savePresetToFile (const juce::File& target) = 0;
 
     /** The names of the folders open in the columns, in column order. */
-    virtual juce::StringArray getBrowsePath() = 0;
+    virtual juce::StringArray getBrowsePath() const = 0;
 
     /** The library has just been rebuilt: the columns start again on its tree, the panel is
         laid out, and the folders of `browsePath` are opened again. */

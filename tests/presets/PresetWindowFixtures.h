@@ -48,7 +48,7 @@ public:
         return ! failSaves && bench.operations->savePresetToFile (target);
     }
 
-    juce::StringArray getBrowsePath() override { return browsePath; }
+    juce::StringArray getBrowsePath() const override { return browsePath; }
 
     void showRebuiltLibrary (const juce::StringArray& path) override
     {
