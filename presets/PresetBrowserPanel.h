@@ -52,6 +52,9 @@ public:
     /** Fades the panel out, restoring nothing (as Return does). */
     virtual void fadeOut() = 0;
 
+    /** Hides the panel at once, without a fade and restoring nothing. */
+    virtual void hideBrowserAtOnce() = 0;
+
     /** Where the windows delete files and make folders: the real file system. */
     virtual PresetFileSystem& getFileSystem();
 };

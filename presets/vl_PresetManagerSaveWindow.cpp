@@ -181,15 +181,16 @@ void vl_PresetManagerSaveWindow::textEditorTextChanged (juce::TextEditor& field)
 
 void vl_PresetManagerSaveWindow::cancel()
 {
-    auto* panel = getParentComponent();
-
-    if (panel == nullptr)
-        return;
+    auto* top = getTopLevelComponent();
 
     // At once, keeping the sound as it is now (unlike Escape).
-    panel->setVisible (false);
-    panel->getTopLevelComponent()->repaint();
-    panel->removeChildComponent (this);
+    if (manager != nullptr)
+        manager->hideBrowserAtOnce();
+
+    if (auto* panel = getParentComponent())
+        panel->removeChildComponent (this);
+
+    top->repaint();
 }
 
 void vl_PresetManagerSaveWindow::tell (const juce::String& untranslated)

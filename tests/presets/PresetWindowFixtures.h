@@ -58,6 +58,12 @@ public:
 
     void revealCurrentPreset() override { calls.add ("reveal"); }
     void fadeOut() override { calls.add ("fade out"); }
+
+    void hideBrowserAtOnce() override
+    {
+        calls.add ("hide");
+        setVisible (false);
+    }
     vl::PresetFileSystem& getFileSystem() override { return fileSystem; }
 
     void resized() override

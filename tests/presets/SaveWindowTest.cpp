@@ -221,7 +221,7 @@ TEST (SaveWindow, CancelHidesTheBrowserAtOnceAndKeepsTheSound)
 
     EXPECT_FALSE (s.panel.isVisible());
     EXPECT_FALSE (s.isOpen());
-    EXPECT_TRUE (s.panel.calls.isEmpty());
+    EXPECT_EQ (s.panel.calls, juce::StringArray ("hide"));
     EXPECT_EQ (s.bench().processor.value, 0.9);
     EXPECT_FALSE (s.bench().file ("User/Unsaved.vlpreset").exists());
 }
