@@ -43,6 +43,12 @@ public:
         unparsable or foreign file. */
     bool loadPresetFile (const juce::File& file, const juce::var& context);
 
+    /** The number of files in the program list (not limited to the count the host is shown). */
+    int getProgramCount() const;
+
+    /** The preset file at a program-list index, or an empty file outside the list. */
+    juce::File getProgramFile (int index) const;
+
     juce::String currentPresetName;
     juce::String stateTag;
     int currentProgram = 0;
