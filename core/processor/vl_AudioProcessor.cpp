@@ -151,18 +151,6 @@ int vl_AudioProcessor::findProgram (const juce::File& file) const
     return -1;
 }
 
-int vl_AudioProcessor::getProgramCount() const
-{
-    const juce::SpinLock::ScopedLockType lock (programLock);
-    return programs.size();
-}
-
-juce::File vl_AudioProcessor::getProgramFile (int index) const
-{
-    const juce::SpinLock::ScopedLockType lock (programLock);
-    return juce::isPositiveAndBelow (index, programs.size()) ? programs.getReference (index).file : juce::File();
-}
-
 //==============================================================================
 int vl_AudioProcessor::visibleProgramCount() const
 {
@@ -253,4 +241,16 @@ void vl_AudioProcessor::notifyPresetChanged()
 
     if (auto* editor = getActiveEditor())
         editor->repaint();
+}
+
+int vl_AudioProcessor::getProgramCount() const
+{
+    const juce::SpinLock::ScopedLockType lock (programLock);
+    return programs.size();
+}
+
+juce::File vl_AudioProcessor::getProgramFile (int index) const
+{
+    const juce::SpinLock::ScopedLockType lock (programLock);
+    return juce::isPositiveAndBelow (index, programs.size()) ? programs.getReference (index).file : juce::File();
 }

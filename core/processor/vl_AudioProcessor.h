@@ -38,16 +38,16 @@ public:
         empty or the file does not parse. */
     static juce::String presetNameFromFile (const juce::File& file);
 
-    /** Parses a preset file and applies it with loadStateFromXml when its root's tag equals
-        `stateTag` ignoring case. Returns false, changing nothing, for a missing, unreadable,
-        unparsable or foreign file. */
-    bool loadPresetFile (const juce::File& file, const juce::var& context);
-
     /** The number of files in the program list (not limited to the count the host is shown). */
     int getProgramCount() const;
 
     /** The preset file at a program-list index, or an empty file outside the list. */
     juce::File getProgramFile (int index) const;
+
+    /** Parses a preset file and applies it with loadStateFromXml when its root's tag equals
+        `stateTag` ignoring case. Returns false, changing nothing, for a missing, unreadable,
+        unparsable or foreign file. */
+    bool loadPresetFile (const juce::File& file, const juce::var& context);
 
     juce::String currentPresetName;
     juce::String stateTag;
