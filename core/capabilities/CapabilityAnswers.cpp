@@ -1,5 +1,6 @@
 #include "core/processor/OmbrexAudioProcessor.h"
 #include "core/state/SafeXml.h"
+#include "core/state/SettingsDocument.h"
 #include "platform/clap/abi/PresetExtensions.h"
 
 namespace
@@ -84,7 +85,7 @@ bool OmbrexAudioProcessor::presetLoadFromLocation (uint32_t locationKind, const 
     // reported as a failure in every case.
     const auto document = vl::parseXmlFile (file);
 
-    if (document == nullptr || ! document->getTagName().equalsIgnoreCase (stateTag))
+    if (document == nullptr || settingsDocumentParameters (*document, stateTag) == nullptr)
         return false;
 
     auto index = findProgram (file);

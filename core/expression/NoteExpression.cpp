@@ -30,7 +30,7 @@ float pitchBendSemitones (const juce::MPENote& note, bool overrideOn, int overri
     return ((float) (v - 8192) / 8191.0f) * range;
 }
 
-void setMpeMode (juce::MPEInstrument& instrument, bool mpeMode)
+void setMpeMode (MpeNoteTracker& instrument, bool mpeMode)
 {
     if (mpeMode)
     {

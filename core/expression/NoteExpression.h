@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/expression/MpeNoteTracker.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
-/** The rules behind the processor's note expression, as plain functions over the framework's
-    MPE types so that they can be checked without an instance. */
+/** The rules behind the processor's note expression, as plain functions over the MPE types
+    so that they can be checked without an instance. */
 namespace vl::expression
 {
 /** The bend of a note in semitones. Without the override: the instrument's total bend (the
@@ -16,5 +18,5 @@ float pitchBendSemitones (const juce::MPENote& note, bool overrideOn, int overri
     range of 48 and a master range of 2 semitones) or into legacy mode over channels 1-16
     with a range of 2 semitones. A change releases every note the instrument holds; when the
     instrument is in the asked-for mode already nothing happens, so no sounding note is cut. */
-void setMpeMode (juce::MPEInstrument& instrument, bool mpeMode);
+void setMpeMode (MpeNoteTracker& instrument, bool mpeMode);
 } // namespace vl::expression

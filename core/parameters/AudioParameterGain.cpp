@@ -47,16 +47,21 @@ juce::String AudioParameterGain::getText (float position, int) const
 
 float AudioParameterGain::getValueForText (const juce::String& text) const
 {
+    return normalisedValueForText (text).value_or (vl::currentPositionOf (*this));
+}
+
+std::optional<float> AudioParameterGain::normalisedValueForText (const juce::String& text) const
+{
     const auto trimmed = text.trim();
 
     if (trimmed.startsWithIgnoreCase ("-INF"))
     {
         const auto unit = trimmed.substring (4).trim();
-        return unit.isEmpty() || unit.equalsIgnoreCase ("dB") ? 0.0f : vl::currentPositionOf (*this);
+        return unit.isEmpty() || unit.equalsIgnoreCase ("dB") ? std::optional<float> (0.0f) : std::nullopt;
     }
 
     if (const auto decibels = parseDecibels (trimmed))
         return convertTo0to1 (decibelsToGain (*decibels));
 
-    return vl::currentPositionOf (*this);
+    return std::nullopt;
 }

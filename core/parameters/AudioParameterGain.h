@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/clap/ParameterTextReader.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** 10^(dB / 20) for dB above -100; 0 (silence) at -100 dB and below. */
@@ -15,7 +17,8 @@ public:
 
 /** A linear gain parameter on a `CubicGainRange` whose texts are in decibels
     ("-INF dB", "-6.02 dB", "+0.00 dB"). Its value is the linear gain. */
-class AudioParameterGain : public juce::AudioParameterFloat
+class AudioParameterGain : public juce::AudioParameterFloat,
+                           public vl::clap::ParameterTextReader
 {
 public:
     AudioParameterGain (const juce::ParameterID& parameterID, const juce::String& name,
@@ -26,4 +29,6 @@ public:
     /** Reads "-INF dB" or a number of decibels with or without " dB"; the gain is clamped
         to the range. Text that is neither leaves the position where it is. */
     float getValueForText (const juce::String& text) const override;
+    /** As getValueForText, with nothing for a text that is neither. */
+    std::optional<float> normalisedValueForText (const juce::String& text) const override;
 };

@@ -13,13 +13,23 @@ StrictFloatParameter::StrictFloatParameter (const juce::ParameterID& parameterID
 
 float StrictFloatParameter::getValueForText (const juce::String& text) const
 {
+    return normalisedValueForText (text).value_or (currentPositionOf (*this));
+}
+
+std::optional<float> StrictFloatParameter::normalisedValueForText (const juce::String& text) const
+{
     if (const auto value = parser (text))
         return convertTo0to1 (*value);
 
-    return currentPositionOf (*this);
+    return std::nullopt;
 }
 
 float StrictChoiceParameter::getValueForText (const juce::String& text) const
+{
+    return normalisedValueForText (text).value_or (currentPositionOf (*this));
+}
+
+std::optional<float> StrictChoiceParameter::normalisedValueForText (const juce::String& text) const
 {
     const auto trimmed = text.trim();
 
@@ -27,10 +37,15 @@ float StrictChoiceParameter::getValueForText (const juce::String& text) const
         if (trimmed.equalsIgnoreCase (choices[i].trim()))
             return convertTo0to1 ((float) i);
 
-    return currentPositionOf (*this);
+    return std::nullopt;
 }
 
 float StrictBoolParameter::getValueForText (const juce::String& text) const
+{
+    return normalisedValueForText (text).value_or (currentPositionOf (*this));
+}
+
+std::optional<float> StrictBoolParameter::normalisedValueForText (const juce::String& text) const
 {
     static const juce::StringArray onTexts { "on", "yes", "true", "1" };
     static const juce::StringArray offTexts { "off", "no", "false", "0" };
@@ -43,6 +58,6 @@ float StrictBoolParameter::getValueForText (const juce::String& text) const
     if (offTexts.contains (trimmed, true))
         return 0.0f;
 
-    return currentPositionOf (*this);
+    return std::nullopt;
 }
 } // namespace vl

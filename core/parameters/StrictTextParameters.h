@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/clap/ParameterTextReader.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <optional>
@@ -16,8 +18,10 @@ inline float currentPositionOf (const juce::AudioProcessorParameter& parameter) 
 
 /** The framework's float, choice and switch parameters, except that text a host or the
     editor hands back which the parameter does not understand leaves the parameter where it
-    is, rather than turning into the range's start. */
-class StrictFloatParameter : public juce::AudioParameterFloat
+    is, rather than turning into the range's start; a host asking through "text_to_value"
+    is told that the text is no value. */
+class StrictFloatParameter : public juce::AudioParameterFloat,
+                             public clap::ParameterTextReader
 {
 public:
     StrictFloatParameter (const juce::ParameterID& parameterID, const juce::String& name,
@@ -26,26 +30,31 @@ public:
                           ValueTextParser parser);
 
     float getValueForText (const juce::String& text) const override;
+    std::optional<float> normalisedValueForText (const juce::String& text) const override;
 
 private:
     ValueTextParser parser;
 };
 
 /** Accepts a choice's name (letter case and surrounding blanks ignored). */
-class StrictChoiceParameter : public juce::AudioParameterChoice
+class StrictChoiceParameter : public juce::AudioParameterChoice,
+                              public clap::ParameterTextReader
 {
 public:
     using juce::AudioParameterChoice::AudioParameterChoice;
 
     float getValueForText (const juce::String& text) const override;
+    std::optional<float> normalisedValueForText (const juce::String& text) const override;
 };
 
 /** Accepts "On", "Off" and their usual spellings ("yes", "no", "true", "false", "1", "0"). */
-class StrictBoolParameter : public juce::AudioParameterBool
+class StrictBoolParameter : public juce::AudioParameterBool,
+                            public clap::ParameterTextReader
 {
 public:
     using juce::AudioParameterBool::AudioParameterBool;
 
     float getValueForText (const juce::String& text) const override;
+    std::optional<float> normalisedValueForText (const juce::String& text) const override;
 };
 } // namespace vl

@@ -43,6 +43,11 @@ const juce::NormalisableRange<float>& SyncedRangeParameter::getNormalisableRange
 
 void SyncedRangeParameter::setSynced (bool shouldBeSynced) { synced.store (shouldBeSynced, std::memory_order_relaxed); }
 
+float SyncedRangeParameter::getValueForText (const juce::String& text) const
+{
+    return normalisedValueForText (text).value_or (getValue());
+}
+
 int SyncedRangeParameter::divisionIndexFor (float position) const noexcept
 {
     const auto last = (float) (divisionNames.size() - 1);
@@ -92,15 +97,15 @@ juce::String SyncedFrequencyParameter::getText (float position, int maximumLengt
     return cutToLength (juce::String (hertz, 2) + "Hz", maximumLength);
 }
 
-float SyncedFrequencyParameter::getValueForText (const juce::String& text) const
+std::optional<float> SyncedFrequencyParameter::normalisedValueForText (const juce::String& text) const
 {
     if (const auto position = positionForDivisionName (text, false))
-        return *position;
+        return position;
 
     if (const auto hertz = parseHertz (text))
         return frequencyRange.convertTo0to1 (frequencyRange.snapToLegalValue (*hertz));
 
-    return getValue();
+    return std::nullopt;
 }
 
 float SyncedFrequencyParameter::getCurrentRate() const noexcept
@@ -129,14 +134,14 @@ juce::String SyncedTimeParameter::getText (float position, int maximumLength) co
     return cutToLength (juce::String (seconds, 2) + "s", maximumLength);
 }
 
-float SyncedTimeParameter::getValueForText (const juce::String& text) const
+std::optional<float> SyncedTimeParameter::normalisedValueForText (const juce::String& text) const
 {
     if (const auto position = positionForDivisionName (text, true))
-        return *position;
+        return position;
 
     if (const auto seconds = parseNumberWithUnit (text, { { "s", 1.0 } }))
         return frequencyRange.convertTo0to1 (frequencyRange.snapToLegalValue (*seconds));
 
-    return getValue();
+    return std::nullopt;
 }
 } // namespace vl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/clap/ParameterTextReader.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -22,7 +24,8 @@ public:
     of `frequencyRange` while free or one of the eighteen tempo divisions while synced. The
     framework sees the position itself (range 0..1). */
 class SyncedRangeParameter : public juce::RangedAudioParameter,
-                             public SyncedParameter
+                             public SyncedParameter,
+                             public clap::ParameterTextReader
 {
 public:
     SyncedRangeParameter (const juce::ParameterID& parameterID, const juce::String& name,
@@ -35,6 +38,8 @@ public:
     float getDefaultValue() const override;
     const juce::NormalisableRange<float>& getNormalisableRange() const override;
     void setSynced (bool shouldBeSynced) override;
+    /** The position the text stands for; any other text leaves the position where it is. */
+    float getValueForText (const juce::String& text) const override;
 
     /** The table index for a position: the nearest integer to 17 x position, ties to even;
         -1 when that falls outside the table or the position is not a number. */
@@ -68,8 +73,8 @@ public:
     juce::String getText (float position, int maximumLength) const override;
 
     /** Reads a division name or a frequency ("3.07Hz", "3.07 Hz", "0.5 kHz") in either
-        mode; any other text leaves the position where it is. */
-    float getValueForText (const juce::String& text) const override;
+        mode; nothing for any other text. */
+    std::optional<float> normalisedValueForText (const juce::String& text) const override;
 
     /** The rate the engine runs at, read once per block on the audio thread without
         allocating or locking: synced, LFO cycles per quarter note (0 outside the table);
@@ -87,6 +92,6 @@ public:
     /** Synced: the division name at 17 x (1 - position). Free: the time with two decimals
         and "s", cut to `maximumLength` when that is above 0. */
     juce::String getText (float position, int maximumLength) const override;
-    float getValueForText (const juce::String& text) const override;
+    std::optional<float> normalisedValueForText (const juce::String& text) const override;
 };
 } // namespace vl

@@ -10,6 +10,7 @@ struct StagedEntry
 {
     juce::String relativePath;
     juce::File staged;   // empty for a folder entry
+    juce::Time fileTime; // the entry's time in the archive
 };
 
 juce::Result refused (const juce::String& entryName, const juce::String& why)
@@ -74,6 +75,7 @@ juce::Result stageEntry (juce::ZipFile& archive, int index, const juce::File& ta
 
     // In its plain form ("./A//b" is "A/b"), so that mayReplace sees the path it will write.
     staged.relativePath = destination.getRelativePathFrom (target);
+    staged.fileTime = entry->fileTime;
 
     if (path.endsWithChar ('/'))
         return juce::Result::ok();
@@ -129,6 +131,10 @@ juce::Result install (const StagedEntry& entry, const juce::File& target, const 
     if (! entry.staged.moveFileTo (destination))
         return juce::Result::fail ("Could not write " + destination.getFullPathName());
 
+    // As the framework's own extraction does: the file carries the time of its entry.
+    destination.setCreationTime (entry.fileTime);
+    destination.setLastModificationTime (entry.fileTime);
+    destination.setLastAccessTime (entry.fileTime);
     outcome.installedFiles.add (destination);
     return juce::Result::ok();
 }

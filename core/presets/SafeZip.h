@@ -38,6 +38,7 @@ struct SafeZipResult
     within the size limits; links are refused. Entries are unpacked into a hidden staging
     folder inside the target and then moved into place, so a refused or broken entry never
     leaves a half-written file. Extraction stops at the first failing entry; the entries before
-    it are installed. Existing files are replaced unless the options' mayReplace says no. */
+    it are installed. Existing files are replaced unless the options' mayReplace says no.
+    Each file written carries its entry's time, as with the framework's own extraction. */
 SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target, const SafeZipOptions& options = {});
 } // namespace vl

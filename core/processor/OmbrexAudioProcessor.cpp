@@ -29,12 +29,6 @@ bool isUsableSampleRate (double sampleRate) noexcept
     return std::isfinite (sampleRate) && std::abs (sampleRate) <= std::numeric_limits<float>::max()
            && vldsp::isUsableSampleRate ((float) sampleRate);
 }
-
-void resetRamp (juce::LinearSmoothedValue<float>& ramp, int rampLength, float value)
-{
-    ramp.reset (rampLength);
-    ramp.setCurrentAndTargetValue (value);
-}
 } // namespace
 
 int OmbrexAudioProcessor::smoothingRampLength (double sampleRate) noexcept
@@ -53,9 +47,9 @@ OmbrexAudioProcessor::OmbrexAudioProcessor()
     engine.resetVoiceAllocation();
 
     const auto rampLength = smoothingRampLength (fallbackSampleRate);
-    resetRamp (outputGain, rampLength, 0.0f);
-    resetRamp (driveAmount, rampLength, 0.0f);
-    resetRamp (postGain, rampLength, 0.0f);
+    outputGain.start (rampLength, 0.0f);
+    driveAmount.start (rampLength, 0.0f);
+    postGain.start (rampLength, 0.0f);
 
     lfoRateParameter = dynamic_cast<vl::SyncedFrequencyParameter*> (
         valueTreeState.getParameter (parameterIdString (paramLfoRate)));
@@ -112,7 +106,7 @@ void OmbrexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     engine.setSampleRate ((float) engineRate);
 
     const auto rampLength = smoothingRampLength (sampleRate);
-    resetRamp (outputGain, rampLength, outputGain.getTargetValue());
+    outputGain.start (rampLength, outputGain.getTargetValue());
 
     for (auto* tilt : { &tiltLeft, &tiltRight })
     {
@@ -120,8 +114,8 @@ void OmbrexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
         tilt->reset();
     }
 
-    resetRamp (driveAmount, rampLength, driveAmount.getTargetValue());
-    resetRamp (postGain, rampLength, postGain.getTargetValue());
+    driveAmount.start (rampLength, driveAmount.getTargetValue());
+    postGain.start (rampLength, postGain.getTargetValue());
 
     const auto scratchSize = std::max (minimumScratchSamples, maximumExpectedSamplesPerBlock);
     if (monoScratch.getNumChannels() != 1 || monoScratch.getNumSamples() != scratchSize)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/expression/MpeNoteTracker.h"
 #include "core/globals/GlobalSettings.h"
 #include "core/processor/LatchFilter.h"
+#include "core/processor/StartableRamp.h"
 #include "core/parameters/ParameterIDs.h"
 #include "core/parameters/SyncedParameter.h"
 #include "core/processor/vl_AudioProcessor.h"
@@ -48,7 +50,7 @@ public:
     void saveStateToXml (juce::XmlElement& element, const juce::var& context) override;
 
     //==============================================================================
-    // CLAP capabilities: remote-control pages and preset load.
+    // CLAP capabilities: remote-control pages, state loads that can fail, and preset load.
     bool supportsRemoteControls() const override { return true; }
     uint32_t remoteControlsPageCount() const override;
     bool remoteControlsPageFill (uint32_t pageIndex,
@@ -56,6 +58,11 @@ public:
                                  uint32_t& pageId,
                                  juce::String& pageName,
                                  std::array<juce::AudioProcessorParameter*, 8>& parameters) override;
+    bool supportsStateLoadResult() const override { return true; }
+    /** The host state's part of setStateInformation: true when a settings document was
+        applied. The editor size is taken from any state that parses, as setStateInformation
+        always has. */
+    bool stateLoadFromMemory (const void* data, int sizeInBytes) override;
     bool supportsPresetLoad() const override { return true; }
     bool presetLoadFromLocation (uint32_t locationKind, const char* location, const char* loadKey) override;
 
@@ -87,7 +94,7 @@ public:
     juce::MidiKeyboardState keyboardState;
     WraithGameAudio gameAudio;
     std::atomic<bool> latchEnabled { false };
-    juce::MPEInstrument mpeInstrument;
+    vl::expression::MpeNoteTracker mpeInstrument;
     std::unique_ptr<vl::mts::MtsClient> mtsClient;
 
     vl::Rozoz101 engine;
@@ -96,7 +103,7 @@ private:
     // juce::AudioProcessorValueTreeState::Listener: the processor is registered with no tree.
     void parameterChanged (const juce::String&, float) override {}
 
-    // juce::MPEInstrument::Listener
+    // juce::MPEInstrument::Listener, told by mpeInstrument
     void noteAdded (juce::MPENote note) override;
     void notePressureChanged (juce::MPENote note) override;
     void notePitchbendChanged (juce::MPENote note) override;
@@ -118,11 +125,11 @@ private:
     juce::MidiBuffer processMidi;
     LatchedNoteList latchedNotes;
 
-    juce::LinearSmoothedValue<float> outputGain;
+    StartableRamp outputGain;
     juce::AudioBuffer<float> monoScratch;
     vldsp_distort_parabolic distortion;
     vldsp_tilting_eq tiltLeft, tiltRight;
-    juce::LinearSmoothedValue<float> driveAmount, postGain;
+    StartableRamp driveAmount, postGain;
     bool driveOn = false;
     bool tiltOn = false;
     vl::SyncedFrequencyParameter* lfoRateParameter = nullptr;

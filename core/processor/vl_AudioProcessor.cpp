@@ -79,7 +79,7 @@ std::unique_ptr<juce::XmlElement> vl_AudioProcessor::readSettingsDocument (const
 {
     auto root = vl::parseXmlFile (file);
 
-    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (stateTag))
+    if (root == nullptr || settingsDocumentParameters (*root, stateTag) == nullptr)
         return nullptr;
 
     return root;

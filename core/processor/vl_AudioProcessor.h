@@ -44,9 +44,10 @@ public:
     /** The preset file at a program-list index, or an empty file outside the list. */
     juce::File getProgramFile (int index) const;
 
-    /** Parses a preset file and applies it with loadStateFromXml when its root's tag equals
-        `stateTag` ignoring case. Returns false, changing nothing, for a missing, unreadable,
-        unparsable or foreign file. */
+    /** Parses a preset file and applies it with loadStateFromXml when it is a settings
+        document (its root's tag equals `stateTag` ignoring case and it has a "Parameters"
+        child). Returns false, changing nothing, for a missing, unreadable, unparsable or
+        foreign file. */
     bool loadPresetFile (const juce::File& file, const juce::var& context);
 
     juce::String currentPresetName;

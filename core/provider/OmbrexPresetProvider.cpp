@@ -1,6 +1,7 @@
 #include "core/provider/OmbrexPresetProvider.h"
 
 #include "core/entry/OmbrexDescriptors.h"
+#include "core/state/SafeFileRead.h"
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"
 #include "core/presets/PresetsFolder.h"
@@ -38,7 +39,7 @@ juce::String nameFromPath (const juce::String& path)
     return path.substring (start, dot >= start ? dot : path.length());
 }
 
-/** The "presetName" attribute when the root has one, else "PresetName". */
+/** The category feature of the folder a preset lies in, or null. */
 const char* categoryFeatureFor (const juce::File& file)
 {
     const auto folderName = file.getParentDirectory().getFileName();
@@ -84,15 +85,14 @@ protected:
 
         const auto path = juce::String::fromUTF8 (location);
 
+        if (! juce::File::createFileWithoutCheckingPath (path).hasFileExtension ("vlpreset"))
+            return false;
+
         // A relative path names no file we could find; report it as unreadable.
         if (! juce::File::isAbsolutePath (path))
             return unreadable (receiver);
 
         const juce::File file (path);
-
-        if (! file.hasFileExtension ("vlpreset"))
-            return false;
-
         auto name = nameFromPath (path);
 
         if (const auto document = vl::parseXmlFile (file))
@@ -100,8 +100,9 @@ protected:
             if (const auto fromDocument = documentPresetName (*document); fromDocument.isNotEmpty())
                 name = fromDocument;
         }
-        else if (! file.existsAsFile())
+        else if (! vl::isRegularFile (file))
         {
+            // Missing, a folder, or a FIFO or device that no preset could be read from.
             return unreadable (receiver);
         }
 

@@ -1,96 +1,305 @@
 #include "core/state/SafeXml.h"
 
+#include "core/state/SafeFileRead.h"
+
+#include <array>
 #include <cmath>
-#include <string_view>
 
 namespace vl
 {
 namespace
 {
-/** Skips from `i` (just after "<!" or "<?") past the end of a comment, CDATA section,
-    declaration or processing instruction. */
-size_t skipMarkup (std::string_view text, size_t i)
+using Chars = juce::String::CharPointerType;
+
+bool isXmlSpace (juce::juce_wchar c) noexcept
 {
-    const auto skipPast = [text] (size_t from, std::string_view terminator)
-    {
-        const auto end = text.find (terminator, from);
-        return end == std::string_view::npos ? text.size() : end + terminator.size();
-    };
-
-    if (text.substr (i, 3) == "!--")
-        return skipPast (i + 3, "-->");
-
-    if (text.substr (i, 8) == "![CDATA[")
-        return skipPast (i + 8, "]]>");
-
-    if (text[i] == '?')
-        return skipPast (i, "?>");
-
-    return skipPast (i, ">");
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-/** A linear scan of the UTF-8 bytes for the deepest element nesting. It may count a little
-    high on texts that are not well-formed, which only ever makes it refuse them. */
-bool nestsTooDeeply (std::string_view text)
+/** The characters the framework's parser takes into a tag or attribute name. */
+bool isNameChar (juce::juce_wchar c) noexcept
 {
-    int depth = 0;
+    if (c < 160)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+               || c == '_' || c == '-' || c == ':' || c == '.';
 
-    for (size_t i = 0; i < text.size();)
+    return juce::CharacterFunctions::isLetterOrDigit (c);
+}
+
+/** A scan of a document by the plain rules of XML, without recursion: no DTD, no references
+    but the five predefined entities and character references, names and quotes where XML
+    puts them, end tags that match their start tags, and at most maxXmlNesting levels. The
+    framework's parser is lenient and recursive: it expands entities a DTD declares (without
+    bound), takes comments inside tags, and reads an unknown entity's name as markup, so a
+    text it reads differently from a plain reader could make it recurse without end. On a
+    text that passes this scan it builds exactly the elements counted here. What follows the
+    root element is not looked at, as the parser does not read it either. */
+class DocumentScan
+{
+public:
+    explicit DocumentScan (const juce::String& text) noexcept : p (text.getCharPointer()) {}
+
+    bool passes()
     {
-        if (text[i] != '<')
+        if (! skipProlog() || *p != '<')
+            return false;
+
+        if (! startTag())
+            return false;
+
+        while (openCount > 0)
         {
-            ++i;
-            continue;
-        }
+            const auto c = *p;
 
-        const auto next = i + 1 < text.size() ? text[i + 1] : '\0';
+            if (c == 0)
+                return false;
 
-        if (next == '!' || next == '?')
-        {
-            i = skipMarkup (text, i + 1);
-            continue;
-        }
-
-        if (next == '/')
-        {
-            depth = juce::jmax (0, depth - 1);
-            const auto end = text.find ('>', i);
-            i = end == std::string_view::npos ? text.size() : end + 1;
-            continue;
-        }
-
-        // An opening tag: find its end, stepping over quoted attribute values.
-        char quote = 0;
-        size_t j = i + 1;
-
-        for (; j < text.size(); ++j)
-        {
-            const auto c = text[j];
-
-            if (quote != 0)
+            if (c == '&')
             {
-                if (c == quote)
-                    quote = 0;
+                if (! reference())
+                    return false;
+
+                continue;
             }
-            else if (c == '"' || c == '\'')
+
+            if (c != '<')
             {
-                quote = c;
+                ++p;
+                continue;
             }
-            else if (c == '>')
-            {
-                break;
-            }
+
+            const auto passed = startsWith ("</")          ? endTag()
+                              : startsWith ("<!--")        ? skipPast (4, "-->")
+                              : startsWith ("<![CDATA[")   ? skipPast (9, "]]>")
+                              : startsWith ("<?")          ? skipPast (2, "?>")
+                              : ! startsWith ("<!")        && startTag();
+
+            if (! passed)
+                return false;
         }
 
-        if (j >= text.size() || text[j - 1] != '/')
-            if (++depth > maxXmlNesting)
-                return true;
-
-        i = j + 1;
+        return true;
     }
 
-    return false;
-}
+private:
+    struct Name
+    {
+        const Chars::CharType* start = nullptr;
+        int length = 0;
+    };
+
+    bool startsWith (const char* text) const noexcept
+    {
+        const juce::CharPointer_ASCII wanted (text);
+        return juce::CharacterFunctions::compareUpTo (p, wanted, (int) wanted.length()) == 0;
+    }
+
+    /** Steps over `skip` characters and then past the terminator; false without one. */
+    bool skipPast (int skip, const char* terminator)
+    {
+        p += skip;
+        const auto at = p.indexOf (juce::CharPointer_ASCII (terminator));
+
+        if (at < 0)
+            return false;
+
+        p += at + (int) juce::CharPointer_ASCII (terminator).length();
+        return true;
+    }
+
+    bool skipSpace() noexcept
+    {
+        bool any = false;
+
+        for (; isXmlSpace (*p); ++p)
+            any = true;
+
+        return any;
+    }
+
+    /** Blanks, comments and processing instructions (the XML declaration among them) before
+        the root; a DTD or any other declaration is refused. */
+    bool skipProlog()
+    {
+        for (;;)
+        {
+            skipSpace();
+
+            if (startsWith ("<!--"))
+            {
+                if (! skipPast (4, "-->"))
+                    return false;
+            }
+            else if (startsWith ("<?"))
+            {
+                if (! skipPast (2, "?>"))
+                    return false;
+            }
+            else
+            {
+                return ! startsWith ("<!");
+            }
+        }
+    }
+
+    bool readName (Name& name) noexcept
+    {
+        name = { p.getAddress(), 0 };
+
+        for (; isNameChar (*p); ++p)
+            ++name.length;
+
+        return name.length > 0;
+    }
+
+    /** At '&': a predefined entity (letter case ignored, as the parser does) or a character
+        reference to a Unicode code point. */
+    bool reference()
+    {
+        ++p;
+
+        for (const auto* entity : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+        {
+            const juce::CharPointer_ASCII name (entity);
+
+            if (p.compareIgnoreCaseUpTo (name, (int) name.length()) == 0)
+            {
+                p += (int) name.length();
+                return true;
+            }
+        }
+
+        if (*p != '#')
+            return false;
+
+        ++p;
+        const bool hex = *p == 'x';
+
+        if (hex)
+            ++p;
+
+        juce::int64 code = 0;
+        int digits = 0;
+
+        for (; digits < 8; ++digits, ++p)
+        {
+            const auto value = hex ? juce::CharacterFunctions::getHexDigitValue (*p)
+                                   : (juce::CharacterFunctions::isDigit (*p) ? (int) (*p - '0') : -1);
+
+            if (value < 0)
+                break;
+
+            code = code * (hex ? 16 : 10) + value;
+        }
+
+        if (digits == 0 || *p != ';' || code < 1 || code > 0x10ffff)
+            return false;
+
+        ++p;
+        return true;
+    }
+
+    /** At '<': the name, then attributes each after a blank, then ">" (which opens a
+        level) or "/>". */
+    bool startTag()
+    {
+        ++p;
+        Name name;
+
+        if (! readName (name))
+            return false;
+
+        for (;;)
+        {
+            const bool spaced = skipSpace();
+
+            if (startsWith ("/>"))
+            {
+                p += 2;
+                return true;
+            }
+
+            if (*p == '>')
+            {
+                ++p;
+                return pushName (name);
+            }
+
+            Name attribute;
+
+            if (! spaced || ! readName (attribute))
+                return false;
+
+            skipSpace();
+
+            if (*p != '=')
+                return false;
+
+            ++p;
+            skipSpace();
+
+            const auto quote = *p;
+
+            if (quote != '"' && quote != '\'')
+                return false;
+
+            for (++p; *p != quote; )
+            {
+                if (*p == 0 || *p == '<')
+                    return false;
+
+                if (*p == '&')
+                {
+                    if (! reference())
+                        return false;
+                }
+                else
+                {
+                    ++p;
+                }
+            }
+
+            ++p;
+        }
+    }
+
+    /** At "</": the name of the innermost open element, optional blanks, ">". */
+    bool endTag()
+    {
+        p += 2;
+        Name name;
+
+        if (openCount == 0 || ! readName (name))
+            return false;
+
+        const auto& open = openNames[(size_t) --openCount];
+
+        if (name.length != open.length
+            || juce::CharacterFunctions::compareUpTo (Chars (name.start), Chars (open.start), name.length) != 0)
+            return false;
+
+        skipSpace();
+
+        if (*p != '>')
+            return false;
+
+        ++p;
+        return true;
+    }
+
+    bool pushName (const Name& name) noexcept
+    {
+        if (openCount >= maxXmlNesting)
+            return false;
+
+        openNames[(size_t) openCount++] = name;
+        return true;
+    }
+
+    Chars p;
+    std::array<Name, (size_t) maxXmlNesting> openNames {};
+    int openCount = 0;
+};
 
 bool isDecimalSyntax (const juce::String& text)
 {
@@ -133,7 +342,7 @@ bool isDecimalSyntax (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
 {
-    if (text.isEmpty() || nestsTooDeeply (text.toRawUTF8()))
+    if (text.isEmpty() || ! DocumentScan (text).passes())
         return nullptr;
 
     return juce::XmlDocument::parse (text);
@@ -141,10 +350,13 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maxXmlFileBytes)
+    const auto bytes = readRegularFile (file, maxXmlFileBytes);
+
+    if (! bytes.has_value())
         return nullptr;
 
-    return parseXmlText (file.loadFileAsString());
+    // As the framework reads text files: a byte-order mark gives the encoding, else UTF-8.
+    return parseXmlText (juce::String::createStringFromData (bytes->getData(), (int) bytes->getSize()));
 }
 
 std::optional<double> parseDecimal (const juce::String& text)

@@ -16,11 +16,16 @@ constexpr int maxXmlNesting = 256;
 /** Largest file parseXmlFile reads; anything larger is not a document of ours. */
 constexpr juce::int64 maxXmlFileBytes = 16 * 1024 * 1024;
 
-/** Parses XML text; null when it does not parse or nests deeper than maxXmlNesting. */
+/** Parses XML text; null unless it is plain well-formed XML: a document with a DTD (whose
+    entities the framework would expand without bound), references other than the five
+    predefined entities and character references, markup out of place (a comment inside a
+    tag, say), end tags that do not match, or nesting deeper than maxXmlNesting is refused
+    before the framework's parser sees it. Text after the root element is ignored. */
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
 
-/** Parses an XML file; null when it is missing, larger than maxXmlFileBytes, unreadable or
-    not XML (as parseXmlText). */
+/** Parses an XML file as parseXmlText does; null when the path is not a regular file (a
+    FIFO, a device, a folder; links are followed), holds more than maxXmlFileBytes, cannot
+    be read or is refused. Reads at most maxXmlFileBytes + 1 bytes and never waits. */
 std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file);
 
 /** A decimal number written as text ("12", "-0.5", "1.2e3", surrounding blanks allowed),

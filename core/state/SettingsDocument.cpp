@@ -2,6 +2,7 @@
 
 #include "core/processor/OmbrexAudioProcessor.h"
 #include "core/globals/GlobalSettingsFile.h"
+#include "core/parameters/StrictTextParameters.h"
 #include "core/state/SafeXml.h"
 
 #include <map>
@@ -12,15 +13,22 @@ const juce::Identifier paramTag ("PARAM");
 const juce::Identifier idAttribute ("id");
 const juce::Identifier valueAttribute ("value");
 
-float sanitisedValue (const juce::RangedAudioParameter& parameter, const juce::XmlElement* param)
+const juce::String parametersTag ("Parameters");
+
+float currentValue (const juce::RangedAudioParameter& parameter)
+{
+    return parameter.convertFrom0to1 (vl::currentPositionOf (parameter));
+}
+
+float sanitisedValue (const juce::RangedAudioParameter& parameter, const juce::XmlElement& param)
 {
     const auto& range = parameter.getNormalisableRange();
     const auto fallback = range.convertFrom0to1 (parameter.getDefaultValue());
 
-    if (param == nullptr || ! param->hasAttribute (valueAttribute.toString()))
+    if (! param.hasAttribute (valueAttribute.toString()))
         return fallback;
 
-    const auto value = vl::parseDecimal (param->getStringAttribute (valueAttribute.toString()));
+    const auto value = vl::parseDecimal (param.getStringAttribute (valueAttribute.toString()));
 
     if (! value.has_value())
         return fallback;
@@ -29,6 +37,18 @@ float sanitisedValue (const juce::RangedAudioParameter& parameter, const juce::X
     return range.snapToLegalValue ((float) clamped);
 }
 } // namespace
+
+const juce::XmlElement* settingsDocumentParameters (const juce::XmlElement& element, const juce::String& stateTag)
+{
+    if (! element.getTagName().equalsIgnoreCase (stateTag))
+        return nullptr;
+
+    for (const auto* child : element.getChildIterator())
+        if (child->getTagName() == parametersTag)
+            return child;
+
+    return nullptr;
+}
 
 juce::ValueTree sanitisedParameterState (const juce::XmlElement& parameters,
                                          const juce::Array<juce::AudioProcessorParameter*>& parameterList,
@@ -69,11 +89,13 @@ juce::ValueTree sanitisedParameterState (const juce::XmlElement& parameters,
     for (const auto& id : order)
     {
         const auto found = lastParam.find (id);
-        const auto* param = found == lastParam.end() ? nullptr : found->second;
+        const auto& parameter = *byId.at (id);
 
         juce::ValueTree child (paramTag);
         child.setProperty (idAttribute, id, nullptr);
-        child.setProperty (valueAttribute, sanitisedValue (*byId.at (id), param), nullptr);
+        child.setProperty (valueAttribute,
+                           found == lastParam.end() ? currentValue (parameter) : sanitisedValue (parameter, *found->second),
+                           nullptr);
         state.appendChild (child, nullptr);
     }
 
@@ -131,10 +153,7 @@ juce::String documentPresetName (const juce::XmlElement& root)
 //==============================================================================
 void OmbrexAudioProcessor::loadStateFromXml (const juce::XmlElement* element, const juce::var&)
 {
-    if (element == nullptr || ! element->getTagName().equalsIgnoreCase (stateTag))
-        return;
-
-    const auto* parameters = vl::findChildIgnoringCase (*element, valueTreeState.state.getType().toString());
+    const auto* parameters = element != nullptr ? settingsDocumentParameters (*element, stateTag) : nullptr;
 
     if (parameters == nullptr)
         return;
@@ -167,11 +186,17 @@ void OmbrexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OmbrexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    stateLoadFromMemory (data, sizeInBytes);
+}
+
+bool OmbrexAudioProcessor::stateLoadFromMemory (const void* data, int sizeInBytes)
+{
     const auto state = decodeHostState (data, sizeInBytes);
 
     if (state == nullptr)
-        return;
+        return false;
 
+    const bool applied = settingsDocumentParameters (*state, stateTag) != nullptr;
     loadStateFromXml (state.get(), 0);
 
     auto width = readIntAttribute (*state, "uiWidth", 0);
@@ -179,4 +204,5 @@ void OmbrexAudioProcessor::setStateInformation (const void* data, int sizeInByte
     clampEditorSize (width, height);
     globalSettings.uiWidth = width;
     globalSettings.uiHeight = height;
+    return applied;
 }

@@ -12,10 +12,16 @@
 /** The version code written into every document: 1.0.0 packed as bytes. */
 constexpr int settingsDocumentVersion = 0x010000;
 
+/** The "Parameters" child of a settings document: the first child of exactly that tag, when
+    the element's tag is `stateTag` (letter case ignored). Null for anything else, which is
+    then no settings document: loading it changes nothing. */
+const juce::XmlElement* settingsDocumentParameters (const juce::XmlElement& element, const juce::String& stateTag);
+
 /** The "Parameters" state to hand to the parameter tree for a document's "Parameters" element:
-    one "PARAM" per parameter, in the document's order, then any the document lacks. A value
-    that is missing, not a decimal number or not finite gives the parameter's default; any
-    other is clamped to the parameter's range. PARAMs with ids no parameter has, repeated ids
+    one "PARAM" per parameter, in the document's order, then any the document lacks at their
+    current values (the framework's state replacement keeps those too). A named parameter
+    whose value is missing, not a decimal number or not finite gets its default; any other
+    value is clamped to the parameter's range. PARAMs with ids no parameter has, repeated ids
     (the last one counts) and anything else in the element are dropped. */
 juce::ValueTree sanitisedParameterState (const juce::XmlElement& parameters,
                                          const juce::Array<juce::AudioProcessorParameter*>& parameterList,

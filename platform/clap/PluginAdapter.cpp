@@ -13,10 +13,6 @@ namespace vl::clap
 {
 namespace
 {
-    // Set while this thread hands host-originated values to the processor, so that the
-    // adapter does not send them back to the host.
-    thread_local bool applyingHostValues = false;
-
     // The processor is prepared for blocks of at most this many frames; longer host blocks
     // are rendered in pieces, which bounds our buffers whatever the host announces.
     constexpr uint32_t maxChunkFrames = 8192;
@@ -28,9 +24,6 @@ namespace
     // Room in the block's MIDI buffer, reserved at activation (bytes).
     constexpr int midiBufferBytes = 64 * 1024;
 } // namespace
-
-PluginAdapter::ApplyingHostValues::ApplyingHostValues() { applyingHostValues = true; }
-PluginAdapter::ApplyingHostValues::~ApplyingHostValues() { applyingHostValues = false; }
 
 //==============================================================================
 struct LifeCycleCalls
@@ -529,7 +522,7 @@ void PluginAdapter::applyParamValue (const clap_event_param_value_t& event) noex
     // wrappers do: the parameter tree's raw values, which processors read while rendering,
     // follow only through them. The parameter's listener lock is contended only while another
     // thread notifies the same parameter.
-    const ApplyingHostValues guard;
+    const ApplyingHostValues guard (hostValueThreads);
     entry->parameter->setValue (ParameterMap::toNormalised (*entry, event.value));
     entry->parameter->sendValueChangedMessageToListeners (entry->parameter->getValue());
 }
@@ -604,7 +597,7 @@ void PluginAdapter::onMainThread()
 //==============================================================================
 const ParameterMap::Entry* PluginAdapter::editorParameter (int parameterIndex) const noexcept
 {
-    if (applyingHostValues || parameterIndex < 0)
+    if (parameterIndex < 0 || hostValueThreads.includesThisThread())
         return nullptr;
 
     return parameterMap.atIndex ((uint32_t) parameterIndex);

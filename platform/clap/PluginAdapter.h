@@ -2,6 +2,7 @@
 
 #include "platform/clap/EditorEmbedding.h"
 #include "platform/clap/GuiSupport.h"
+#include "platform/clap/HostValueThreads.h"
 #include "platform/clap/MessageLoop.h"
 #include "platform/clap/NoteEventTranslator.h"
 #include "platform/clap/OutputEventQueue.h"
@@ -135,11 +136,7 @@ private:
     };
 
     /** Marks this thread as applying host-originated values for its lifetime. */
-    struct ApplyingHostValues
-    {
-        ApplyingHostValues();
-        ~ApplyingHostValues();
-    };
+    using ApplyingHostValues = HostValueThreads::Scope;
 
     void noteAudioMisuse (AudioMisuse kind) noexcept;
     void reportPendingMisuse();
@@ -222,6 +219,7 @@ private:
     TransportPlayHead playHead;
 
     // Crossing threads.
+    HostValueThreads hostValueThreads;
     std::atomic<uint32_t> pendingMisuse { 0 };
     std::atomic<bool> callbackRequested { false };
     std::atomic<bool> parameterInfoChanged { false };

@@ -1,6 +1,7 @@
 // The extensions the adapter offers: their C records, the one extension(id) lookup, and the
 // methods behind them.
 #include "platform/clap/HostMisuse.h"
+#include "platform/clap/ParameterTextReader.h"
 #include "platform/clap/PluginAdapter.h"
 #include "platform/clap/ProcessorCapabilities.h"
 #include "platform/clap/StateStreams.h"
@@ -300,10 +301,15 @@ bool PluginAdapter::paramsTextToValue (clap_id id, const char* text, double* val
         return false;
     }
 
-    const auto normalised = entry->parameter->getValueForText (juce::String::fromUTF8 (text));
+    const auto typed = juce::String::fromUTF8 (text);
+    const auto* reader = dynamic_cast<const ParameterTextReader*> (entry->parameter);
+    const auto read = reader != nullptr ? reader->normalisedValueForText (typed)
+                                        : std::optional<float> (entry->parameter->getValueForText (typed));
 
-    if (! std::isfinite (normalised))
+    if (! read.has_value() || ! std::isfinite (*read))
         return false;
+
+    const auto normalised = *read;
 
     *value = ParameterMap::fromNormalised (*entry, std::clamp (normalised, 0.0f, 1.0f));
     return true;
@@ -357,7 +363,11 @@ bool PluginAdapter::stateLoad (const clap_istream_t* stream)
         return false;
 
     // The host knows the values it is loading: they are not sent back to it.
-    const ApplyingHostValues guard;
+    const ApplyingHostValues guard (hostValueThreads);
+
+    if (capabilities != nullptr && capabilities->supportsStateLoadResult())
+        return capabilities->stateLoadFromMemory (data.getData(), (int) data.getSize());
+
     processor->setStateInformation (data.getData(), (int) data.getSize());
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/clap/HostMisuse.h"
 
+#include <cstdio>
+#include <exception>
 #include <mutex>
 #include <set>
 
@@ -28,6 +30,28 @@ namespace
         auto& live = liveProviders();
         const std::lock_guard<std::mutex> guard (live.lock);
         return live.records.count (record) != 0;
+    }
+
+    /** Runs one call of the host's; an exception (running out of memory, say) must not
+        unwind into the host's C code, so it is reported and the call fails. */
+    template <typename Result, typename Call>
+    Result withoutExceptions (const char* call, Result failed, Call&& body) noexcept
+    {
+        try
+        {
+            return body();
+        }
+        catch (const std::exception& e)
+        {
+            std::fprintf (stderr, "%s failed: %s\n", call, e.what());
+        }
+        catch (...)
+        {
+            std::fprintf (stderr, "%s failed\n", call);
+        }
+
+        std::fflush (stderr);
+        return failed;
     }
 } // namespace
 
@@ -84,7 +108,7 @@ bool PresetDiscoveryProvider::clapInit (const clap_preset_discovery_provider_t* 
         return true;
     }
 
-    self->initialised = self->init();
+    self->initialised = withoutExceptions ("preset provider init", false, [self] { return self->init(); });
     return self->initialised;
 }
 
@@ -117,7 +141,8 @@ bool PresetDiscoveryProvider::clapGetMetadata (const clap_preset_discovery_provi
     if (! self->initialised)
         reportHostMisuse ("preset provider get_metadata", "called before init");
 
-    return self->getMetadata (locationKind, location, receiver);
+    return withoutExceptions ("preset provider get_metadata", false,
+                              [&] { return self->getMetadata (locationKind, location, receiver); });
 }
 
 const void* PresetDiscoveryProvider::clapGetExtension (const clap_preset_discovery_provider_t* provider,
@@ -131,6 +156,7 @@ const void* PresetDiscoveryProvider::clapGetExtension (const clap_preset_discove
     if (! self->initialised)
         reportHostMisuse ("preset provider get_extension", "called before init");
 
-    return self->getExtension (extensionId);
+    return withoutExceptions ("preset provider get_extension", (const void*) nullptr,
+                              [&] { return self->getExtension (extensionId); });
 }
 } // namespace vl::clap

@@ -30,6 +30,18 @@ public:
         return false;
     }
 
+    /** "clap.state" loads that can fail: a processor that offers this is handed the host's
+        state here instead of through setStateInformation (which cannot say that it applied
+        nothing), and the host's load reports its answer. */
+    virtual bool supportsStateLoadResult() const { return false; }
+
+    /** True only when the state was applied. */
+    virtual bool stateLoadFromMemory (const void* data, int sizeInBytes)
+    {
+        juce::ignoreUnused (data, sizeInBytes);
+        return false;
+    }
+
     /** "clap.preset-load": loading a preset the host found through preset discovery. */
     virtual bool supportsPresetLoad() const { return false; }
 

@@ -1,5 +1,8 @@
 #include "platform/clap/StateStreams.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace vl::clap
 {
 bool writeWholeStream (const clap_ostream_t& stream, const void* data, size_t size)
@@ -29,7 +32,10 @@ bool readWholeStream (const clap_istream_t& stream, juce::MemoryBlock& data, siz
     if (stream.read == nullptr)
         return false;
 
+    // Grown by doubling: appending chunk by chunk would copy the whole block for each chunk
+    // wherever the allocator cannot grow it in place.
     data.reset();
+    size_t used = 0;
     char chunk[4096];
 
     for (;;)
@@ -37,12 +43,19 @@ bool readWholeStream (const clap_istream_t& stream, juce::MemoryBlock& data, siz
         const auto result = stream.read (&stream, chunk, sizeof (chunk));
 
         if (result == 0)
+        {
+            data.setSize (used);
             return true;
+        }
 
-        if (result < 0 || (uint64_t) result > sizeof (chunk) || data.getSize() + (size_t) result > maxBytes)
+        if (result < 0 || (uint64_t) result > sizeof (chunk) || used + (size_t) result > maxBytes)
             return false;
 
-        data.append (chunk, (size_t) result);
+        if (used + (size_t) result > data.getSize())
+            data.ensureSize (std::max (used + (size_t) result, data.getSize() * 2));
+
+        std::memcpy (static_cast<char*> (data.getData()) + used, chunk, (size_t) result);
+        used += (size_t) result;
     }
 }
 } // namespace vl::clap

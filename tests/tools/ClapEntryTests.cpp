@@ -70,6 +70,17 @@ TEST (ClapEntry, TheLibraryExportsTheEntryRecordAlone)
     EXPECT_EQ (symbols, "clap_entry\n");
 }
 
+// A library that hosts dlopen gets thread-local storage only through the dynamic TLS path,
+// which allocates on each new thread's first use: an audio thread of a host's pool would
+// allocate. So the plug-in has none.
+TEST (ClapEntry, TheLibraryHasNoThreadLocalStorage)
+{
+    const auto result = ombrex::test::runCommand (std::string ("readelf -lW '") + OMBREX_PLUGIN_PATH + "'");
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_NE (result.output.find ("LOAD"), std::string::npos) << result.output;
+    EXPECT_EQ (result.output.find (" TLS "), std::string::npos) << result.output;
+}
+
 TEST (ClapEntry, EntryRecordAndDescriptors)
 {
     LoadedPlugin plugin;

@@ -231,8 +231,8 @@ TEST_P (GuiThroughHost, OpensAndClosesThreeTimesInOneInstanceAndInTwo)
 
 TEST_P (GuiThroughHost, TheIndependentHostEmbedsAndResizesItToo)
 {
-    if (! std::filesystem::exists (OMBREX_CLAP_PROBE))
-        GTEST_SKIP() << "the independent host " << OMBREX_CLAP_PROBE << " is not there";
+    if (! clapProbeAvailable())
+        GTEST_SKIP() << clapProbeMissing();
 
     // Ombrex shows the panel colour of the globals file.
     GlobalSettings settings;

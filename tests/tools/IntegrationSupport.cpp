@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace ombrex::test
 {
@@ -63,6 +69,17 @@ CommandResult runHost (const std::vector<std::string>& args)
     return runCommand (shellQuote (hostPath()) + joinQuoted (args));
 }
 
+bool clapProbeAvailable()
+{
+    return std::filesystem::is_regular_file (OMBREX_CLAP_PROBE);
+}
+
+std::string clapProbeMissing()
+{
+    return std::string ("the independent CLAP host is not there (") + OMBREX_CLAP_PROBE
+           + "); a plain clone of the project has no ../shared, CI has it";
+}
+
 CommandResult runProbe (const std::vector<std::string>& args)
 {
     return runCommand (std::string (OMBREX_FOREIGN_HOST_ENV) + " " + shellQuote (OMBREX_PYTHON) + " "
@@ -75,6 +92,67 @@ CommandResult runProbeScript (const std::string& script, const std::vector<std::
     return runCommand (std::string (OMBREX_FOREIGN_HOST_ENV) + " PYTHONPATH=" + shellQuote (probeFolder) + " "
                        + shellQuote (OMBREX_PYTHON) + " "
                        + shellQuote (std::string (OMBREX_SOURCE_DIR) + "/tests/tools/" + script) + joinQuoted (args));
+}
+
+BoundedRun runBounded (const std::string& command, double secondsLimit, long addressSpaceLimitMb)
+{
+    BoundedRun run;
+    int output[2];
+    if (pipe (output) != 0)
+        return run;
+
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        setpgid (0, 0); // its own group, so that a kill reaches everything it started
+#if ! defined(__SANITIZE_ADDRESS__)
+        const rlimit limit { rlim_t (addressSpaceLimitMb) << 20, rlim_t (addressSpaceLimitMb) << 20 };
+        setrlimit (RLIMIT_AS, &limit);
+#endif
+        dup2 (output[1], 1);
+        dup2 (output[1], 2);
+        close (output[0]);
+        close (output[1]);
+        execl ("/bin/sh", "sh", "-c", ("exec " + command).c_str(), (char*) nullptr);
+        _exit (127);
+    }
+    close (output[1]);
+    if (child < 0)
+    {
+        close (output[0]);
+        return run;
+    }
+
+    const auto deadline = started + std::chrono::duration<double> (secondsLimit);
+    char buffer[4096];
+    for (;;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+        {
+            run.timedOut = true;
+            kill (-child, SIGKILL);
+            break;
+        }
+        pollfd readable { output[0], POLLIN, 0 };
+        if (poll (&readable, 1, int (left.count())) <= 0)
+            continue;
+        const auto got = read (output[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        run.result.output.append (buffer, size_t (got));
+    }
+    close (output[0]);
+
+    int status = 0;
+    rusage usage {};
+    wait4 (child, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    run.peakResidentKb = usage.ru_maxrss;
+    run.killedBySignal = WIFSIGNALED (status);
+    run.result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    return run;
 }
 
 void expectCleanRun (const CommandResult& r, bool hostileInput)

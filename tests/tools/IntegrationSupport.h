@@ -24,11 +24,31 @@ std::string testEditorPath();
 /** Runs build/tools/ombrex-host with these arguments. */
 CommandResult runHost (const std::vector<std::string>& args);
 
+/** Whether the independent Python host (../shared/tools/clap_probe.py) is there: a plain
+    clone of the project has no ../shared. */
+bool clapProbeAvailable();
+
+/** What a test that needs the Python host says when it skips without it. */
+std::string clapProbeMissing();
+
 /** Runs the independent Python host (clap_probe.py) with these arguments. */
 CommandResult runProbe (const std::vector<std::string>& args);
 
 /** Runs a Python script of this folder that imports clap_probe.py. */
 CommandResult runProbeScript (const std::string& script, const std::vector<std::string>& args);
+
+/** A command run with a time limit and, where the build allows, a limit on its address
+    space (builds with AddressSanitizer reserve more address space than any limit would
+    leave; there the peak resident size alone bounds the run). */
+struct BoundedRun
+{
+    CommandResult result;
+    bool timedOut = false;      ///< killed at the time limit
+    bool killedBySignal = false;
+    double seconds = 0.0;       ///< wall-clock time until it ended or was killed
+    long peakResidentKb = 0;    ///< the command's largest resident set
+};
+BoundedRun runBounded (const std::string& command, double secondsLimit, long addressSpaceLimitMb);
 
 /** One line the hosts print: a kind word, then key=value fields (values optionally quoted). */
 struct Record

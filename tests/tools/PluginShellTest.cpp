@@ -78,6 +78,9 @@ TEST (PluginShell, TestHostAndPythonHostSeeTheSamePlugin)
     const auto notePort = recordsOf (ours.output, "note-port").at (0);
     EXPECT_EQ (notePort.text ("dialects"), "clap,midi");
 
+    if (! clapProbeAvailable())
+        GTEST_SKIP() << clapProbeMissing();
+
     const auto probe = runProbeScript ("probe_records.py", { ombrexPath() });
     ASSERT_EQ (probe.exitCode, 0) << probe.output;
     expectDescriptorAndPorts (probe.output);
@@ -113,6 +116,9 @@ TEST (PluginShell, BothHostsHearANote)
     ASSERT_EQ (ours.error, "");
     EXPECT_GT (rms (ours.channels[0], ours.frameAt (0.1), ours.frameAt (0.9)), 0.01);
     EXPECT_GT (rms (ours.channels[1], ours.frameAt (0.1), ours.frameAt (0.9)), 0.01);
+
+    if (! clapProbeAvailable())
+        GTEST_SKIP() << clapProbeMissing();
 
     const std::string wav = makeTempFolder ("probe") + "/probe.wav";
     const auto probe = runProbe ({ ombrexPath(), "render", wav, "--notes", "69", "--seconds", "1.5", "--release-at", "1.0" });

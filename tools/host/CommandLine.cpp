@@ -104,6 +104,13 @@ const std::map<std::string, Setter>& stateOptions()
         { "--preset", [] (Options& o, const std::string& v) { o.preset = v; return std::string(); } },
         { "--load", [] (Options& o, const std::string& v) { o.stateIn = v; return std::string(); } },
         { "--save", [] (Options& o, const std::string& v) { o.stateOut = v; return std::string(); } },
+        { "--text", [] (Options& o, const std::string& v) {
+              const auto equals = v.find ('=');
+              if (equals == std::string::npos || equals == 0)
+                  return bad ("--text", v, "use NAME=TEXT");
+              o.typedTexts.push_back ({ v.substr (0, equals), v.substr (equals + 1) });
+              return std::string();
+          } },
     };
     return table;
 }
@@ -282,9 +289,10 @@ A small CLAP host for checking and listening to a plug-in.
       --instances N        repeat the life cycle N times, one instance after the other
       Repeatable: --note, --midi-note, --param.
 
-  state <plugin.clap> [--preset P] [--load FILE] [--save FILE]
+  state <plugin.clap> [--preset P] [--load FILE] [--save FILE] [--text NAME=TEXT]
       Applies a preset and then a saved state, prints every parameter's value and
-      text, and saves the state.
+      text, and saves the state. Each --text (repeatable) asks the plug-in what value
+      the text is for the parameter NAME; "?" when it answers that the text is none.
 
   index <plugin.clap>
       Acts as a preset indexer: lists the preset providers, their file types and

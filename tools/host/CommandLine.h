@@ -4,6 +4,7 @@
 #include "tools/host/WavFormat.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ombrex::host
@@ -26,6 +27,9 @@ struct Options
     std::vector<NoteSpec> notes;
     std::vector<ParamSpec> params;
     int instances = 1;
+
+    // state: (parameter name, text) pairs to read back through text_to_value
+    std::vector<std::pair<std::string, std::string>> typedTexts;
 
     // render and state
     std::string preset;

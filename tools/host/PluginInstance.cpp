@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <istream>
 
 namespace ombrex::host
 {
@@ -251,7 +252,7 @@ bool PluginInstance::saveState (std::vector<uint8_t>& out, std::string& error) c
     return true;
 }
 
-bool PluginInstance::loadState (const std::vector<uint8_t>& data, std::string& error)
+bool PluginInstance::loadState (std::istream& data, std::string& error)
 {
     const auto* s = state();
     if (s == nullptr)
@@ -259,21 +260,16 @@ bool PluginInstance::loadState (const std::vector<uint8_t>& data, std::string& e
         error = "the plug-in has no clap.state";
         return false;
     }
-    struct Reader
-    {
-        const std::vector<uint8_t>& data;
-        size_t position;
-    } reader { data, 0 };
-    clap_istream_t stream { &reader, [] (const clap_istream_t* st, void* buffer, uint64_t size) -> int64_t {
-                               auto& r = *static_cast<Reader*> (st->ctx);
+    // Read from the file as the plug-in asks, so that a stream without end (a link to
+    // /dev/zero, say) reaches the plug-in as one.
+    clap_istream_t stream { &data, [] (const clap_istream_t* st, void* buffer, uint64_t size) -> int64_t {
+                               auto& in = *static_cast<std::istream*> (st->ctx);
                                // Hand out at most 777 bytes per call, so the plug-in must loop.
-                               const uint64_t n = std::min<uint64_t> ({ size, 777, r.data.size() - r.position });
-                               if (n > 0 && buffer == nullptr)
+                               const auto wanted = std::min<uint64_t> (size, 777);
+                               if (wanted > 0 && buffer == nullptr)
                                    return -1;
-                               if (n > 0)
-                                   std::memcpy (buffer, r.data.data() + r.position, size_t (n));
-                               r.position += size_t (n);
-                               return int64_t (n);
+                               in.read (static_cast<char*> (buffer), std::streamsize (wanted));
+                               return in.bad() ? -1 : int64_t (in.gcount());
                            } };
     if (! s->load (clap, &stream))
     {

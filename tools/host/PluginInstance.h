@@ -5,6 +5,7 @@
 #include "tools/host/HostContext.h"
 #include "tools/host/PluginLibrary.h"
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,7 +64,8 @@ public:
     void deactivate();
 
     bool saveState (std::vector<uint8_t>& out, std::string& error) const;
-    bool loadState (const std::vector<uint8_t>& data, std::string& error);
+    /** Hands the stream's bytes to "clap.state" load; fails when the plug-in says no. */
+    bool loadState (std::istream& data, std::string& error);
 
     /** Loads a preset file through "clap.preset-load"; fails when the plug-in returns false
         or reports an error. */

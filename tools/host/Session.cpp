@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace ombrex::host
 {
@@ -25,8 +24,13 @@ std::unique_ptr<PluginInstance> Session::createPrepared (const Options& options,
 
     if (! options.stateIn.empty())
     {
-        std::vector<uint8_t> state;
-        if (! readFile (options.stateIn, state, error) || ! instance->loadState (state, error))
+        std::ifstream state (options.stateIn, std::ios::binary);
+        if (! state)
+        {
+            error = "cannot open '" + options.stateIn + "'";
+            return nullptr;
+        }
+        if (! instance->loadState (state, error))
             return nullptr;
     }
     host.runMainLoopOnce();
@@ -57,23 +61,6 @@ std::string resolvePresetPath (const std::string& preset)
     if (path.extension() != ".vlpreset")
         path += ".vlpreset";
     return path.string();
-}
-
-bool readFile (const std::string& path, std::vector<uint8_t>& out, std::string& error)
-{
-    std::ifstream in (path, std::ios::binary);
-    if (! in)
-    {
-        error = "cannot open '" + path + "'";
-        return false;
-    }
-    out.assign (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>());
-    if (in.bad())
-    {
-        error = "cannot read '" + path + "'";
-        return false;
-    }
-    return true;
 }
 
 bool writeFile (const std::string& path, const std::vector<uint8_t>& data, std::string& error)

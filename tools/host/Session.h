@@ -35,6 +35,5 @@ std::string presetsFolder();
     anything else names a file under the presets folder, ".vlpreset" added when missing. */
 std::string resolvePresetPath (const std::string& preset);
 
-bool readFile (const std::string& path, std::vector<uint8_t>& out, std::string& error);
 bool writeFile (const std::string& path, const std::vector<uint8_t>& data, std::string& error);
 } // namespace ombrex::host

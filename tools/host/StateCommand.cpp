@@ -2,6 +2,8 @@
 #include "tools/host/Output.h"
 #include "tools/host/Session.h"
 
+#include <algorithm>
+
 namespace ombrex::host
 {
 int runState (const Options& options)
@@ -13,6 +15,21 @@ int runState (const Options& options)
     auto instance = session.createPrepared (options, error);
     if (instance == nullptr || ! printParameterValues (*instance, error))
         return fail (error);
+
+    if (! options.typedTexts.empty())
+    {
+        std::vector<clap_param_info_t> infos;
+        if (! instance->parameterInfos (infos, error))
+            return fail (error);
+        for (const auto& [name, text] : options.typedTexts)
+        {
+            const auto info = std::find_if (infos.begin(), infos.end(), [&] (const clap_param_info_t& p) { return name == p.name; });
+            if (info == infos.end())
+                return fail ("no parameter is named '" + name + "'");
+            printRecord ("text-value name=" + quote (name) + " text=" + quote (text)
+                         + " value=" + instance->valueOfText (info->id, text));
+        }
+    }
 
     if (! options.stateOut.empty())
     {

@@ -8,6 +8,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -173,6 +175,9 @@ TEST_F (CapabilityAnswersTest, WhatCannotBeAppliedIsAFailureAndChangesNothing)
                                      "<Parameters>" + juce::String::repeatedString (" ", (int) vl::maxXmlFileBytes)));
     // A broken file inside the presets folder reaches the program list on the rescan.
     const auto brokenProgram = write (userFile ("Broken Program.vlpreset"), "not a document");
+    const auto noParameters = write (userFile ("No Parameters.vlpreset"), "<OmbrexSettings PresetName=\"No Parameters\"/>");
+    const auto fifo = outside.getChildFile ("Fifo.vlpreset");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
     const auto relative = std::string ("User/Default.vlpreset");
     const auto missing = outside.getChildFile ("Missing.vlpreset").getFullPathName().toStdString();
 
@@ -191,6 +196,8 @@ TEST_F (CapabilityAnswersTest, WhatCannotBeAppliedIsAFailureAndChangesNothing)
         { "another document", 0, path (foreign), "", false },
         { "a file above the size cap", 0, path (oversize), "", false },
         { "a broken file of the program list", 0, path (brokenProgram), "", false },
+        { "a settings document without parameters", 0, path (noParameters), "", false },
+        { "a FIFO", 0, path (fifo), "", false },
         { "a relative path", 0, relative, "", false },
         { "another location kind", CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, path (foreign), "", false },
         { "no location and no load key", 0, "", "", true },

@@ -1,6 +1,7 @@
 #include "tests/core/parameters/ParameterTreeFixture.h"
 
 #include "core/parameters/ParameterIDs.h"
+#include "platform/clap/ParameterTextReader.h"
 
 using ombrex::test::ParameterTreeTest;
 
@@ -32,6 +33,22 @@ TEST_F (ParameterTreeTest, TypedTextsAreReadInTheirOwnUnits)
         SCOPED_TRACE (row.text);
         auto& param = parameter (row.index);
         EXPECT_NEAR (param.convertFrom0to1 (param.getValueForText (row.text)), row.value, 1.0e-3f);
+
+        const auto* reader = dynamic_cast<const vl::clap::ParameterTextReader*> (&param);
+        ASSERT_NE (reader, nullptr);
+        const auto read = reader->normalisedValueForText (row.text);
+        ASSERT_TRUE (read.has_value());
+        EXPECT_NEAR (param.convertFrom0to1 (*read), row.value, 1.0e-3f);
+    }
+}
+
+// Every host parameter can tell a host that a text is no value of it.
+TEST_F (ParameterTreeTest, EveryParameterReadsTextForTheHost)
+{
+    for (int index = 0; index < numParameters; ++index)
+    {
+        SCOPED_TRACE (parameterIdString (index));
+        EXPECT_NE (dynamic_cast<const vl::clap::ParameterTextReader*> (&parameter (index)), nullptr);
     }
 }
 
@@ -56,5 +73,6 @@ TEST_F (ParameterTreeTest, TextThatDoesNotParseKeepsTheCurrentValue)
         param.setValueNotifyingHost (0.7f);
         const auto current = param.getValue();
         EXPECT_FLOAT_EQ (param.getValueForText (row.text), current);
+        EXPECT_FALSE (dynamic_cast<const vl::clap::ParameterTextReader&> (param).normalisedValueForText (row.text).has_value());
     }
 }

@@ -1,4 +1,6 @@
 #include "core/presets/FactoryPresetInstaller.h"
+
+#include <BinaryData.h>
 #include "tests/core/presets/ZipFixtures.h"
 #include "tests/support/TempHome.h"
 
@@ -58,6 +60,22 @@ TEST (FactoryPresetInstaller, FreshFolderGetsEveryPresetByName)
 
     EXPECT_EQ (relativeFilesBelow (presets), expected);
     EXPECT_FALSE (presets.getChildFile ("__MACOSX").exists());
+
+    // The installed files carry the times of their archive entries.
+    juce::ZipFile archive (new juce::MemoryInputStream (BinaryData::Presets_zip, (size_t) BinaryData::Presets_zipSize, false), true);
+    int timed = 0;
+    for (int i = 0; i < archive.getNumEntries(); ++i)
+    {
+        const auto* entry = archive.getEntry (i);
+        const auto file = presets.getChildFile (entry->filename);
+        if (! entry->filename.endsWithChar ('/') && file.existsAsFile())
+        {
+            EXPECT_EQ (file.getLastModificationTime().toMilliseconds() / 1000, entry->fileTime.toMilliseconds() / 1000)
+                << entry->filename;
+            ++timed;
+        }
+    }
+    EXPECT_EQ (timed, expected.size());
 
     // Nothing hidden is left behind (the unpacking stage, macOS metadata).
     EXPECT_TRUE (presets.findChildFiles (juce::File::findFilesAndDirectories, false, ".*").isEmpty());

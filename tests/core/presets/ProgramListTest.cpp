@@ -125,21 +125,23 @@ TEST (ProgramList, SetCurrentProgramLoadsOnlySettingsDocuments)
     const auto root = freshFolder ("load");
     writeFile (root, "a.vlpreset", "not xml at all");
     writeFile (root, "b.vlpreset", "<Foreign PresetName=\"B\"/>");
-    writeFile (root, "c.vlpreset", "<ombrexsettings PresetName=\"C\"/>");
+    writeFile (root, "c.vlpreset", "<OmbrexSettings PresetName=\"C\"/>");
+    writeFile (root, "d.vlpreset", "<ombrexsettings PresetName=\"D\"><Parameters/></ombrexsettings>");
 
     RecordingProcessor processor;
     processor.scanPresetFolder (root);
     processor.currentProgram = 1;
 
-    for (const int index : { -1, 0, 1, 3 })
+    // Not XML, another kind of document, no "Parameters", or no such program.
+    for (const int index : { -1, 0, 1, 2, 4 })
         processor.setCurrentProgram (index);
 
     EXPECT_TRUE (processor.loaded.isEmpty());
     EXPECT_EQ (processor.currentProgram, 1);
 
-    processor.setCurrentProgram (2);
-    EXPECT_EQ (processor.loaded, juce::StringArray ({ "C" }));
-    EXPECT_EQ (processor.currentProgram, 2);
+    processor.setCurrentProgram (3);
+    EXPECT_EQ (processor.loaded, juce::StringArray ({ "D" }));
+    EXPECT_EQ (processor.currentProgram, 3);
 }
 
 TEST (ProgramList, MissingFolderKeepsTheListAndLoopingLinksEndTheScan)

@@ -30,6 +30,11 @@ TEST (SafeZip, UnpacksFilesAndFoldersInPlace)
     EXPECT_EQ (relativeFilesBelow (target), juce::StringArray ({ "A/one.vlpreset", "B/Deep/two.vlpreset" }));
     EXPECT_EQ (target.getChildFile ("B/Deep/two.vlpreset").loadFileAsString(), "2");
     EXPECT_TRUE (target.getChildFile ("Empty").isDirectory());
+
+    // Each file carries its entry's time, as with the framework's own extraction.
+    for (const auto* path : { "A/one.vlpreset", "B/Deep/two.vlpreset" })
+        EXPECT_EQ (target.getChildFile (path).getLastModificationTime().toMilliseconds() / 1000,
+                   juce::Time (2026, 0, 1, 12, 0, 0, 0, true).toMilliseconds() / 1000) << path;
 }
 
 // Each hostile entry stands between a good one and another good one: the first stays, the

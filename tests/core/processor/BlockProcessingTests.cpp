@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <thread>
 
 using namespace ombrex::test;
 
@@ -360,6 +361,82 @@ TEST (BlockProcessing, OrdinaryBlocksAllocateNothing)
             allocations = counter.count();
         }
         EXPECT_EQ (allocations, 0u) << c.name;
+    }
+}
+
+// Notes start and end in every block for five seconds, on a thread of its own as a host's
+// audio thread would be: the note tracking, the voices and the latch allocate nothing.
+TEST (BlockProcessing, BlocksWithNotesAllocateNothing)
+{
+    if (! allocationCountingAvailable())
+        GTEST_SKIP() << "allocations cannot be counted in this build";
+
+    constexpr int blockSize = 256;
+    constexpr int blocks = 5 * 48000 / blockSize;
+
+    struct Case
+    {
+        const char* what;
+        bool mpeMode, latch;
+        bool pedal; // the sustain pedal goes down and up now and then
+    };
+    const Case cases[] = {
+        { "legacy MIDI, chords", false, false, false },
+        { "MPE, a channel a note, with bends and pressure", true, false, false },
+        { "legacy MIDI under the sustain pedal", false, false, true },
+        { "legacy MIDI with the latch on", false, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ProcessorHarness h (48000.0, blockSize);
+        h.setParameter (paramVoices, 1.0f);
+        h.processor.globalSettings.mpeMode = c.mpeMode;
+        h.processor.applyMidiSettings();
+        h.processor.latchEnabled = c.latch;
+        h.processBlock (blockSize);
+
+        // Built before counting: one block of events for each step of a cycle of keys. Each
+        // block starts two notes and ends the two of the block before, so up to sixteen
+        // notes are tracked at once when the pedal holds them.
+        std::vector<juce::MidiBuffer> cycle (32);
+        for (size_t i = 0; i < cycle.size(); ++i)
+        {
+            const auto channel = [&] (size_t step) { return c.mpeMode ? 2 + (int) (step % 15) : 1; };
+            const auto key = [] (size_t step) { return 36 + (int) (step * 7 % 48); };
+            const auto previous = (i + cycle.size() - 1) % cycle.size();
+            auto& midi = cycle[i];
+
+            midi.addEvent (juce::MidiMessage::noteOff (channel (previous), key (previous)), 0);
+            midi.addEvent (juce::MidiMessage::noteOff (channel (previous), key (previous) + 12), 3);
+            midi.addEvent (juce::MidiMessage::noteOn (channel (i), key (i), (juce::uint8) 100), 10);
+            midi.addEvent (juce::MidiMessage::noteOn (channel (i), key (i) + 12, (juce::uint8) 90), 11);
+            midi.addEvent (juce::MidiMessage::pitchWheel (channel (i), (int) (i * 500 % 16384)), 100);
+            midi.addEvent (juce::MidiMessage::channelPressureChange (channel (i), (int) (i * 4 % 128)), 150);
+            if (c.pedal && i % 8 == 0)
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, i % 16 == 0 ? 127 : 0), 200);
+        }
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        std::size_t allocations = 0;
+        int mostNotes = 0;
+
+        std::thread audio ([&]
+        {
+            const ScopedAllocationCounter counter;
+            for (int b = 0; b < blocks; ++b)
+            {
+                h.processor.processBlock (buffer, cycle[(size_t) b % cycle.size()]);
+                mostNotes = std::max (mostNotes, h.processor.mpeInstrument.getNumPlayingNotes());
+            }
+            allocations = counter.count();
+        });
+        audio.join();
+
+        EXPECT_EQ (allocations, 0u);
+        EXPECT_GE (mostNotes, 2);
+        EXPECT_TRUE (allFinite (buffer));
     }
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -196,6 +197,10 @@ TEST_F (OmbrexPresetProviderTest, RefusesWhatIsNotAPresetFile)
     ASSERT_TRUE (folder.createDirectory());
     const auto text = write ("Factory/LEAD/notes.txt", "<OmbrexSettings/>");
     const auto preset = write ("Factory/LEAD/Good.vlpreset", zoneBells);
+    const auto fifo = root().getChildFile ("Factory/LEAD/Fifo.vlpreset");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto zero = root().getChildFile ("Factory/LEAD/Zero.vlpreset");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, false));
 
     struct Case
     {
@@ -209,10 +214,15 @@ TEST_F (OmbrexPresetProviderTest, RefusesWhatIsNotAPresetFile)
     const std::string missingPath = root().getChildFile ("Factory/LEAD/Missing.vlpreset").getFullPathName().toStdString();
     const std::string textPath = text.getFullPathName().toStdString();
     const std::string presetPath = preset.getFullPathName().toStdString();
+    const std::string fifoPath = fifo.getFullPathName().toStdString();
+    const std::string zeroPath = zero.getFullPathName().toStdString();
     const Case cases[] = {
         { "a folder", CLAP_PRESET_DISCOVERY_LOCATION_FILE, folderPath.c_str(), true, true },
         { "a missing file", CLAP_PRESET_DISCOVERY_LOCATION_FILE, missingPath.c_str(), true, true },
+        { "a FIFO, never read", CLAP_PRESET_DISCOVERY_LOCATION_FILE, fifoPath.c_str(), true, true },
+        { "a link to a device", CLAP_PRESET_DISCOVERY_LOCATION_FILE, zeroPath.c_str(), true, true },
         { "a relative path", CLAP_PRESET_DISCOVERY_LOCATION_FILE, "Factory/LEAD/Good.vlpreset", true, true },
+        { "a relative path with another extension", CLAP_PRESET_DISCOVERY_LOCATION_FILE, "LEAD/notes.txt", true, false },
         { "another extension", CLAP_PRESET_DISCOVERY_LOCATION_FILE, textPath.c_str(), true, false },
         { "another location kind", CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, presetPath.c_str(), true, false },
         { "no location", CLAP_PRESET_DISCOVERY_LOCATION_FILE, nullptr, true, false },

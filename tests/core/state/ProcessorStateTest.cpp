@@ -89,28 +89,53 @@ TEST (ProcessorState, DocumentRulesOfTheLoader)
     auto& processor = harness.processor;
     const auto cutoff = [&] { return processor.valueTreeState.getRawParameterValue ("Cutoff")->load(); };
 
-    // Another tag, or no Parameters: nothing changes.
+    // Another tag, no "Parameters", or "Parameters" written otherwise: nothing changes.
     processor.currentPresetName = "Before";
     const auto cutoffBefore = cutoff();
     processor.loadStateFromXml (vl::parseXmlText ("<Other PresetName=\"X\"><Parameters><PARAM id=\"Cutoff\" value=\"100\"/></Parameters></Other>").get(), {});
     processor.loadStateFromXml (vl::parseXmlText ("<OmbrexSettings PresetName=\"X\"/>").get(), {});
+    processor.loadStateFromXml (vl::parseXmlText ("<OmbrexSettings PresetName=\"X\"><parameters><PARAM id=\"Cutoff\" value=\"100\"/></parameters></OmbrexSettings>").get(), {});
     processor.loadStateFromXml (nullptr, {});
     EXPECT_EQ (processor.currentPresetName, "Before");
     EXPECT_EQ (cutoff(), cutoffBefore);
 
-    // The tag ignoring case; no name gives an empty name; undo has nothing left.
+    // The root's tag ignoring case; no name gives an empty name; undo has nothing left.
     harness.setParameter (paramCutoff, 500.0f);
     processor.undoManager.beginNewTransaction();
     processor.valueTreeState.state.setProperty ("marker", 1, &processor.undoManager);
-    processor.loadStateFromXml (vl::parseXmlText ("<ombrexsettings><parameters><PARAM id=\"Cutoff\" value=\"100\"/></parameters></ombrexsettings>").get(), {});
+    processor.loadStateFromXml (vl::parseXmlText ("<ombrexsettings><Parameters><PARAM id=\"Cutoff\" value=\"100\"/></Parameters></ombrexsettings>").get(), {});
     EXPECT_EQ (processor.currentPresetName, "");
     EXPECT_EQ (cutoff(), 100.0f);
     EXPECT_FALSE (processor.undoManager.canUndo());
+}
 
-    // A parameter the document lacks returns to its default.
+// A document that names only some parameters leaves the others where they are; a named one
+// whose value cannot be used takes its default.
+TEST (ProcessorState, APartialDocumentKeepsTheValuesItDoesNotName)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor;
+    const auto value = [&] (const char* id) { return processor.valueTreeState.getRawParameterValue (id)->load(); };
+
     harness.setParameter (paramDecay, 900.0f);
+    harness.setParameter (paramTilt, 40.0f);
+    harness.setParameter (paramCutoff, 500.0f);
+    processor.loadStateFromXml (vl::parseXmlText ("<OmbrexSettings><Parameters><PARAM id=\"Cutoff\" value=\"2000\"/>"
+                                                  "<PARAM id=\"Tilt\" value=\"loud\"/></Parameters></OmbrexSettings>").get(), {});
+    EXPECT_FLOAT_EQ (value ("Cutoff"), 2000.0f);
+    EXPECT_FLOAT_EQ (value ("Tilt"), 0.0f);
+    EXPECT_NEAR (value ("Decay"), 900.0f, 0.001f);
+
     processor.loadStateFromXml (vl::parseXmlText ("<OmbrexSettings><Parameters/></OmbrexSettings>").get(), {});
-    EXPECT_NEAR (processor.valueTreeState.getRawParameterValue ("Decay")->load(), 141.0f, 0.001f);
+    EXPECT_NEAR (value ("Decay"), 900.0f, 0.001f);
+    EXPECT_FLOAT_EQ (value ("Cutoff"), 2000.0f);
+
+    // What is kept is also what the next save writes.
+    juce::XmlElement saved ("OmbrexSettings");
+    processor.saveStateToXml (saved, {});
+    const auto* decay = saved.getChildByName ("Parameters")->getChildByAttribute ("id", "Decay");
+    ASSERT_NE (decay, nullptr);
+    EXPECT_NEAR (decay->getDoubleAttribute ("value"), 900.0, 0.001);
 }
 
 TEST (ProcessorState, EditorSizeFromTheHostState)

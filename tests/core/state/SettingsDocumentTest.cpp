@@ -92,10 +92,16 @@ TEST (SettingsDocument, KeepsTheDocumentsOrderAndDropsWhatNoParameterHas)
     for (const auto& child : state)
         ids.add (child["id"].toString());
 
-    // The two missing ones follow, in byte order, at their defaults.
+    // The two missing ones follow, in byte order, at their current values.
     EXPECT_EQ (ids, juce::StringArray ({ "Tilt", "Cutoff", "LFO Sync", "Range" }));
     EXPECT_DOUBLE_EQ (valuesOf (state).at ("Range"), 1.0);
     EXPECT_DOUBLE_EQ (valuesOf (state).at ("LFO Sync"), 0.0);
+
+    fixture.owned[2]->setValueNotifyingHost (1.0f);
+    fixture.owned[3]->setValueNotifyingHost (1.0f);
+    const auto later = valuesOf (sanitisedParameterState (*parameters, fixture.list, "Parameters"));
+    EXPECT_DOUBLE_EQ (later.at ("Range"), 3.0);
+    EXPECT_DOUBLE_EQ (later.at ("LFO Sync"), 1.0);
 }
 
 TEST (SettingsDocument, PresetFileTextIsTheDefaultTextForm)
@@ -151,23 +157,6 @@ TEST (SettingsDocument, DecodesOnlyWellFormedHostStates)
         const auto element = decodeHostState (c.data.getData(), (int) c.data.getSize());
         EXPECT_EQ (element != nullptr, c.parses);
     }
-}
-
-TEST (SettingsDocument, DeepNestingIsRefusedBeforeParsing)
-{
-    const auto nested = [] (int depth, const juce::String& inner = {})
-    {
-        return juce::String::repeatedString ("<a>", depth) + inner + juce::String::repeatedString ("</a>", depth);
-    };
-
-    EXPECT_NE (vl::parseXmlText (nested (vl::maxXmlNesting)), nullptr);
-    EXPECT_EQ (vl::parseXmlText (nested (vl::maxXmlNesting + 1)), nullptr);
-    EXPECT_EQ (vl::parseXmlText (nested (200000)), nullptr);
-    EXPECT_EQ (vl::parseXmlText (juce::String::repeatedString ("<a>", 200000)), nullptr);
-
-    // Empty elements, comments, CDATA and quoted '>' do not count as levels.
-    const auto flat = "<r>" + juce::String::repeatedString ("<e a=\"x>y\"/><!-- <b> --><![CDATA[<c>]]>", 1000) + "</r>";
-    EXPECT_NE (vl::parseXmlText (flat), nullptr);
 }
 
 TEST (SettingsDocument, ReadsIntegerAttributesSafely)

@@ -147,8 +147,9 @@ public:
     double phase = 0.0;
 };
 
-/** The sine processor with the two CLAP capabilities: one remote-control page holding Gain,
-    an empty slot and Wave; preset load that accepts only the location "good". */
+/** The sine processor with the CLAP capabilities: one remote-control page holding Gain, an
+    empty slot and Wave; preset load that accepts only the location "good"; state loads that
+    refuse what does not start with a number. */
 class CapableSineProcessor : public SineProcessor, public vl::clap::ProcessorCapabilities
 {
 public:
@@ -173,6 +174,19 @@ public:
     bool presetLoadFromLocation (uint32_t, const char* location, const char*) override
     {
         return location != nullptr && std::strcmp (location, "good") == 0;
+    }
+
+    // A state is applied only when it starts with the gain, as getStateInformation writes it.
+    bool supportsStateLoadResult() const override { return true; }
+    bool stateLoadFromMemory (const void* data, int size) override
+    {
+        const auto text = juce::String::fromUTF8 (static_cast<const char*> (data), size);
+
+        if (! text.containsAnyOf ("0123456789") || ! juce::String ("-0123456789").containsChar (text[0]))
+            return false;
+
+        setStateInformation (data, size);
+        return true;
     }
 };
 

@@ -314,6 +314,33 @@ TEST (PluginAdapterState, BrokenStreamsFail)
     EXPECT_EQ (instance->processor().stateLoads, 0);
 }
 
+// A processor that can say it applied nothing has the host's load answer false; one that
+// cannot is taken at its word, as before.
+TEST (PluginAdapterState, ARefusedStateIsAFailedLoad)
+{
+    FakeHost host;
+    auto capable = Instance::make<CapableSineProcessor> (host);
+    auto plain = Instance::make (host);
+
+    for (auto* instance : { capable.get(), plain.get() })
+    {
+        instance->plugin->init (instance->plugin);
+        const auto* state = instance->ext<clap_plugin_state_t> (CLAP_EXT_STATE);
+        const bool answers = instance == capable.get();
+
+        ByteStreams saved;
+        ASSERT_TRUE (state->save (instance->plugin, &saved.out));
+        ByteStreams good;
+        good.bytes = saved.bytes;
+        EXPECT_TRUE (state->load (instance->plugin, &good.in));
+
+        ByteStreams garbage;
+        garbage.bytes = { 'n', 'o', 't', ' ', 'a', ' ', 's', 't', 'a', 't', 'e' };
+        EXPECT_EQ (state->load (instance->plugin, &garbage.in), ! answers);
+        EXPECT_EQ (instance->processor().stateLoads, answers ? 1 : 2);
+    }
+}
+
 TEST (PluginAdapterCapabilities, RemoteControlPageCarriesTheParameterIds)
 {
     FakeHost host;
