@@ -4,7 +4,9 @@
 
 #include "core/globals/GlobalSettingsFile.h"
 #include "editor/EditorTexts.h"
+#include "tests/editor/EditorFixture.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -165,4 +167,24 @@ TEST (EditorWindow, AWindowReopenedWhileLatchIsOnShowsIt)
     window.clickButton ("LATCH");
     EXPECT_FALSE (window.processor->latchEnabled.load());
     EXPECT_FALSE (window->getKeyboard().isLatched());
+}
+
+TEST (EditorWindow, ATipShowsInItsDarkBoxInsideTheWindow)
+{
+    EditorWindow window;
+    auto* tooltip = window->getShared().tooltip.get();
+    ASSERT_NE (tooltip, nullptr);
+
+    // Near the bottom-right corner: the box moves left and above the pointer.
+    const auto pointer = window->localPointToGlobal (juce::Point<int> (1190, 550));
+    tooltip->displayTip (pointer, editorText::text (editorText::panelKnobs[4].tooltip));
+    const auto box = tooltip->getBounds();
+    EXPECT_TRUE (window->getLocalBounds().contains (box)) << box.toString();
+    EXPECT_LT (box.getBottom(), 550);
+
+    const auto shot = window.paint();
+    saveSnapshot (shot, "editor-tooltip");
+    const auto inside = shot.getPixelAt (box.getX() + 4, box.getCentreY());
+    EXPECT_TRUE (near (inside, juce::Colour (0xff2a2a2c))) << inside.toDisplayString (false);
+    tooltip->hideTip();
 }
