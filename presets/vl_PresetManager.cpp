@@ -1,8 +1,9 @@
 #include "presets/vl_PresetManager.h"
 
-vl_PresetManager::vl_PresetManager (vl_AudioProcessor& processorToUse, const juce::File& folder)
-    : processor (&processorToUse), presetsFolder (folder)
+vl_PresetManager::vl_PresetManager (vl_AudioProcessor& processorToUse, const juce::File& presetsFolder)
+    : processor (&processorToUse), library (processorToUse, presetsFolder), operations (library)
 {
+    library.rebuildLibrary();
     setWantsKeyboardFocus (true);
 }
 
@@ -15,29 +16,28 @@ void vl_PresetManager::showBrowser (bool show)
     if (! show)
         return;
 
-    stateSnapshot = std::make_unique<juce::XmlElement> (processor->stateTag);
-    processor->saveStateToXml (*stateSnapshot, {});
+    stateSnapshot = operations.getStateXmlText();
     savedPresetName = processor->currentPresetName;
     savedProgram = processor->currentProgram;
 }
 
 void vl_PresetManager::stepPreset (bool forward)
 {
-    const auto count = processor->getProgramCount();
+    const auto count = library.presetFiles.size();
 
     if (count == 0)
         return;
 
-    auto index = processor->currentProgram + (forward ? 1 : -1);
+    auto& index = processor->currentProgram;
 
-    if (index >= count)
-        index = 0;
-    else if (index < 0)
-        index = count - 1;
+    if (forward)
+        index = index + 1 >= count ? 0 : index + 1;
+    else
+        index = index - 1 < 0 ? count - 1 : index - 1;
 
-    // The index moves on even past a file that does not load, so the arrows never get stuck.
-    processor->currentProgram = index;
-    processor->setCurrentProgram (index);
+    // An index still outside the list (a host may set one) applies no file: "Error Loading Preset".
+    operations.applyPresetFile (library.presetFiles[index]);
+    processor->updateHostDisplay (juce::AudioProcessor::ChangeDetails().withLatencyChanged (true).withParameterInfoChanged (true).withProgramChanged (true));
 }
 
 juce::File vl_PresetManager::getCurrentPresetFile() const { return processor->getProgramFile (processor->currentProgram); }
@@ -48,23 +48,9 @@ void vl_PresetManager::setTypefaces (juce::Typeface::Ptr regular, juce::Typeface
     boldTypeface = std::move (bold);
 }
 
-bool vl_PresetManager::isFavorite (const juce::File& presetFile) const
-{
-    return presetFile != juce::File() && favorites.contains (presetFile.getRelativePathFrom (presetsFolder));
-}
+bool vl_PresetManager::isFavorite (const juce::File& presetFile) const { return library.favorites.isFavorite (presetFile); }
 
-void vl_PresetManager::toggleFavorite (const juce::File& presetFile)
-{
-    if (presetFile == juce::File())
-        return;
-
-    const auto path = presetFile.getRelativePathFrom (presetsFolder);
-
-    if (favorites.contains (path))
-        favorites.removeString (path);
-    else
-        favorites.add (path);
-}
+void vl_PresetManager::toggleFavorite (const juce::File& presetFile) { library.favorites.toggleFavorite (presetFile); }
 
 bool vl_PresetManager::keyPressed (const juce::KeyPress& key)
 {
@@ -72,9 +58,9 @@ bool vl_PresetManager::keyPressed (const juce::KeyPress& key)
 
     if (plain && key.getKeyCode() == juce::KeyPress::escapeKey)
     {
-        if (stateSnapshot != nullptr)
+        if (stateSnapshot.isNotEmpty())
         {
-            processor->loadStateFromXml (stateSnapshot.get(), {});
+            operations.restoreStateFromXmlText (stateSnapshot);
             processor->currentPresetName = savedPresetName;
             processor->currentProgram = savedProgram;
             getTopLevelComponent()->repaint();

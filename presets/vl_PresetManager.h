@@ -1,18 +1,17 @@
 #pragma once
 
-#include "core/processor/vl_AudioProcessor.h"
+#include "presets/PresetFileOperations.h"
+#include "presets/PresetLibrary.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <memory>
-
 /** The preset browser's place in the editor window: an overlay over the whole editor that
     the editor creates hidden, fades in from the preset display and asks for the current
-    preset. This is a placeholder until the browser with its library columns lands; it keeps
-    the interface the editor uses, and behaves as the browser does where it can without the
-    library: stepping goes through the processor's program list, the state is taken when it
-    is shown, Escape restores it and Return keeps it (both fade it out), and a click closes it.
-    Its favourites last only as long as the window. Message thread only. */
+    preset. Until the browser panel with its columns and buttons lands this is its controller
+    without the panel: it builds the library over the presets folder, steps through it for the
+    display's arrows, keeps the favourites for its star, takes the state when it is shown, and
+    fades out on Escape (restoring that state) or Return (keeping it), or on a click; it
+    paints only its black background. Message thread only. */
 class vl_PresetManager : public juce::Component
 {
 public:
@@ -24,12 +23,13 @@ public:
     /** Fades in (taking the state, name and index to return to) or out. */
     void showBrowser (bool show);
 
-    /** Loads the next or the previous preset of the list, wrapping around; nothing when the
-        list is empty. */
+    /** Loads the next or the previous preset of the library, wrapping around, and tells the
+        host; nothing when the library holds no preset. */
     void stepPreset (bool forward);
 
-    /** The preset file at the processor's `currentProgram`, or an empty file when that index
-        is outside the list. */
+    /** The preset file at the processor's `currentProgram` in its program list, the index a
+        host's preset load sets (the library lists the same files in the same order), or an
+        empty file outside the list. */
     juce::File getCurrentPresetFile() const;
 
     void setTypefaces (juce::Typeface::Ptr regular, juce::Typeface::Ptr bold);
@@ -43,11 +43,11 @@ public:
 
 private:
     vl_AudioProcessor* processor;
-    juce::File presetsFolder;
-    std::unique_ptr<juce::XmlElement> stateSnapshot;
+    vl::PresetLibrary library;
+    vl::PresetFileOperations operations;
+    juce::String stateSnapshot;
     juce::String savedPresetName;
     int savedProgram = 0;
-    juce::StringArray favorites;
     juce::Typeface::Ptr regularTypeface, boldTypeface;
     const juce::Colour backgroundColour { 0xff000000 };
 

@@ -215,7 +215,8 @@ TEST (PresetDisplay, EachClickPointStepsFavouritesOrOpensTheBrowser)
 
     for (const auto& point : clickPoints)
     {
-        EditorWindow window;
+        // Favourites are kept in the presets folder: each click starts without any.
+        EditorWindow window ([] (OmbrexAudioProcessor& p) { p.presetsFolder.getChildFile ("favorites.xml").deleteFile(); });
         auto& processor = *window.processor;
         auto& browser = window->getBrowser();
         processor.setCurrentProgram (start);
@@ -239,7 +240,7 @@ TEST (PresetDisplay, TheArrowsWrapAroundTheProgramList)
 {
     EditorWindow window;
     auto& processor = *window.processor;
-    const auto last = processor.getProgramCount() - 1;
+    const auto last = processor.getNumPrograms() - 1;
     ASSERT_GT (last, 1);
 
     processor.setCurrentProgram (last);
@@ -269,7 +270,7 @@ TEST (PresetDisplay, TheStarMarksTheProgramTheHostLoaded)
     EXPECT_FALSE (browser.isFavorite (file));
 
     // Outside the list there is no current file, and a click only repaints.
-    processor.currentProgram = processor.getProgramCount();
+    processor.currentProgram = processor.getNumPrograms();
     EXPECT_EQ (browser.getCurrentPresetFile(), juce::File());
     window.clickAt (56.3f, 30.3f);
     EXPECT_FALSE (browser.isFavorite (juce::File()));

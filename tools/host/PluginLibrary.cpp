@@ -48,7 +48,14 @@ PluginLibrary::PluginLibrary (std::string path, void* h, const clap_plugin_entry
 PluginLibrary::~PluginLibrary()
 {
     entryRecord->deinit();
+#if ! defined (__SANITIZE_ADDRESS__)
     dlclose (handle);
+#else
+    // The sanitizers' leak check at exit walks every thread's dynamic TLS, and after a
+    // library that pulled in TLS-using dependencies (the TLS stack under libcurl) has been
+    // unloaded it sometimes reads a stale entry and aborts. A sanitized host keeps its
+    // plug-ins mapped until it exits.
+#endif
 }
 
 const void* PluginLibrary::factory (const char* id) const
