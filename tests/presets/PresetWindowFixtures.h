@@ -3,6 +3,7 @@
 #include "editor/FontRoles.h"
 #include "presets/PresetBrowserPanel.h"
 #include "tests/presets/LibraryFixtures.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/Snapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -137,12 +138,6 @@ inline int inkRows (const juce::Image& image, juce::Rectangle<int> area, juce::C
     return rows;
 }
 } // namespace ombrex::test
-
-namespace juce
-{
-// The framework's own step of its message loop (modal loops are off in this build).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace ombrex::test
 {
