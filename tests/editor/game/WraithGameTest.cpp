@@ -5,8 +5,7 @@
 #include "core/processor/OmbrexAudioProcessor.h"
 #include "editor/game/WraithScreen.h"
 #include "tests/editor/EditorFixture.h"
-#include "tests/support/PrivateXServer.h"
-#include "tools/host/X11Host.h"
+#include "tests/editor/EditorWindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -97,13 +96,9 @@ class WraithGameOnScreen : public testing::Test
 protected:
     void SetUp() override
     {
-        const auto& server = ombrex::test::privateXServer();
-        if (! server)
-            GTEST_SKIP() << "needs an X server for real windows: " << server.problem;
-        // A connection that makes the atoms a desktop would have, kept for the process's life.
         std::string problem;
-        static const auto desktop = ombrex::host::X11Host::open (problem);
-        ASSERT_NE (desktop, nullptr) << problem;
+        if (! ombrex::test::useOwnDisplay (problem))
+            GTEST_SKIP() << "needs an X server for real windows: " << problem;
         g = std::make_unique<Game> (400, 300);
         window.setSize (400, 300);
         page.setSize (400, 300);
