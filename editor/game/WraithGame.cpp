@@ -7,7 +7,7 @@
 #include "editor/game/WraithHud.h"
 #include "editor/game/WraithScreen.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace
 {

@@ -7,6 +7,8 @@
 #include "editor/SharedInterface.h"
 #include "editor/views/AboutTexts.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int tickMs = 100;
