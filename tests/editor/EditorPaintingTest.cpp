@@ -30,15 +30,28 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
     return a.getBounds() == b.getBounds();
 }
 
-/** True when every pixel of a coarse grid over the window, the grip's corner left out, has
-    this colour exactly. */
-bool coveredBy (const juce::Image& snapshot, juce::Colour colour)
+/** True when every pixel of a coarse grid over the window, the grip's corner left out, is
+    the colour that `expected` gives for it. */
+template <typename Expected>
+bool coveredBy (const juce::Image& snapshot, Expected expected)
 {
     for (int y = 5; y < snapshot.getHeight() - 40; y += 7)
         for (int x = 5; x < snapshot.getWidth() - 40; x += 7)
-            if (snapshot.getPixelAt (x, y) != colour)
+            if (snapshot.getPixelAt (x, y) != expected (x, y))
                 return false;
     return true;
+}
+
+bool coveredBy (const juce::Image& snapshot, juce::Colour colour)
+{
+    return coveredBy (snapshot, [colour] (int, int) { return colour; });
+}
+
+/** True when the window shows a view exactly as the view paints itself. */
+bool showsAsItPaintsItself (const juce::Image& snapshot, juce::Component& view)
+{
+    const auto own = snapshotOf (view);
+    return coveredBy (snapshot, [&own] (int x, int y) { return own.getPixelAt (x, y); });
 }
 
 void renderLfo (OmbrexAudioProcessor& processor, int samples)
@@ -109,7 +122,11 @@ TEST (EditorPainting, TheWeatheringStaysOffTheBrowserAndTheViews)
     EXPECT_TRUE (coveredBy (window.paint(), juce::Colours::black));
     browser.setVisible (false);
 
-    for (const char* view : { "ABOUT", "SETTINGS", "EXTRAS" })
+    // The About page shows as it paints itself (black, its texts and the game).
+    window.clickButton ("ABOUT");
+    EXPECT_TRUE (showsAsItPaintsItself (window.paint(), *window->getAboutView()));
+
+    for (const char* view : { "SETTINGS", "EXTRAS" })
     {
         window.clickButton (view);
         juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
