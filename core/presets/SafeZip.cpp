@@ -1,6 +1,7 @@
 #include "core/presets/SafeZip.h"
 
 #include "core/presets/PathSafety.h"
+#include "core/state/SafeFileRead.h"
 
 namespace vl
 {
@@ -8,6 +9,7 @@ namespace
 {
 struct StagedEntry
 {
+    bool included = true; // false: left out by the options' include
     juce::String relativePath;
     juce::File staged;   // empty for a folder entry
     juce::Time fileTime; // the entry's time in the archive
@@ -77,11 +79,15 @@ juce::Result stageEntry (juce::ZipFile& archive, int index, const juce::File& ta
     staged.relativePath = destination.getRelativePathFrom (target);
     staged.fileTime = entry->fileTime;
 
-    if (path.endsWithChar ('/'))
-        return juce::Result::ok();
+    const auto isFolder = path.endsWithChar ('/');
 
-    if (entry->uncompressedSize > options.maxEntryBytes || entry->uncompressedSize > totalLeft)
+    if (! isFolder && (entry->uncompressedSize > options.maxEntryBytes || entry->uncompressedSize > totalLeft))
         return refused (name, "too large");
+
+    staged.included = ! options.include || options.include (staged.relativePath, isFolder);
+
+    if (isFolder || ! staged.included)
+        return juce::Result::ok();
 
     std::unique_ptr<juce::InputStream> in (archive.createStreamForEntry (index));
 
@@ -176,7 +182,8 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
         if (outcome.result.failed())
             break;
 
-        staged.add (entry);
+        if (entry.included)
+            staged.add (entry);
     }
 
     for (const auto& entry : staged)
@@ -194,5 +201,34 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
 
     staging.deleteRecursively();
     return outcome;
+}
+
+SafeZipResult extractZipFileSafely (const juce::File& archiveFile, const juce::File& target, const SafeZipOptions& options)
+{
+    SafeZipResult outcome;
+
+    // Checked before the file is opened: opening a FIFO would wait for a writer.
+    if (! isRegularFile (archiveFile))
+    {
+        outcome.result = juce::Result::fail ("Zip archive refused: not a regular file");
+        return outcome;
+    }
+
+    if (archiveFile.getSize() > options.maxTotalBytes)
+    {
+        outcome.result = juce::Result::fail ("Zip archive refused: too large");
+        return outcome;
+    }
+
+    auto stream = std::make_unique<juce::FileInputStream> (archiveFile);
+
+    if (! stream->openedOk())
+    {
+        outcome.result = juce::Result::fail ("Zip archive could not be opened");
+        return outcome;
+    }
+
+    juce::ZipFile archive (stream.release(), true);
+    return extractZipSafely (archive, target, options);
 }
 } // namespace vl

@@ -21,6 +21,11 @@ struct SafeZipOptions
     /** Asked for every file that would replace an existing one (its path relative to the
         target, with "/" separators); false keeps the existing file. Empty: replace all. */
     std::function<bool (const juce::String& relativePath)> mayReplace;
+
+    /** Asked for every entry that passed the checks (its path relative to the target, "/"
+        separators, a folder without its trailing "/"): false leaves the entry out. Empty:
+        unpack all. */
+    std::function<bool (const juce::String& relativePath, bool isFolder)> include;
 };
 
 /** What extractZipSafely did. */
@@ -41,4 +46,9 @@ struct SafeZipResult
     it are installed. Existing files are replaced unless the options' mayReplace says no.
     Each file written carries its entry's time, as with the framework's own extraction. */
 SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target, const SafeZipOptions& options = {});
+
+/** Opens an archive file and unpacks it with extractZipSafely. Only a regular file (a link to
+    one counts) no larger than the options' maxTotalBytes is opened; anything else fails before
+    anything is written. */
+SafeZipResult extractZipFileSafely (const juce::File& archiveFile, const juce::File& target, const SafeZipOptions& options = {});
 } // namespace vl

@@ -1,55 +1,35 @@
 #include "core/processor/vl_AudioProcessor.h"
 
+#include "core/presets/PresetCacheFile.h"
+#include "core/presets/PresetFolderScan.h"
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"
 
-#include <algorithm>
-#include <map>
-
 namespace
 {
-struct IgnoringCase
+/** Names from the preset library's cache file, by path relative to the folder, for the files
+    they were read from as those files are now; the rest are read when asked for. */
+juce::StringArray cachedNames (const juce::File& folder, const juce::Array<juce::File>& files)
 {
-    bool operator() (const juce::String& a, const juce::String& b) const { return a.compareIgnoreCase (b) < 0; }
-};
+    juce::StringArray names;
+    const auto cache = vl::readPresetCacheFile (folder.getChildFile (vl::presetCacheFileName));
 
-using NameCache = std::map<juce::String, juce::String, IgnoringCase>;
+    for (const auto& file : files)
+    {
+        juce::String name;
 
-/** Preset files below the folder: hidden ones left out, linked folders not entered (so links
-    that loop cannot trap the scan), sorted by full path ignoring case. */
-juce::Array<juce::File> collectPresetFiles (const juce::File& folder)
-{
-    auto files = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true,
-                                        "*.vlpreset", juce::File::FollowSymlinks::no);
-
-    if (files.size() > 1)
-        std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+        if (cache.has_value())
         {
-            return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
-        });
+            const auto found = cache->entries.find (file.getRelativePathFrom (folder));
 
-    return files;
-}
+            if (found != cache->entries.end() && vl::cacheEntryMatches (found->second, file))
+                name = found->second.name;
+        }
 
-/** Names from the preset library's cache file, by path relative to the folder. */
-NameCache readNameCache (const juce::File& folder)
-{
-    NameCache cache;
-    const auto cacheFile = folder.getChildFile ("preset_info.xml");
+        names.add (name);
+    }
 
-    if (! cacheFile.existsAsFile())
-        return cache;
-
-    const auto root = vl::parseXmlFile (cacheFile);
-
-    if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("PresetCache"))
-        return cache;
-
-    for (const auto* child : root->getChildIterator())
-        if (child->getTagName().equalsIgnoreCase ("Preset"))
-            cache[child->getStringAttribute ("path")] = child->getStringAttribute ("name");
-
-    return cache;
+    return names;
 }
 } // namespace
 
@@ -105,18 +85,14 @@ void vl_AudioProcessor::scanPresetFolder (const juce::File& folder)
         return;
 
     // Everything that touches the disk happens before the lock is taken.
-    const auto files = collectPresetFiles (folder);
-    const auto cache = readNameCache (folder);
+    const auto files = vl::presetFilesInOrder (vl::listPresetFolder (folder));
+    const auto names = cachedNames (folder, files);
 
     juce::Array<ProgramEntry> entries;
     entries.ensureStorageAllocated (files.size());
 
-    for (const auto& file : files)
-    {
-        const auto cached = cache.find (file.getRelativePathFrom (folder));
-        const auto name = cached == cache.end() ? juce::String() : cached->second;
-        entries.add ({ file, name, name.isNotEmpty() });
-    }
+    for (int i = 0; i < files.size(); ++i)
+        entries.add ({ files[i], names[i], names[i].isNotEmpty() });
 
     const juce::SpinLock::ScopedLockType lock (programLock);
     programs.swapWith (entries);
@@ -141,11 +117,10 @@ juce::File vl_AudioProcessor::getScannedFolder() const
 
 int vl_AudioProcessor::findProgram (const juce::File& file) const
 {
-    const auto path = file.getFullPathName();
     const juce::SpinLock::ScopedLockType lock (programLock);
 
     for (int i = 0; i < programs.size(); ++i)
-        if (programs.getReference (i).file.getFullPathName().equalsIgnoreCase (path))
+        if (programs.getReference (i).file == file)
             return i;
 
     return -1;

@@ -23,10 +23,10 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
 
-    /** Rebuilds the program list from a folder: every "*.vlpreset" file below it (hidden
-        files and linked folders left out), sorted by full path ignoring case, named from the
-        folder's "preset_info.xml" where it has a name. A folder that does not exist keeps
-        the list. The files are listed before the program lock is taken. */
+    /** Rebuilds the program list from a folder: its preset files as vl::listPresetFolder lists
+        them, in that order (the preset library's order), named from the folder's
+        "preset_info.xml" where it has a name for the file as it is now. A folder that does not
+        exist keeps the list. The files are listed before the program lock is taken. */
     void scanPresetFolder (const juce::File& folder);
 
     /** Scans the last scanned folder again when it still exists. */
@@ -44,6 +44,10 @@ public:
         foreign file. */
     bool loadPresetFile (const juce::File& file, const juce::var& context);
 
+    /** Tells the host that latency, parameter information and program changed, and repaints
+        the active editor when there is one. */
+    void notifyPresetChanged();
+
     juce::String currentPresetName;
     juce::String stateTag;
     int currentProgram = 0;
@@ -59,16 +63,11 @@ protected:
         bool nameKnown = false;
     };
 
-    /** Index of the first program whose file is the given one (full paths compared ignoring
-        case), or -1. */
+    /** Index of the program whose file is the given one, or -1. */
     int findProgram (const juce::File& file) const;
 
     /** The folder of the last scan (empty before the first). */
     juce::File getScannedFolder() const;
-
-    /** Tells the host that latency, parameter information and program changed, and repaints
-        the active editor when there is one. */
-    void notifyPresetChanged();
 
 private:
     int visibleProgramCount() const; // with programLock held

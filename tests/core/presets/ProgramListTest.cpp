@@ -1,3 +1,4 @@
+#include "core/presets/PresetCacheFile.h"
 #include "tests/core/presets/TestProcessors.h"
 #include "tests/support/TempHome.h"
 
@@ -34,7 +35,8 @@ juce::StringArray programNames (RecordingProcessor& processor)
 }
 
 // One fixture folder holds every ordering and naming case; the table gives the programs in
-// the order the list must have them.
+// the order the list must have them (the preset library's order: each folder's entries by name
+// ignoring case, names equal but for case as written).
 TEST (ProgramList, OrdersAndNamesTheFixtureFolder)
 {
     const auto root = freshFolder ("programs");
@@ -50,22 +52,29 @@ TEST (ProgramList, OrdersAndNamesTheFixtureFolder)
         { "Factory/PAD/Broken.vlpreset",     "<OmbrexSettings PresetName=\"Half",                                 "Broken" },
         { "Factory/PAD/Nameless.vlpreset",   settings (""),                                                       "Nameless" },
         { "Factory/PAD/Other.vlpreset",      "<Something PresetName=\"Foreign\"/>",                               "Foreign" },
+        { "Factory/PAD/Shouting.VLPRESET",   settings ("PresetName=\"Shouting\""),                                "Shouting" },
         { "User/Default.vlpreset",           settings ("PresetName=\"Default\""),                                 "Default" },
     };
 
     for (const auto& c : cases)
         writeFile (root, c.path, c.text);
 
-    // Not programs: hidden files and folders, other extensions, a folder named like a preset.
+    // Not programs: hidden files and folders, macOS metadata, other extensions, a folder named
+    // like a preset, files deeper than the library shows.
     writeFile (root, ".hidden.vlpreset", settings ("PresetName=\"Hidden\""));
     writeFile (root, ".Stash/x.vlpreset", settings ("PresetName=\"Stashed\""));
+    writeFile (root, "__MACOSX/Factory/._x.vlpreset", settings ("PresetName=\"Metadata\""));
     writeFile (root, "notes.txt", "not a preset");
-    writeFile (root, "Factory/PAD/Shouting.VLPRESET", settings ("PresetName=\"Shouting\""));
+    writeFile (root, "User/A/B/C/Deep.vlpreset", settings ("PresetName=\"Too Deep\""));
     root.getChildFile ("Folder.vlpreset").createDirectory();
 
-    writeFile (root, "preset_info.xml",
-               "<PresetCache version=\"2\" fileCount=\"1\"><Preset path=\"cached.VLPRESET\" name=\"Stale\"/>"
-               "<Preset path=\"Cached.vlpreset\" name=\"From Cache\"/><Preset path=\"a.vlpreset\" name=\"\"/></PresetCache>");
+    // Cached names count only for the files as they were when cached.
+    vl::PresetCacheMap cache;
+    cache["Cached.vlpreset"] = vl::stampedCacheEntry (root.getChildFile ("Cached.vlpreset"));
+    cache["Cached.vlpreset"].name = "From Cache";
+    cache["B.vlpreset"] = { "Stale", 2, 1, 0 };
+    cache["a.vlpreset"] = vl::stampedCacheEntry (root.getChildFile ("a.vlpreset"));
+    ASSERT_TRUE (vl::writePresetCacheFile (root.getChildFile ("preset_info.xml"), cache, "Silent"));
 
     RecordingProcessor processor;
     processor.scanPresetFolder (root);
@@ -74,10 +83,11 @@ TEST (ProgramList, OrdersAndNamesTheFixtureFolder)
     for (const auto& c : cases)
         expected.add (c.expectedName);
 
-    EXPECT_EQ (programNames (processor), expected);
-    EXPECT_EQ (processor.findProgram (root.getChildFile ("USER/DEFAULT.vlpreset")), 9);
+    EXPECT_EQ (programNames (processor).joinIntoString ("|"), expected.joinIntoString ("|"));
+    EXPECT_EQ (processor.findProgram (root.getChildFile ("User/Default.vlpreset")), 10);
+    EXPECT_EQ (processor.findProgram (root.getChildFile ("USER/DEFAULT.vlpreset")), -1);
     EXPECT_EQ (processor.getProgramName (-1), "- Init -");
-    EXPECT_EQ (processor.getProgramName (10), "- Init -");
+    EXPECT_EQ (processor.getProgramName (11), "- Init -");
 }
 
 TEST (ProgramList, EmptyFolderAnswersOneProgram)

@@ -1,0 +1,103 @@
+#include "core/presets/PresetCacheFile.h"
+
+#include "core/state/SafeXml.h"
+#include "core/state/SettingsDocument.h"
+
+#include <sys/stat.h>
+
+namespace vl
+{
+namespace
+{
+/** A size or time as written by writePresetCacheFile: plain decimal digits that fit. */
+juce::int64 readStampAttribute (const juce::XmlElement& element, juce::StringRef name, juce::int64 fallback)
+{
+    const auto text = element.getStringAttribute (name);
+    const juce::String largest ("9223372036854775807");
+
+    if (text.isEmpty() || ! text.containsOnly ("0123456789") || text.length() > largest.length()
+        || (text.length() == largest.length() && text.compare (largest) > 0))
+        return fallback;
+
+    return text.getLargeIntValue();
+}
+
+struct Stamp
+{
+    juce::int64 size = -1;
+    juce::int64 modified = 0;
+};
+
+Stamp stampOf (const juce::File& file)
+{
+    struct stat info;
+
+    if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+
+    return { (juce::int64) info.st_size, (juce::int64) info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec };
+}
+} // namespace
+
+std::optional<PresetCacheContent> readPresetCacheFile (const juce::File& file)
+{
+    const auto root = parseXmlFile (file);
+
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("PresetCache"))
+        return std::nullopt;
+
+    PresetCacheContent content;
+    content.version = readIntAttribute (*root, "version", 0);
+    content.fileCount = readIntAttribute (*root, "fileCount", -1);
+
+    for (const auto* child : root->getChildIterator())
+    {
+        if (! child->getTagName().equalsIgnoreCase ("Preset"))
+            continue;
+
+        PresetCacheEntry entry;
+        entry.name = child->getStringAttribute ("name");
+
+        if (readIntAttribute (*child, "type", presetEntryType) == sampleEntryType)
+            entry.type = sampleEntryType;
+
+        entry.size = readStampAttribute (*child, "size", -1);
+        entry.modified = readStampAttribute (*child, "modified", 0);
+        content.entries[child->getStringAttribute ("path")] = entry;
+    }
+
+    return content;
+}
+
+bool writePresetCacheFile (const juce::File& file, const PresetCacheMap& entries, const juce::String& pluginName)
+{
+    juce::XmlElement root ("PresetCache");
+    root.setAttribute ("version", 2);
+    root.setAttribute ("pluginName", pluginName);
+    root.setAttribute ("fileCount", (int) entries.size());
+
+    for (const auto& [path, entry] : entries)
+    {
+        auto* child = root.createNewChildElement ("Preset");
+        child->setAttribute ("path", path);
+        child->setAttribute ("name", entry.name);
+        child->setAttribute ("type", entry.type);
+        child->setAttribute ("size", juce::String (entry.size));
+        child->setAttribute ("modified", juce::String (entry.modified));
+    }
+
+    return writePresetFile (file, root);
+}
+
+PresetCacheEntry stampedCacheEntry (const juce::File& file)
+{
+    const auto stamp = stampOf (file);
+    return { {}, presetEntryType, stamp.size, stamp.modified };
+}
+
+bool cacheEntryMatches (const PresetCacheEntry& entry, const juce::File& file)
+{
+    const auto stamp = stampOf (file);
+    return entry.size >= 0 && entry.size == stamp.size && entry.modified == stamp.modified;
+}
+} // namespace vl
