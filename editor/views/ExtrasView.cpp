@@ -58,6 +58,8 @@ UnitRect captionPlace (size_t knob, float y) noexcept
 
 ExtrasView::ExtrasView (SharedInterface& sharedToUse) : shared (sharedToUse)
 {
+    setOpaque (true); // it paints the whole panel colour over the editor
+
     closeButton = viewParts::makeHitButton (*this, *this, "CLOSE");
 
     polyButton = viewParts::makeHitButton (*this, *this, "POLY");

@@ -51,6 +51,8 @@ constexpr float dividerX = 17.0f, dividerTop = 2.5f, dividerWidth = 0.12f, divid
 
 SettingsView::SettingsView (SharedInterface& sharedToUse) : shared (sharedToUse)
 {
+    setOpaque (true); // it paints the whole panel colour over the editor
+
     auto& settings = shared.processor->globalSettings;
 
     tooltipsToggle = makeSettingsToggle ("TOOLTIPS", settings.toolTips);
