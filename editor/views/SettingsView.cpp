@@ -7,6 +7,7 @@
 #include "editor/SharedInterface.h"
 #include "editor/views/ViewParts.h"
 #include "editor/widgets/KnobPainter.h"
+#include "editor/widgets/Tooltip.h"
 
 namespace
 {
@@ -178,7 +179,7 @@ void SettingsView::setTooltipWindowShown (bool shown)
 
     // Tips belong inside the editor; a view that no component holds keeps them itself.
     auto* parent = getParentComponent();
-    shared.tooltip = std::make_unique<juce::TooltipWindow> (parent != nullptr ? parent : this);
+    shared.tooltip = std::make_unique<vl::Tooltip<SharedInterface>> (shared, parent != nullptr ? *parent : *this);
 }
 
 void SettingsView::paint (juce::Graphics& g)

@@ -1,6 +1,7 @@
 #include "editor/views/ViewParts.h"
 
 #include "editor/Drawing.h"
+#include "editor/EditorLayout.h"
 #include "editor/EditorTexts.h"
 #include "editor/Palette.h"
 #include "editor/SharedInterface.h"
@@ -20,10 +21,7 @@ juce::Rectangle<int> capBounds (int viewWidth, int viewHeight, float fromRight, 
 }
 } // namespace
 
-juce::Rectangle<int> toPixels (UnitRect r, float unit) noexcept
-{
-    return { (int) (r.x * unit), (int) (r.y * unit), (int) (r.w * unit), (int) (r.h * unit) };
-}
+juce::Rectangle<int> toPixels (UnitRect r, float unit) noexcept { return unitBounds (r.x, r.y, r.w, r.h, unit); }
 
 juce::Rectangle<float> scaled (UnitRect r, float unit) noexcept { return { r.x * unit, r.y * unit, r.w * unit, r.h * unit }; }
 

@@ -4,6 +4,7 @@
 #include "editor/Palette.h"
 #include "editor/views/SettingsView.h"
 #include "editor/widgets/PopView.h"
+#include "editor/widgets/Tooltip.h"
 #include "tests/editor/views/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@ using namespace ombrex::test;
 namespace
 {
 using Settings = ViewOnEditor<SettingsView>;
-
-int tooltipWindowsIn (const juce::Component& component)
-{
-    int count = 0;
-    for (auto* child : component.getChildren())
-        count += dynamic_cast<juce::TooltipWindow*> (child) != nullptr ? 1 : 0;
-    return count;
-}
 
 juce::String globalsFileText (const Settings& s)
 {
@@ -114,6 +107,7 @@ TEST (SettingsView, TooltipSwitchCreatesAndDeletesTheOneTooltipWindow)
     click (toggle);
     EXPECT_TRUE (s.settings().toolTips);
     ASSERT_NE (shared.tooltip, nullptr);
+    EXPECT_NE (dynamic_cast<vl::Tooltip<SharedInterface>*> (shared.tooltip.get()), nullptr);
     EXPECT_EQ (shared.tooltip->getParentComponent(), &s.editor) << "tips live inside the editor";
     EXPECT_EQ (tooltipWindowsIn (s.editor), 1);
 
@@ -123,7 +117,7 @@ TEST (SettingsView, TooltipSwitchCreatesAndDeletesTheOneTooltipWindow)
     EXPECT_EQ (tooltipWindowsIn (s.editor), 0);
 
     // A window that is already there is kept: switching on never makes a second one.
-    shared.tooltip = std::make_unique<juce::TooltipWindow> (&s.editor);
+    shared.tooltip = std::make_unique<vl::Tooltip<SharedInterface>> (shared, s.editor);
     const auto* existing = shared.tooltip.get();
     click (toggle);
     EXPECT_TRUE (s.settings().toolTips);

@@ -10,6 +10,14 @@ void expectPlaces (std::initializer_list<Placed> table)
         EXPECT_EQ (row.control.getBounds(), row.bounds) << row.control.getComponentID() << row.control.getName();
 }
 
+int tooltipWindowsIn (const juce::Component& component)
+{
+    int count = 0;
+    for (auto* child : component.getChildren())
+        count += dynamic_cast<juce::TooltipWindow*> (child) != nullptr ? 1 : 0;
+    return count;
+}
+
 void click (juce::Button& button)
 {
     // Through the component: the button's own mouse handlers are protected.

@@ -71,6 +71,9 @@ struct Placed
 /** Checks every control of the table against its bounds. */
 void expectPlaces (std::initializer_list<Placed> table);
 
+/** The tooltip windows among a component's children. */
+int tooltipWindowsIn (const juce::Component& component);
+
 /** A press and release over a button, as a click delivers them. */
 void click (juce::Button& button);
 
