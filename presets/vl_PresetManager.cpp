@@ -40,8 +40,6 @@ vl_PresetManager::vl_PresetManager (vl_AudioProcessor& processorToUse, const juc
     copyIcon = vl::makeBrowserIcon (vl::BrowserIcon::copy);
     pasteIcon = vl::makeBrowserIcon (vl::BrowserIcon::paste);
 
-    rebuildLibrary();
-
     for (int id = 0; id < (int) buttons.size(); ++id)
     {
         auto& button = buttons[(size_t) id];
@@ -55,6 +53,8 @@ vl_PresetManager::vl_PresetManager (vl_AudioProcessor& processorToUse, const juc
         if (id < (int) editorText::browser::buttonTooltips.size())
             button->setTooltip (juce::translate (editorText::browser::buttonTooltips[(size_t) id]));
     }
+
+    rebuildLibrary();
 }
 
 vl_PresetManager::~vl_PresetManager()
@@ -296,17 +296,20 @@ void vl_PresetManager::buttonClicked (juce::Button* button)
             break;
 
         case 2:
-            // The chooser belongs to the operations, so it never answers once the browser is gone.
-            operations.importPreset (selectedPath, [this] (const juce::Result& result)
+        {
+            // Recorded now: the import rebuilds the model under the columns. The chooser belongs
+            // to the operations, so it never answers once the browser is gone.
+            const auto browsePath = getBrowsePath();
+            operations.importPreset (selectedPath, [this, browsePath] (const juce::Result& result)
             {
                 if (result.failed())
                     return;
 
-                const auto browsePath = getBrowsePath();
                 showRebuiltLibrary();
                 restoreBrowsePath (browsePath);
             });
             break;
+        }
 
         case 3: operations.exportSelection (selectedPath, {}); break;
         case 4: openDeleteWindow(); break;

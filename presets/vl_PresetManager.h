@@ -83,7 +83,9 @@ public:
     bool movePresetToFolder (const juce::File& source, const juce::File& targetFolder);
 
     /** Saves the current state as a preset file (for the save window); on success the model
-        has been rebuilt and the host told. */
+        has been rebuilt and the host told, so the caller shows it (showRebuiltLibrary) and
+        reveals the new preset. An operation that rebuilds the model leaves the columns showing
+        the old tree: record the browse path before it. */
     bool savePresetToFile (const juce::File& target);
 
     /** Applies the state taken when the browser was shown, with its preset name, and makes its
