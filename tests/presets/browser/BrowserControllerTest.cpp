@@ -312,3 +312,38 @@ TEST (BrowserRevealAndPath, RestoresByNameAndRevealsNothingOutsideTheList)
     EXPECT_EQ (browser.getNumColumns(), 2);
 }
 } // namespace
+
+namespace
+{
+using namespace ombrex::test;
+
+// Button 6 while the download is offered: the panel shows over the browser at its place; the
+// browser going away stops the download and leaves no package behind.
+TEST (BrowserDownload, TheButtonShowsThePanelWhileOffered)
+{
+    BrowserBench bench;
+    bench.preset ("User/One.vlpreset");
+    {
+        auto& browser = bench.open();
+        browser.buttonClicked (&browser.getButton (6));
+        EXPECT_EQ (browser.getNumChildComponents(), 10) << "not offered: nothing happens";
+
+        bench.processor.factoryContentMissing = true;
+        bench.processor.factoryContentUrl = juce::URL ("https://127.0.0.1:1/fact.zip");
+        browser.resized();
+        browser.buttonClicked (&browser.getButton (6));
+
+        vl_PresetManagerDownloadPanel* panel = nullptr;
+        for (auto* child : browser.getChildren())
+            if (auto* found = dynamic_cast<vl_PresetManagerDownloadPanel*> (child))
+                panel = found;
+
+        ASSERT_NE (panel, nullptr);
+        EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (360, 180, 480, 180));
+        EXPECT_FLOAT_EQ (panel->getUnit(), 12.0f);
+        bench.browser.reset();
+    }
+
+    EXPECT_FALSE (bench.file ("fact.zip").exists());
+}
+} // namespace
