@@ -325,3 +325,28 @@ TEST (BrowserColumns, RowsPaintTheirIconsStarsAndSelection)
     EXPECT_GT (gold, 20);
 }
 } // namespace
+
+namespace
+{
+using namespace ombrex::test;
+
+TEST (BrowserColumns, RowHeightAndScrollBarFollowTheUnit)
+{
+    BrowserBench bench;
+    bench.preset ("User/One.vlpreset");
+    auto& browser = bench.open();
+    auto* column = browser.getColumn (0);
+
+    struct Case { float unit; int rowHeight; int scrollBar; };
+    const Case cases[] = { { 12.0f, 30, 6 }, { 6.0f, 15, 3 },
+                           { 0.3f, 1, column->getLookAndFeel().getDefaultScrollbarWidth() } };
+
+    for (const auto& c : cases)
+    {
+        column->unit = c.unit;
+        column->resized();
+        EXPECT_EQ (column->getList().getRowHeight(), c.rowHeight) << c.unit;
+        EXPECT_EQ (column->getList().getViewport()->getScrollBarThickness(), c.scrollBar) << c.unit;
+    }
+}
+} // namespace
