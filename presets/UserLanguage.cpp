@@ -4,25 +4,30 @@
 
 namespace vl
 {
-bool isEnglishLocale (const juce::String& lcAll, const juce::String& lcMessages, const juce::String& lang)
+juce::String languageOfLocale (const juce::String& localeName)
 {
-    const auto& locale = lcAll.isNotEmpty() ? lcAll : lcMessages.isNotEmpty() ? lcMessages : lang;
-    const auto language = locale.upToFirstOccurrenceOf ("_", false, false)
-                                .upToFirstOccurrenceOf (".", false, false)
-                                .upToFirstOccurrenceOf ("@", false, false);
+    const auto language = localeName.upToFirstOccurrenceOf ("_", false, false)
+                              .upToFirstOccurrenceOf (".", false, false)
+                              .upToFirstOccurrenceOf ("@", false, false)
+                              .toLowerCase();
 
-    // "C.UTF-8" is the C locale too.
-    return language.isEmpty() || language == "C" || language == "POSIX" || language == "en";
+    const auto isCode = (language.length() == 2 || language.length() == 3)
+                     && language.containsOnly ("abcdefghijklmnopqrstuvwxyz");
+
+    return isCode ? language : juce::String ("en");
 }
 
-bool userLanguageIsEnglish()
+juce::String userLanguage()
 {
-    const auto variable = [] (const char* name)
-    {
-        const auto* value = std::getenv (name);
-        return value != nullptr ? juce::String::fromUTF8 (value) : juce::String();
-    };
+    for (const auto* variable : { "LC_ALL", "LC_MESSAGES", "LANG" })
+        if (const auto* value = std::getenv (variable); value != nullptr && *value != 0)
+            return languageOfLocale (juce::String::fromUTF8 (value));
 
-    return isEnglishLocale (variable ("LC_ALL"), variable ("LC_MESSAGES"), variable ("LANG"));
+    return "en";
+}
+
+bool isEnglishUserLanguage()
+{
+    return userLanguage() == "en";
 }
 } // namespace vl

@@ -4,14 +4,17 @@
 
 namespace vl
 {
-/** Whether the user's language is English, for the browser and its windows, which draw their
-    texts a little smaller in other languages. The language is the first of LC_ALL, LC_MESSAGES
-    and LANG that is set and not empty (the order in which the C library gives them
-    precedence), taken up to its territory, codeset or modifier ("de_AT.UTF-8" is "de"). None
-    set, "C" and "POSIX" count as English. Read from the environment only: asking the C
-    library would mean calling setlocale, which belongs to the host. */
-bool isEnglishLocale (const juce::String& lcAll, const juce::String& lcMessages, const juce::String& lang);
+/** The two-letter (ISO 639) language of a POSIX locale name: "de_DE.UTF-8" gives "de".
+    "C", "POSIX", an empty name and anything that names no language give "en", the language
+    a system that cannot report one counts as. */
+juce::String languageOfLocale (const juce::String& localeName);
 
-/** isEnglishLocale for this process's environment. */
-bool userLanguageIsEnglish();
+/** The user's language: that of the locale their messages are shown in (the first of the
+    environment's LC_ALL, LC_MESSAGES and LANG that is set). The framework's own answer on
+    Linux is the language's English name, not its code. */
+juce::String userLanguage();
+
+/** True when the user's language is exactly "en". The browser and its windows draw their
+    texts smaller for other languages, whose words tend to be longer. */
+bool isEnglishUserLanguage();
 } // namespace vl

@@ -189,7 +189,7 @@ void vl_PresetManager::rebuildLibrary()
     showRebuiltLibrary();
 }
 
-void vl_PresetManager::showRebuiltLibrary()
+void vl_PresetManager::showRebuiltLibrary (const juce::StringArray& browsePath)
 {
     {
         const juce::ScopedLock lock (columnLock);
@@ -198,6 +198,7 @@ void vl_PresetManager::showRebuiltLibrary()
 
     addColumn (library.libraryRoot);
     resized();
+    restoreBrowsePath (browsePath);
 }
 
 bool vl_PresetManager::movePresetToFolder (const juce::File& source, const juce::File& targetFolder)
@@ -207,8 +208,7 @@ bool vl_PresetManager::movePresetToFolder (const juce::File& source, const juce:
     if (! operations.movePresetToFolder (source, targetFolder))
         return false;
 
-    showRebuiltLibrary();
-    restoreBrowsePath (browsePath);
+    showRebuiltLibrary (browsePath);
     return true;
 }
 
@@ -305,8 +305,7 @@ void vl_PresetManager::buttonClicked (juce::Button* button)
                 if (result.failed())
                     return;
 
-                showRebuiltLibrary();
-                restoreBrowsePath (browsePath);
+                showRebuiltLibrary (browsePath);
             });
             break;
         }

@@ -75,8 +75,13 @@ public:
     void rebuildLibrary();
 
     /** Shows the library tree as the model has it now: every column removed, column 0 on the
-        root. For after an operation that already rebuilt the model. */
-    void showRebuiltLibrary();
+        root, the panel laid out, then the folders of `browsePath` opened again. For after an
+        operation that already rebuilt the model (record the browse path before it: the
+        columns still show the old tree until this). */
+    void showRebuiltLibrary (const juce::StringArray& browsePath = {});
+
+    /** Fades the browser out, restoring nothing (as Return does). */
+    void fadeOut() { showBrowser (false); }
 
     /** Moves a library item into a folder (vl::PresetFileOperations::movePresetToFolder); on
         success the columns are recreated and the browse path opened again. */
@@ -84,8 +89,7 @@ public:
 
     /** Saves the current state as a preset file (for the save window); on success the model
         has been rebuilt and the host told, so the caller shows it (showRebuiltLibrary) and
-        reveals the new preset. An operation that rebuilds the model leaves the columns showing
-        the old tree: record the browse path before it. */
+        reveals the new preset. */
     bool savePresetToFile (const juce::File& target);
 
     /** Applies the state taken when the browser was shown, with its preset name, and makes its
@@ -107,6 +111,11 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
+
+    // What the save and delete windows ask of the browser.
+    float getUnit() const noexcept { return unit; }
+    juce::Typeface::Ptr getBoldTypeface() const { return boldTypeface; }
+    vl::PresetLibrary& getLibrary() noexcept { return library; }
 
     int getNumColumns() const;
     vl_PresetManagerColumn* getColumn (int columnIndex) const;

@@ -39,7 +39,7 @@ void vl_PresetManager::paint (juce::Graphics& g)
     for (int k = 1; k < vl::maxBrowserColumns; ++k)
         g.drawLine (18.0f * u + (float) k * columnWidth, 0.0f, 18.0f * u + (float) k * columnWidth, H, 1.0f);
 
-    const auto labelHeight = (vl::userLanguageIsEnglish() ? 1.25f : 1.0f) * u;
+    const auto labelHeight = (vl::isEnglishUserLanguage() ? 1.25f : 1.0f) * u;
     const auto font = boldTypeface != nullptr ? juce::Font (boldTypeface).withHeight (labelHeight) : juce::Font (labelHeight);
     const auto downloadOffered = vl_PresetManagerDownload::isOffered (*processor);
 

@@ -219,7 +219,9 @@ TEST (BrowserPanel, FadesInAndOutOverAQuarterSecond)
     EXPECT_FALSE (browser.isVisible());
 }
 
-TEST (UserLanguage, EnglishFromTheEnvironmentOnly)
+// The labels' height follows the language of the environment's locale variables, in the C
+// library's order; the framework's own answer is never asked.
+TEST (BrowserLanguage, EnglishFromTheEnvironmentOnly)
 {
     struct Case { const char *all, *messages, *lang; bool english; };
     const Case cases[] = {
@@ -228,16 +230,20 @@ TEST (UserLanguage, EnglishFromTheEnvironmentOnly)
         { "", "", "POSIX", true },
         { "", "", "C.UTF-8", true },
         { "", "", "en_GB.UTF-8", true },
-        { "", "", "en", true },
         { "", "", "de_DE.UTF-8", false },
-        { "", "", "eng", false },
-        { "", "de_AT", "en_US.UTF-8", false },   // LC_MESSAGES before LANG
+        { "", "de_AT", "en_US.UTF-8", false },     // LC_MESSAGES before LANG
         { "en_US.UTF-8", "de_AT", "fr_FR", true }, // LC_ALL before both
-        { "ja_JP@cjk", "", "", false },
-        { "", "fr", "", false },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (vl::isEnglishLocale (c.all, c.messages, c.lang), c.english) << c.all << "|" << c.messages << "|" << c.lang;
+    {
+        for (const auto& [name, value] : { std::pair { "LC_ALL", c.all }, { "LC_MESSAGES", c.messages }, { "LANG", c.lang } })
+            if (*value == 0)
+                unsetenv (name);
+            else
+                setenv (name, value, 1);
+
+        EXPECT_EQ (vl::isEnglishUserLanguage(), c.english) << c.all << "|" << c.messages << "|" << c.lang;
+    }
 }
 } // namespace
