@@ -124,8 +124,6 @@ public:
     bool isRevealing() const noexcept { return revealing; }
     vl_PresetManagerSaveWindow* getSaveWindow() const noexcept { return saveWindow.get(); }
     vl_PresetManagerDeleteWindow* getDeleteWindow() const noexcept { return deleteWindow.get(); }
-    /** Whether the browser is fading or shown faded in (its target alpha is 1). */
-    bool isShownOrShowing() const noexcept { return fadeTarget > 0.0f && isVisible(); }
 
     /** The face of a button: whether it counts as pressed now (a mouse button held down on
         it). The panel paints from this. */

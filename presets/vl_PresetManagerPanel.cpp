@@ -31,13 +31,16 @@ void vl_PresetManager::paint (juce::Graphics& g)
     g.fillRect (getLocalBounds().toFloat());
 
     g.setColour (dimTextColour.withAlpha (0.25f));
-    g.drawLine (18.0f * u, 0.0f, 18.0f * u, H, 0.1f * u);
+    g.drawLine (layout.stripEdge, 0.0f, layout.stripEdge, H, 0.1f * u);
 
+    // The borders between the four column places, open or not.
     g.setColour (dimTextColour.withAlpha (0.08f));
-    const auto columnWidth = ((float) getWidth() - 18.0f * u) * 0.25f;
 
     for (int k = 1; k < vl::maxBrowserColumns; ++k)
-        g.drawLine (18.0f * u + (float) k * columnWidth, 0.0f, 18.0f * u + (float) k * columnWidth, H, 1.0f);
+    {
+        const auto x = layout.stripEdge + (float) k * layout.columnWidth;
+        g.drawLine (x, 0.0f, x, H, 1.0f);
+    }
 
     const auto labelHeight = (vl::isEnglishUserLanguage() ? 1.25f : 1.0f) * u;
     const auto font = boldTypeface != nullptr ? juce::Font (boldTypeface).withHeight (labelHeight) : juce::Font (labelHeight);
