@@ -3,38 +3,19 @@
 // idle instance; the eight voices also with the engine kept to four lanes (SSE2 only).
 // "realtime_x" is seconds of audio rendered per second of time: 100 means 1 % of one core;
 // "ns_per_voice_sample" is the block function's time per sample over the voices sounding.
+#include "bench/ScratchDataFolder.h"
 #include "core/processor/OmbrexAudioProcessor.h"
 #include "engine/Rozoz101VoiceLanes.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-// The processor installs its factory presets on construction: keep them out of the user's
-// own folders by giving it a scratch data folder for the run.
-class ScratchDataFolder
-{
-public:
-    ScratchDataFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ombrex-bench", {}))
-    {
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_DATA_HOME", folder.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScratchDataFolder() { folder.deleteRecursively(); }
-
-private:
-    juce::File folder;
-};
 
 struct Instance
 {
@@ -140,11 +121,4 @@ BENCHMARK (oneBusyVoice)->Unit (benchmark::kMicrosecond);
 BENCHMARK (idleInstance)->Unit (benchmark::kMicrosecond);
 } // namespace
 
-int main (int argc, char** argv)
-{
-    const ScratchDataFolder scratch;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main (int argc, char** argv) { return runBenchmarksInScratchDataFolder (argc, argv); }

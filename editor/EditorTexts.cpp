@@ -2,9 +2,20 @@
 
 #include "editor/Palette.h"
 
+#include <cstring>
+
 namespace editorText
 {
 juce::String text (const char* utf8) { return juce::String::fromUTF8 (utf8); }
+
+const PanelButton& panelButtonWithId (const char* id) noexcept
+{
+    for (const auto& button : panelButtons)
+        if (std::strcmp (button.id, id) == 0)
+            return button;
+
+    return panelButtons.front();
+}
 
 std::vector<DrawnText> allDrawnTexts()
 {

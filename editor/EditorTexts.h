@@ -237,6 +237,9 @@ inline constexpr std::array<PanelButton, 9> panelButtons { {
     { "LATCH", "LATCH", true, 86.4f, 40.5333f, 5.1f, 3.4f, "Latch: pressed keys hold until pressed again" },
 } };
 
+/** The entry of `panelButtons` with this component id; the first entry for an unknown id. */
+const PanelButton& panelButtonWithId (const char* id) noexcept;
+
 //==============================================================================
 // The pop-up choice list: its display in the Regular role, its open list in the Light role,
 // both in lower case. The Settings view's panel-colour choice shows the panel colours' names.

@@ -2,12 +2,19 @@
 // host and the independent Python host, with an X server of the test's own. They run against
 // the silent instrument with the resizable test editor, and against Ombrex itself once it
 // offers clap.gui (its window has the same limits, ratio and default size).
+#include "core/globals/GlobalSettingsFile.h"
+#include "editor/Palette.h"
+#include "editor/PanelLamps.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/tools/IntegrationSupport.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <filesystem>
 #include <optional>
 
@@ -227,6 +234,14 @@ TEST_P (GuiThroughHost, TheIndependentHostEmbedsAndResizesItToo)
     if (! clapProbeAvailable())
         GTEST_SKIP() << clapProbeMissing();
 
+    // Ombrex shows the panel colour of the globals file.
+    GlobalSettings settings;
+    settings.panelColor = 1;
+    ASSERT_TRUE (writeGlobalSettings (globalsFileFor (juce::File (presetsFolder())), settings));
+    char plainColour[8];
+    std::snprintf (plainColour, sizeof plainColour, "%06x",
+                   unsigned (GetParam().fill.value_or (panelColour (1).getARGB() & 0xffffff)));
+
     const auto png = folder + "/probe.png";
     const auto r = runProbeScript ("probe_gui.py", { GetParam().path(), png });
     ASSERT_EQ (r.exitCode, 0) << r.output;
@@ -255,7 +270,10 @@ TEST_P (GuiThroughHost, TheIndependentHostEmbedsAndResizesItToo)
         expectInsideTheLimits (a.text ("result"), context);
         EXPECT_EQ (a.text ("size"), a.text ("result")) << context;
         EXPECT_EQ (a.text ("child"), a.text ("result")) << context;
+        if (a.has ("plain"))
+            EXPECT_EQ (a.text ("plain"), plainColour) << context;
     }
+    EXPECT_EQ (std::count_if (adjusted.begin(), adjusted.end(), [] (const Record& a) { return a.has ("plain"); }), 3);
 
     const auto cycles = recordsOf (r.output, "cycle");
     ASSERT_EQ (cycles.size(), 3u) << r.output;
@@ -265,6 +283,119 @@ TEST_P (GuiThroughHost, TheIndependentHostEmbedsAndResizesItToo)
     const auto done = recordsOf (r.output, "done");
     ASSERT_EQ (done.size(), 1u) << r.output;
     EXPECT_EQ (done[0].text ("x-errors"), "0");
+}
+
+//==============================================================================
+// Ombrex's own panel in the pictures the test host takes.
+namespace
+{
+class OmbrexPanelThroughHost : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto& server = privateXServer();
+        if (! server)
+            GTEST_SKIP() << "needs an X server for real windows: " << server.problem;
+        startAtDefaults();
+        folder = makeTempFolder ("panel");
+    }
+
+    /** The globals file every new instance reads, with this panel colour. */
+    static void setPanelColour (int index)
+    {
+        GlobalSettings settings;
+        settings.panelColor = index;
+        ASSERT_TRUE (writeGlobalSettings (globalsFileFor (juce::File (presetsFolder())), settings));
+    }
+
+    /** A picture the host wrote, and the colour at a place in layout units. */
+    struct Picture
+    {
+        juce::Image image;
+
+        float unit() const { return (float) image.getWidth() * 0.01f; }
+        juce::Colour at (float x, float y) const { return image.getPixelAt ((int) (x * unit()), (int) (y * unit())); }
+    };
+
+    static Picture load (const std::string& path)
+    {
+        return { juce::ImageFileFormat::loadFrom (juce::File (path)) };
+    }
+
+    std::string folder;
+};
+
+// Clear of every control and text on the panel.
+constexpr float plainX = 37.0f, plainY = 20.0f;
+
+bool near (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+} // namespace
+
+TEST_F (OmbrexPanelThroughHost, PicturesAtThreeSizesShowThePanelColourOfTheGlobalsFile)
+{
+    setPanelColour (2);
+    const auto r = runHost ({ "gui", ombrexPath(), "--png", folder + "/1200.png", "--size", "600x277", "--png",
+                              folder + "/600.png", "--size", "2000x923", "--png", folder + "/2000.png" });
+    expectCleanRun (r);
+
+    for (const auto& [name, width, height] : { std::tuple { "1200", 1200, 554 }, { "600", 600, 277 }, { "2000", 2000, 923 } })
+    {
+        const auto picture = load (folder + "/" + name + ".png");
+        ASSERT_EQ (picture.image.getBounds(), juce::Rectangle<int> (0, 0, width, height)) << name;
+        EXPECT_EQ (picture.at (plainX, plainY).getARGB(), panelColour (2).getARGB()) << name;
+        EXPECT_EQ (picture.at (50.0f, 16.0f).getARGB(), panelColour (2).getARGB()) << name;
+    }
+}
+
+TEST_F (OmbrexPanelThroughHost, TheFivePanelColoursAt1200)
+{
+    // Left in the build folder for people to look at (CI keeps them).
+    const auto shots = juce::File (OMBREX_SCREENSHOT_DIR);
+    shots.createDirectory();
+
+    for (int index = 0; index < numPanelColours; ++index)
+    {
+        setPanelColour (index);
+        const auto name = juce::String (index) + "-" + juce::String (panelColourName (index)).toLowerCase();
+        const auto path = shots.getChildFile ("panel-" + name + ".png").getFullPathName().toStdString();
+        const auto r = runHost ({ "gui", ombrexPath(), "--png", path });
+        expectCleanRun (r);
+
+        const auto picture = load (path);
+        ASSERT_EQ (picture.image.getBounds(), juce::Rectangle<int> (0, 0, 1200, 554)) << name;
+        const auto plain = picture.at (plainX, plainY);
+        if (isOnoSendai (index))
+        {
+            // Weathered: near the light panel colour, darker at the edges.
+            EXPECT_TRUE (near (plain, panelColour (index), 24)) << plain.toDisplayString (false);
+            EXPECT_LT (picture.at (0.3f, 16.0f).getBrightness(), panelColour (index).getBrightness() - 0.01f);
+        }
+        else
+        {
+            EXPECT_EQ (plain.getARGB(), panelColour (index).getARGB()) << name;
+        }
+    }
+}
+
+TEST_F (OmbrexPanelThroughHost, TheMtsLampLightsWithTheStandInTuningMaster)
+{
+    const auto lamp = [this] (bool withMaster)
+    {
+        const auto png = folder + (withMaster ? "/master.png" : "/none.png");
+        const auto host = shellQuote (hostPath()) + " gui " + shellQuote (ombrexPath()) + " --png " + shellQuote (png);
+        const auto r = runCommand (withMaster ? "OMBREX_TEST_MTS_LIBRARY=" + shellQuote (OMBREX_FAKE_MTS_MASTER) + " " + host
+                                              : host);
+        EXPECT_EQ (r.exitCode, 0) << r.output;
+        return load (png).at (43.85f, 26.9f);
+    };
+
+    EXPECT_EQ (lamp (true).getARGB(), indicatorLampColour (true).getARGB());
+    EXPECT_TRUE (near (lamp (false), indicatorLampColour (false), 2));
 }
 
 TEST (GuiThroughHostDisplay, WithoutADisplayTheHostSaysSo)
