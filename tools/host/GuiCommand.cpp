@@ -44,6 +44,8 @@ public:
 
 private:
     bool drag (Editor& editor, int dx, int dy, std::string& error);
+    bool click (Editor& editor, int x, int y, std::string& error);
+    bool canMovePointer (std::string& error) const;
     bool screenshot (Editor& editor, const std::string& path, std::string& error);
     void answerResizeRequest (Editor& editor);
     std::string editorWindowText (const Editor& editor) const;
@@ -153,6 +155,8 @@ bool GuiRun::step (Editor& editor, const Options::GuiStep& step, std::string& er
         return screenshot (editor, step.path, error);
     if (step.kind == Kind::drag)
         return drag (editor, step.dx, step.dy, error);
+    if (step.kind == Kind::click)
+        return click (editor, step.x, step.y, error);
 
     uint32_t width = step.width, height = step.height;
     const bool adjusted = editor.gui.adjust_size (editor.plugin(), &width, &height);
@@ -170,13 +174,38 @@ bool GuiRun::step (Editor& editor, const Options::GuiStep& step, std::string& er
     return true;
 }
 
-bool GuiRun::drag (Editor& editor, int dx, int dy, std::string& error)
+bool GuiRun::canMovePointer (std::string& error) const
 {
-    if (! x.canMovePointer())
+    if (x.canMovePointer())
+        return true;
+    error = "the X server has no XTest extension to move the pointer";
+    return false;
+}
+
+bool GuiRun::click (Editor& editor, int atX, int atY, std::string& error)
+{
+    const auto window = x.geometry (editor.window);
+    if (! canMovePointer (error))
+        return false;
+    if (! window)
     {
-        error = "the X server has no XTest extension to move the pointer";
+        error = "the editor's window is gone";
         return false;
     }
+    x.movePointer (window->x + atX, window->y + atY);
+    runLoop (0.05);
+    x.setButton (true);
+    runLoop (0.05);
+    x.setButton (false);
+    runLoop (options.guiSeconds);
+    printRecord ("gui-click at=" + std::to_string (atX) + "," + std::to_string (atY) + " " + editorWindowText (editor));
+    return true;
+}
+
+bool GuiRun::drag (Editor& editor, int dx, int dy, std::string& error)
+{
+    if (! canMovePointer (error))
+        return false;
     uint32_t width = 0, height = 0;
     const auto window = x.geometry (editor.window);
     if (! editor.size (width, height) || ! window)
