@@ -297,9 +297,16 @@ protected:
         const auto& server = privateXServer();
         if (! server)
             GTEST_SKIP() << "needs an X server for real windows: " << server.problem;
-        startAtDefaults();
+        if (atDefaults)
+            startAtDefaults();
+        else
+            installFactoryContent();
         folder = makeTempFolder ("panel");
     }
+
+    /** Whether new instances start at the parameters' defaults ("User/Default.vlpreset"
+        removed) or at that preset. */
+    bool atDefaults = true;
 
     /** The globals file every new instance reads, with this panel colour. */
     static void setPanelColour (int index)
@@ -334,6 +341,12 @@ bool near (juce::Colour a, juce::Colour b, int tolerance)
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
            && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
+// The browser reveals the current preset when it opens: here "User/Default.vlpreset".
+class BrowserThroughHost : public OmbrexPanelThroughHost
+{
+protected:
+    BrowserThroughHost() { atDefaults = false; }
+};
 } // namespace
 
 TEST_F (OmbrexPanelThroughHost, PicturesAtThreeSizesShowThePanelColourOfTheGlobalsFile)
@@ -405,5 +418,50 @@ TEST (GuiThroughHostDisplay, WithoutADisplayTheHostSaysSo)
     const auto r = runCommand ("DISPLAY=:7391 " + shellQuote (hostPath()) + " gui " + shellQuote (testEditorPath()));
     EXPECT_EQ (r.exitCode, 1) << r.output;
     EXPECT_NE (r.output.find ("cannot open the X display"), std::string::npos) << r.output;
+}
+
+TEST_F (BrowserThroughHost, AClickOnThePresetsNameOpensTheBrowserAtTheCurrentPreset)
+{
+    const auto shots = juce::File (OMBREX_SCREENSHOT_DIR);
+    shots.createDirectory();
+
+    // The browser's own colours: its background, a button's face at rest, and the selected
+    // folder and preset rows (half-transparent highlight and accent over the background).
+    const juce::Colour background (0xff171717), buttonFace (0xff111111);
+    const auto folderRow = background.overlaidWith (juce::Colour (0xff50d2d7).withAlpha ((juce::uint8) 0x80));
+    const auto presetRow = background.overlaidWith (juce::Colour (0xff0094d8).withAlpha (0.5f));
+
+    // The grey panel and the weathered one; the browser stays open while the window resizes.
+    for (const int panel : { 0, 4 })
+    {
+        setPanelColour (panel);
+        const auto name = juce::String (panel) + "-" + juce::String (panelColourName (panel)).toLowerCase();
+        const auto path = [&] (int width)
+        {
+            return shots.getChildFile ("browser-" + name + "-" + juce::String (width) + ".png").getFullPathName().toStdString();
+        };
+        const auto r = runHost ({ "gui", ombrexPath(), "--click", "553,364", "--png", path (1200), "--size", "600x277",
+                                  "--png", path (600), "--size", "2000x923", "--png", path (2000) });
+        expectCleanRun (r);
+        ASSERT_EQ (recordsOf (r.output, "gui-click").size(), 1u) << r.output;
+
+        for (const auto& [width, height] : { std::pair { 1200, 554 }, { 600, 277 }, { 2000, 923 } })
+        {
+            const auto context = name + " at " + juce::String (width);
+            const auto picture = load (path (width));
+            ASSERT_EQ (picture.image.getBounds(), juce::Rectangle<int> (0, 0, width, height)) << context;
+
+            // The strip and an empty column place, where the panel would show its weathering.
+            EXPECT_EQ (picture.at (9.0f, 40.0f).getARGB(), background.getARGB()) << context;
+            EXPECT_EQ (picture.at (0.3f, 16.0f).getARGB(), background.getARGB()) << context;
+            EXPECT_EQ (picture.at (90.0f, 30.0f).getARGB(), background.getARGB()) << context;
+            EXPECT_EQ (picture.at (2.4f, 3.4f).getARGB(), buttonFace.getARGB()) << context;
+
+            // Revealed, loading nothing: "User" selected in the first column, "Default" in the second.
+            EXPECT_TRUE (near (picture.at (36.0f, 4.75f), folderRow, 3)) << context << " " << picture.at (36.0f, 4.75f).toDisplayString (false);
+            EXPECT_TRUE (near (picture.at (50.0f, 2.25f), presetRow, 3)) << context << " " << picture.at (50.0f, 2.25f).toDisplayString (false);
+            EXPECT_EQ (picture.at (36.0f, 7.25f).getARGB(), background.getARGB()) << context;
+        }
+    }
 }
 } // namespace ombrex::test
