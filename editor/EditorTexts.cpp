@@ -100,6 +100,23 @@ std::vector<DrawnText> allDrawnTexts()
     add (tooltipRole, extras::closeTip, "extras tooltip");
     add (tooltipRole, extras::polyTip, "extras tooltip");
 
+    add (about::textRole, (juce::String (about::versionPrefix) + OMBREX_VERSION_STRING).toRawUTF8(), "about text");
+    add (about::textRole, panelTitle, "about text");
+    for (const auto* credit : about::credits)
+        add (about::textRole, credit, "about credit");
+    for (const auto* label : { about::pluginTypeLabel, about::hostNameLabel, about::operatingSystemLabel, about::deviceLabel,
+                               about::cpuLabel })
+        add (about::textRole, label, "system information");
+    for (const auto* name : about::wrapperTypeNames)
+        add (about::textRole, name, "system information");
+#if JUCE_WINDOWS
+    for (const auto* name : about::windowsVersions)
+        add (about::textRole, name, "system information");
+#else
+    add (about::textRole, about::linuxSystem, "system information");
+#endif
+    for (const auto* value : { about::unknownHost, about::unknownSystem, about::deviceDescription })
+        add (about::textRole, value, "system information");
     add (about::buttonRole, about::exit, "about button");
     for (const auto* tip : { about::webTip, about::communityTip, about::mailTip })
         add (tooltipRole, tip, "about tooltip");

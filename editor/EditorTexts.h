@@ -329,6 +329,42 @@ namespace about
 inline constexpr FontRole buttonRole = fontRegular;
 inline constexpr const char* exit = "EXIT";
 
+/** The page's texts: the version, the product line (the panel's title) and the credits,
+    then the system information of the support report, all in the Light role. */
+inline constexpr FontRole textRole = fontLight;
+inline constexpr const char* versionPrefix = "v";
+inline constexpr std::array<const char*, 6> credits { {
+    "Design, sound and code: Velloran, Inc.",
+    "Fonts, each under the SIL Open Font License 1.1:",
+    "Quicksand, © 2011 The Quicksand Project Authors",
+    "DotGothic16, © 2020 The DotGothic16 Project Authors",
+    "M+ FONTS, © 2002-2022 The M+ FONTS Project Authors",
+    "Built with JUCE",
+} };
+
+inline constexpr const char* pluginTypeLabel = "Plugin Type: ";
+inline constexpr const char* hostNameLabel = "Host Name: ";
+inline constexpr const char* operatingSystemLabel = "Operating System: ";
+inline constexpr const char* deviceLabel = "Device Description: ";
+inline constexpr const char* cpuLabel = "CPU: ";
+
+/** The framework's wrapper types by number. */
+inline constexpr std::array<const char*, 9> wrapperTypeNames { {
+    "Undefined", "VST", "VST3", "AU", "AUv3", "AAX", "Standalone", "Unity", "LV2",
+} };
+
+inline constexpr const char* unknownHost = "Unknown";
+inline constexpr const char* unknownSystem = "Unknown OS";
+#if JUCE_WINDOWS
+inline constexpr std::array<const char*, 8> windowsVersions { {
+    "Windows 2000", "Windows XP", "Windows Vista", "Windows 7", "Windows 8.0", "Windows 8.1", "Windows 10", "Windows 11",
+} };
+inline constexpr const char* deviceDescription = "Windows (Desktop)";
+#else
+inline constexpr const char* linuxSystem = "Linux";
+inline constexpr const char* deviceDescription = "Linux (Desktop)";
+#endif
+
 inline constexpr const char* webTip = "Opens a browser window to the Velloran web site.";
 inline constexpr const char* communityTip = "Opens a browser with an invite to the Velloran Discord server.";
 inline constexpr const char* mailTip = "Opens an email, addressed to the Velloran support address, pre-populated with system info.";

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 using namespace ombrex::test;
@@ -31,9 +30,10 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
     return a.getBounds() == b.getBounds();
 }
 
-/** True when every pixel of a coarse grid over the window, the grip's corner left out, has
-    exactly the colour `expected` gives for its position. */
-bool gridMatches (const juce::Image& snapshot, const std::function<juce::Colour (int, int)>& expected)
+/** True when every pixel of a coarse grid over the window, the grip's corner left out, is
+    the colour that `expected` gives for it. */
+template <typename Expected>
+bool coveredBy (const juce::Image& snapshot, Expected expected)
 {
     for (int y = 5; y < snapshot.getHeight() - 40; y += 7)
         for (int x = 5; x < snapshot.getWidth() - 40; x += 7)
@@ -44,7 +44,14 @@ bool gridMatches (const juce::Image& snapshot, const std::function<juce::Colour 
 
 bool coveredBy (const juce::Image& snapshot, juce::Colour colour)
 {
-    return gridMatches (snapshot, [colour] (int, int) { return colour; });
+    return coveredBy (snapshot, [colour] (int, int) { return colour; });
+}
+
+/** True when the window shows a view exactly as the view paints itself. */
+bool showsAsItPaintsItself (const juce::Image& snapshot, juce::Component& view)
+{
+    const auto own = snapshotOf (view);
+    return coveredBy (snapshot, [&own] (int x, int y) { return own.getPixelAt (x, y); });
 }
 
 void renderLfo (OmbrexAudioProcessor& processor, int samples)
@@ -112,11 +119,14 @@ TEST (EditorPainting, TheWeatheringStaysOffTheBrowserAndTheViews)
     auto& browser = window->getBrowser();
     browser.setAlpha (1.0f);
     browser.setVisible (true);
-    const auto own = snapshotOf (browser);
-    EXPECT_TRUE (gridMatches (window.paint(), [&own] (int x, int y) { return own.getPixelAt (x, y); }));
+    EXPECT_TRUE (showsAsItPaintsItself (window.paint(), browser));
     browser.setVisible (false);
 
-    for (const char* view : { "ABOUT", "SETTINGS", "EXTRAS" })
+    // The About page shows as it paints itself (black, its texts and the game).
+    window.clickButton ("ABOUT");
+    EXPECT_TRUE (showsAsItPaintsItself (window.paint(), *window->getAboutView()));
+
+    for (const char* view : { "SETTINGS", "EXTRAS" })
     {
         window.clickButton (view);
         juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);

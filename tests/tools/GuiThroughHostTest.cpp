@@ -419,6 +419,37 @@ TEST (GuiThroughHostDisplay, WithoutADisplayTheHostSaysSo)
     EXPECT_EQ (r.exitCode, 1) << r.output;
     EXPECT_NE (r.output.find ("cannot open the X display"), std::string::npos) << r.output;
 }
+TEST_F (OmbrexPanelThroughHost, AboutOpensThePageWhoseGameStartsAndRunsOnTheHostsLoop)
+{
+    const auto shots = juce::File (OMBREX_SCREENSHOT_DIR);
+    shots.createDirectory();
+    const auto shot = [&shots] (const char* name) { return shots.getChildFile (name).getFullPathName().toStdString(); };
+
+    // ABOUT, then the game's CLICK TO START box, then a click beside the game, which a
+    // running game ignores; the host's loop turns for a second after each.
+    const auto r = runHost ({ "gui", ombrexPath(), "--seconds", "1", "--click", "273,364", "--png", shot ("about.png"),
+                              "--click", "354,484", "--png", shot ("about-game.png"), "--click", "1000,450", "--png",
+                              folder + "/later.png" });
+    expectCleanRun (r);
+
+    const auto about = load (shot ("about.png"));
+    EXPECT_EQ (about.at (97.0f, 40.0f).getARGB(), 0xff000000);                 // black beside the texts
+    EXPECT_TRUE (near (about.at (67.9f, 27.0f), juce::Colours::black.interpolatedWith (paletteMidGrey(), 0x40 / 255.0f), 3));
+    EXPECT_EQ (about.at (93.0f, 1.5f).getARGB(), 0xff000000);                  // no EXIT yet
+
+    const auto game = load (shot ("about-game.png"));
+    EXPECT_TRUE (near (game.at (93.0f, 1.5f), juce::Colours::black.interpolatedWith (paletteMidGrey(), 0x66 / 255.0f), 3));
+    EXPECT_EQ (game.at (67.9f, 27.0f).getARGB(), 0xff000000);                  // the links gone
+
+    // The page stayed open and the game went on: its radar's sweep has turned.
+    const auto later = load (folder + "/later.png");
+    EXPECT_TRUE (near (later.at (93.0f, 1.5f), juce::Colours::black.interpolatedWith (paletteMidGrey(), 0x66 / 255.0f), 3));
+    int changed = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 280; x < 430; ++x)
+            changed += game.image.getPixelAt (x, y) != later.image.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (changed, 20);
+}
 
 TEST_F (BrowserThroughHost, AClickOnThePresetsNameOpensTheBrowserAtTheCurrentPreset)
 {

@@ -126,17 +126,12 @@ bool toSize (const std::string& text, uint32_t& width, uint32_t& height)
     return true;
 }
 
-/** Two whole numbers "A,B", each from `lowest` to 32768. */
-bool toPair (const std::string& text, int lowest, int& a, int& b)
+bool toOffset (const std::string& text, int& dx, int& dy)
 {
     const auto comma = text.find (',');
-    return comma != std::string::npos && toInt (text.substr (0, comma), lowest, 1 << 15, a)
-           && toInt (text.substr (comma + 1), lowest, 1 << 15, b);
+    return comma != std::string::npos && toInt (text.substr (0, comma), -(1 << 15), 1 << 15, dx)
+           && toInt (text.substr (comma + 1), -(1 << 15), 1 << 15, dy);
 }
-
-bool toOffset (const std::string& text, int& dx, int& dy) { return toPair (text, -(1 << 15), dx, dy); }
-
-bool toPoint (const std::string& text, int& x, int& y) { return toPair (text, 0, x, y); }
 
 bool toYesNo (const std::string& text, const char* yes, const char* no, bool& out)
 {
@@ -175,8 +170,8 @@ const std::map<std::string, Setter>& guiOptions()
         { "--click", [] (Options& o, const std::string& v) {
               Step step;
               step.kind = Step::Kind::click;
-              if (! toPoint (v, step.x, step.y))
-                  return bad ("--click", v, "not a point like 360,364");
+              if (! toOffset (v, step.x, step.y) || step.x < 0 || step.y < 0)
+                  return bad ("--click", v, "not a point in the editor like 600,300");
               o.guiSteps.push_back (step);
               return std::string();
           } },
@@ -319,7 +314,6 @@ A small CLAP host for checking and listening to a plug-in.
       --png FILE           write what the window shows as a PNG picture
       --drag DX,DY         drag the editor's resize corner by this many pixels
       --click X,Y          click the left mouse button at this point of the editor
-                           (pixels from its top-left corner)
       --seconds S          how long the loop runs after opening and after each step (0.5)
       --opens N            open and close the window N times (1)
       --instances N        open that many instances' windows at once; the steps go to

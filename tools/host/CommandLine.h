@@ -43,7 +43,7 @@ struct Options
         Kind kind = Kind::size;
         uint32_t width = 0, height = 0; // size
         int dx = 0, dy = 0;             // drag
-        int x = 0, y = 0;               // click, in pixels from the editor's top-left corner
+        int x = 0, y = 0;               // click, in the editor
         std::string path;               // png
     };
     std::vector<GuiStep> guiSteps;

@@ -44,8 +44,7 @@ public:
 
 private:
     bool drag (Editor& editor, int dx, int dy, std::string& error);
-    bool click (Editor& editor, int x, int y, std::string& error);
-    bool canMovePointer (std::string& error) const;
+    bool click (Editor& editor, int atX, int atY, std::string& error);
     bool screenshot (Editor& editor, const std::string& path, std::string& error);
     void answerResizeRequest (Editor& editor);
     std::string editorWindowText (const Editor& editor) const;
@@ -174,38 +173,13 @@ bool GuiRun::step (Editor& editor, const Options::GuiStep& step, std::string& er
     return true;
 }
 
-bool GuiRun::canMovePointer (std::string& error) const
-{
-    if (x.canMovePointer())
-        return true;
-    error = "the X server has no XTest extension to move the pointer";
-    return false;
-}
-
-bool GuiRun::click (Editor& editor, int atX, int atY, std::string& error)
-{
-    const auto window = x.geometry (editor.window);
-    if (! canMovePointer (error))
-        return false;
-    if (! window)
-    {
-        error = "the editor's window is gone";
-        return false;
-    }
-    x.movePointer (window->x + atX, window->y + atY);
-    runLoop (0.05);
-    x.setButton (true);
-    runLoop (0.05);
-    x.setButton (false);
-    runLoop (options.guiSeconds);
-    printRecord ("gui-click at=" + std::to_string (atX) + "," + std::to_string (atY) + " " + editorWindowText (editor));
-    return true;
-}
-
 bool GuiRun::drag (Editor& editor, int dx, int dy, std::string& error)
 {
-    if (! canMovePointer (error))
+    if (! x.canMovePointer())
+    {
+        error = "the X server has no XTest extension to move the pointer";
         return false;
+    }
     uint32_t width = 0, height = 0;
     const auto window = x.geometry (editor.window);
     if (! editor.size (width, height) || ! window)
@@ -233,6 +207,24 @@ bool GuiRun::drag (Editor& editor, int dx, int dy, std::string& error)
     printRecord ("gui-drag by=" + std::to_string (dx) + "," + std::to_string (dy) + " size=" + sizeText (width, height)
                  + " window=" + (after ? sizeText (after->width, after->height) : std::string ("gone")) + " "
                  + editorWindowText (editor));
+    return true;
+}
+
+bool GuiRun::click (Editor& editor, int atX, int atY, std::string& error)
+{
+    const auto window = x.geometry (editor.window);
+    if (! x.canMovePointer() || ! window)
+    {
+        error = "the X server has no XTest extension to move the pointer";
+        return false;
+    }
+    x.movePointer (window->x + atX, window->y + atY);
+    runLoop (0.05);
+    x.setButton (true);
+    runLoop (0.05);
+    x.setButton (false);
+    runLoop (options.guiSeconds);
+    printRecord ("gui-click at=" + std::to_string (atX) + "," + std::to_string (atY) + " " + editorWindowText (editor));
     return true;
 }
 
