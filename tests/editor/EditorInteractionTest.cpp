@@ -159,9 +159,12 @@ TEST (EditorButtons, AboutShowsAtOnceAndSettingsAndExtrasSlideInFromAbove)
     animator.cancelAllAnimations (true);
     EXPECT_EQ (window->getExtrasView()->getBounds(), whole);
 
-    // A view closes itself; the editor keeps it until the next click replaces it.
+    // A view closes itself with its CLOSE button; the editor keeps it until the next click
+    // replaces it.
     auto* extras = window->getExtrasView();
-    extras->mouseDown (mouseAt (*extras, { 5.0f, 5.0f }));
+    juce::Component& close = extras->getCloseButton();
+    close.mouseDown (mouseAt (close, { 5.0f, 5.0f }));
+    close.mouseUp (mouseAt (close, { 5.0f, 5.0f }));
     EXPECT_EQ (extras->getParentComponent(), nullptr);
     EXPECT_EQ (window->getExtrasView(), extras);
 }

@@ -122,21 +122,27 @@ TEST (EditorPainting, TheWeatheringStaysOffTheBrowserAndTheViews)
     EXPECT_TRUE (showsAsItPaintsItself (window.paint(), browser));
     browser.setVisible (false);
 
-    // The About page shows as it paints itself (black, its texts and the game).
-    window.clickButton ("ABOUT");
-    EXPECT_TRUE (showsAsItPaintsItself (window.paint(), *window->getAboutView()));
-
-    for (const char* view : { "SETTINGS", "EXTRAS" })
+    // Each view shows as it paints itself: the About page black with its texts and the game,
+    // the Settings and Extras views the unweathered panel colour with their controls.
+    for (const char* view : { "ABOUT", "SETTINGS", "EXTRAS" })
     {
         window.clickButton (view);
         juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
-        EXPECT_TRUE (coveredBy (window.paint(), paletteDark())) << view;
+        auto* shown = juce::String (view) == "ABOUT"      ? (juce::Component*) window->getAboutView()
+                      : juce::String (view) == "SETTINGS" ? (juce::Component*) window->getSettingsView()
+                                                          : (juce::Component*) window->getExtrasView();
+        EXPECT_TRUE (showsAsItPaintsItself (window.paint(), *shown)) << view;
     }
 
-    // Each view closes itself; then the panel is weathered again.
-    for (juce::Component* view : { (juce::Component*) window->getAboutView(), (juce::Component*) window->getSettingsView(),
-                                   (juce::Component*) window->getExtrasView() })
-        view->mouseDown (mouseAt (*view, { 10.0f, 10.0f }));
+    // Each view closes itself (the About page on a click, the others with CLOSE); then the
+    // panel is weathered again.
+    window->getAboutView()->mouseDown (mouseAt (*window->getAboutView(), { 10.0f, 10.0f }));
+    for (juce::Component* close : { (juce::Component*) &window->getSettingsView()->getCloseButton(),
+                                    (juce::Component*) &window->getExtrasView()->getCloseButton() })
+    {
+        close->mouseDown (mouseAt (*close, { 5.0f, 5.0f }));
+        close->mouseUp (mouseAt (*close, { 5.0f, 5.0f }));
+    }
     EXPECT_LT (window.colourAt (window.paint(), edgeX, edgeY).getBrightness(),
                panelColour (onoSendaiPanel).getBrightness() - 0.01f);
 }

@@ -451,6 +451,51 @@ TEST_F (OmbrexPanelThroughHost, AboutOpensThePageWhoseGameStartsAndRunsOnTheHost
     EXPECT_GT (changed, 20);
 }
 
+TEST_F (OmbrexPanelThroughHost, SettingsAndExtrasSlideInThroughTheirButtonsAndCloseAgain)
+{
+    const auto shots = juce::File (OMBREX_SCREENSHOT_DIR);
+    shots.createDirectory();
+    const auto shot = [&shots] (const char* name) { return shots.getChildFile (name).getFullPathName().toStdString(); };
+    setPanelColour (0);
+
+    // At 1200 x 554 a layout unit is 12 pixels: SETTINGS and EXTRAS are centred at (30.15,
+    // 30.35) and (68.45, 30.35) units; in the Settings view the MPE switch at (31.4, 6.4),
+    // SAVE and CLOSE at (83.4, 42.7) and (94.3, 42.7); in the Extras view its CLOSE again.
+    const auto r = runHost ({ "gui", ombrexPath(), "--png", folder + "/panel.png", "--click", "362,364", "--png",
+                              shot ("settings.png"), "--click", "376,76", "--click", "1039,512", "--click", "1131,512",
+                              "--png", folder + "/closed.png", "--click", "821,364", "--png", shot ("extras.png"),
+                              "--click", "1131,512", "--png", folder + "/closed-again.png" });
+    expectCleanRun (r);
+
+    const auto panel = load (folder + "/panel.png");
+    const auto differingFromThePanel = [&panel] (const Picture& picture)
+    {
+        int differing = 0;
+        for (int y = 0; y < 330; ++y) // above the keyboard, whose keys may light
+            for (int x = 0; x < 1200; ++x)
+                differing += picture.image.getPixelAt (x, y) != panel.image.getPixelAt (x, y) ? 1 : 0;
+        return (double) differing / (1200.0 * 330.0);
+    };
+
+    const auto settings = load (shot ("settings.png"));
+    EXPECT_GT (differingFromThePanel (settings), 0.1);
+    EXPECT_TRUE (near (settings.at (17.05f, 20.0f), paletteOffWhite(), 3)); // the divider
+    EXPECT_EQ (settings.at (60.0f, 20.0f).getARGB(), panelColour (0).getARGB());
+
+    const auto extras = load (shot ("extras.png"));
+    EXPECT_GT (differingFromThePanel (extras), 0.1);
+    EXPECT_TRUE (near (extras.at (7.05f, 7.9f), paletteDark(), 3));        // the voice-mode switch
+    EXPECT_TRUE (near (extras.at (92.0f, 42.0f), paletteBlue(), 3));       // the CLOSE cap
+
+    for (const auto* closed : { "/closed.png", "/closed-again.png" })
+        EXPECT_LT (differingFromThePanel (load (folder + closed)), 0.01) << closed;
+
+    // The MPE switch changed this instance's settings and SAVE wrote them for new ones.
+    GlobalSettings saved;
+    ASSERT_TRUE (readGlobalSettings (globalsFileFor (juce::File (presetsFolder())), saved));
+    EXPECT_TRUE (saved.mpeMode);
+}
+
 TEST_F (BrowserThroughHost, AClickOnThePresetsNameOpensTheBrowserAtTheCurrentPreset)
 {
     const auto shots = juce::File (OMBREX_SCREENSHOT_DIR);
