@@ -135,8 +135,8 @@ void OmbrexAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
         presetBrowser->showBrowser (true);
         presetBrowser->toFront (true);
 
-        // The browser is hidden behind its fading image until the fade ends; only then can it
-        // take the keys (Escape and Return).
+        // toFront asked for the focus already; the fade's end asks again, in case the host's
+        // window took it only after the click (the browser needs it for Escape and Return).
         browserFocus.request (*presetBrowser);
     }
 }

@@ -124,6 +124,14 @@ std::vector<DrawnText> allDrawnTexts()
                                   about::gameSector, about::gameDigits })
         add (about::gameRole, gameText, "game text");
 
+    for (int id = 0; id < (int) browser::buttonLabels.size(); ++id)
+        if (id != browser::copyButton && id != browser::pasteButton)
+            add (browser::labelRole, browser::buttonLabels[(size_t) id], "browser button");
+    add (browser::labelRole, browser::exportPresetLabel, "browser button");
+    add (browser::labelRole, browser::deletePresetLabel, "browser button");
+    for (const auto* tip : browser::buttonTooltips)
+        add (tooltipRole, tip, "browser tooltip");
+
     return all;
 }
 } // namespace editorText

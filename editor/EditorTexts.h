@@ -380,6 +380,33 @@ inline constexpr const char* gameDigits = "0123456789";
 } // namespace about
 
 //==============================================================================
+// The preset browser: the command buttons' labels (drawn in the browser's bold typeface, the
+// Semibold role) by component id, their tooltips (ids 0-7; Close has none), and the labels
+// buttons 3 and 4 take while a preset is selected (their own labels while a folder is).
+namespace browser
+{
+inline constexpr FontRole labelRole = fontSemibold;
+inline constexpr std::array<const char*, 9> buttonLabels { {
+    "Copy To Clipboard", "Paste From Clipboard", "Import Preset / Zip", "Export Folder As Zip", "Delete Folder",
+    "Save Preset", "Download Factory Content", "Cancel", "Close",
+} };
+inline constexpr std::array<const char*, 8> buttonTooltips { {
+    "Copies current state of the plugin to the system clipboard.",
+    "Paste contents of the system clipboard to the plugin.",
+    "Opens a native file chooser to select a single preset, or a zip file containing presets. The zip will be unzipped to the current selected folder.",
+    "Opens a native file chooser to select a destination, then exports currently selected folder (as a zip) or single preset.",
+    "Deletes currently selected folder or preset.",
+    "Saves current state of the plugin to the selected folder. You will get the opportunity to name the preset in the next step.",
+    "Downloads the factory preset package and installs it to the appropriate location. (Approximately 280mb of data transfer)",
+    "Restore the plugin to its state before the browser was opened and close.",
+} };
+inline constexpr const char* exportPresetLabel = "Export Single Preset";
+inline constexpr const char* deletePresetLabel = "Delete Preset";
+/** The buttons whose faces are icons, not labels. */
+inline constexpr int copyButton = 0, pasteButton = 1;
+} // namespace browser
+
+//==============================================================================
 
 /** One text as it is drawn: the role of its font and the text, with where it is used. */
 struct DrawnText

@@ -1,8 +1,6 @@
 #include "editor/FocusAfterFade.h"
 
-FocusAfterFade::FocusAfterFade() { juce::Desktop::getInstance().getAnimator().addChangeListener (this); }
-
-FocusAfterFade::~FocusAfterFade() { juce::Desktop::getInstance().getAnimator().removeChangeListener (this); }
+FocusAfterFade::~FocusAfterFade() { stopTimer(); }
 
 void FocusAfterFade::request (juce::Component& component)
 {
@@ -10,18 +8,21 @@ void FocusAfterFade::request (juce::Component& component)
     focusWhenReady();
 }
 
-void FocusAfterFade::changeListenerCallback (juce::ChangeBroadcaster*) { focusWhenReady(); }
-
 void FocusAfterFade::focusWhenReady()
 {
     auto* component = pending.getComponent();
+    const auto hidden = component == nullptr || ! component->isVisible();
 
-    if (component == nullptr || juce::Desktop::getInstance().getAnimator().isAnimating (component))
+    if (! hidden && component->getAlpha() < 1.0f)
+    {
+        if (! isTimerRunning())
+            startTimer (pollIntervalMs);
         return;
+    }
 
+    stopTimer();
     pending = nullptr;
 
-    // A fade that ended hidden (a fade-out started meanwhile) wants no focus.
-    if (component->isShowing())
+    if (! hidden && component->isShowing() && ! component->hasKeyboardFocus (true))
         component->grabKeyboardFocus();
 }

@@ -209,11 +209,6 @@ const ClickPoint clickPoints[] {
 
 TEST (PresetDisplay, EachClickPointStepsFavouritesOrOpensTheBrowser)
 {
-    // The browser fades in through an image of itself, which needs the display's scale.
-    std::string problem;
-    if (! useOwnDisplay (problem))
-        GTEST_SKIP() << "needs an X server: " << problem;
-
     constexpr int start = 3;
 
     for (const auto& point : clickPoints)
@@ -232,10 +227,7 @@ TEST (PresetDisplay, EachClickPointStepsFavouritesOrOpensTheBrowser)
         EXPECT_EQ (processor.currentProgram, expectedProgram) << point.where;
         EXPECT_EQ (processor.currentPresetName, processor.getProgramName (expectedProgram)) << point.where;
         EXPECT_EQ (browser.isFavorite (file), point.expected == Click::star) << point.where;
-        EXPECT_EQ (browser.isVisible() || juce::Desktop::getInstance().getAnimator().isAnimating (&browser),
-                   point.expected == Click::name)
-            << point.where;
-        juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
+        EXPECT_EQ (browser.isVisible(), point.expected == Click::name) << point.where;
     }
 }
 

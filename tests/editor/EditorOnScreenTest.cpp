@@ -7,7 +7,7 @@
 
 using namespace ombrex::test;
 
-TEST (EditorOnScreen, TheBrowserTakesTheKeysWhenItsFadeEnds)
+TEST (EditorOnScreen, TheBrowserTakesTheKeysAndKeepsThemThroughItsFade)
 {
     std::string problem;
     if (! useOwnDisplay (problem))
@@ -19,21 +19,42 @@ TEST (EditorOnScreen, TheBrowserTakesTheKeysWhenItsFadeEnds)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return window->isShowing(); }));
 
     auto& browser = window->getBrowser();
-    auto& animator = juce::Desktop::getInstance().getAnimator();
+    const auto fadeIn = [&] { return runMessageLoopUntil ([&] { return browser.getAlpha() >= 1.0f; }, 3000); };
+    const auto fadeOut = [&]
+    {
+        EXPECT_TRUE (browser.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+        return runMessageLoopUntil ([&] { return ! browser.isVisible(); }, 3000);
+    };
+
+    // It shows at once, fading in on its own alpha, and holds the focus from the start.
     window.clickAt (45.0f, 30.0f); // the preset's name
-
-    // While it fades in, its image stands in for it and it cannot take the focus itself.
-    EXPECT_TRUE (animator.isAnimating (&browser));
-    EXPECT_FALSE (browser.isVisible());
-
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! animator.isAnimating (&browser); }, 3000));
     EXPECT_TRUE (browser.isVisible());
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return browser.hasKeyboardFocus (false); }, 3000));
+    EXPECT_LT (browser.getAlpha(), 1.0f);
+    EXPECT_TRUE (browser.hasKeyboardFocus (false));
+    ASSERT_TRUE (fadeIn());
 
-    // Escape, as the focused browser receives it, fades it out again.
-    EXPECT_TRUE (browser.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! animator.isAnimating (&browser); }, 3000));
-    EXPECT_FALSE (browser.isVisible());
+    // Escape, as the focused browser receives it, fades it out and hides it at the end.
+    EXPECT_TRUE (browser.isVisible());
+    ASSERT_TRUE (fadeOut());
+    EXPECT_EQ (browser.getAlpha(), 0.0f);
+
+    // A grab lost at the click is made good when the fade ends.
+    window.clickAt (45.0f, 30.0f);
+    browser.giveAwayKeyboardFocus();
+    EXPECT_FALSE (browser.hasKeyboardFocus (true));
+    ASSERT_TRUE (fadeIn());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return browser.hasKeyboardFocus (false); }, 3000));
+    ASSERT_TRUE (fadeOut());
+
+    // A column clicked during the fade keeps the focus when the fade ends.
+    window.clickAt (45.0f, 30.0f);
+    auto* column = browser.getColumn (0);
+    ASSERT_NE (column, nullptr);
+    column->getList().grabKeyboardFocus();
+    ASSERT_TRUE (fadeIn());
+    runMessageLoopFor (4 * FocusAfterFade::pollIntervalMs);
+    EXPECT_TRUE (browser.hasKeyboardFocus (true));
+    EXPECT_FALSE (browser.hasKeyboardFocus (false));
 
     window->removeFromDesktop();
 }

@@ -115,11 +115,11 @@ TEST (EditorPainting, TheWeatheringStaysOffTheBrowserAndTheViews)
 {
     EditorWindow window ([] (OmbrexAudioProcessor& p) { p.globalSettings.panelColor = onoSendaiPanel; });
 
-    // The browser covers the panel in black: nothing may be drawn over it.
+    // The browser covers the whole panel: the window shows exactly what it paints itself.
     auto& browser = window->getBrowser();
     browser.setAlpha (1.0f);
     browser.setVisible (true);
-    EXPECT_TRUE (coveredBy (window.paint(), juce::Colours::black));
+    EXPECT_TRUE (showsAsItPaintsItself (window.paint(), browser));
     browser.setVisible (false);
 
     // Each view shows as it paints itself: the About page black with its texts and the game,

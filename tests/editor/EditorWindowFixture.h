@@ -12,8 +12,8 @@
 namespace ombrex::test
 {
 /** Points JUCE at an X server of the test's own, with the atoms a desktop has, for what needs
-    real windows (keyboard focus, the animator's fading images). False, with the reason, when
-    there is none. Call before the first window is made. */
+    real windows (keyboard focus). False, with the reason, when there is none. Call before
+    the first window is made. */
 bool useOwnDisplay (std::string& problem);
 
 /** A real processor with its editor window opened the way a host opens it (the processor

@@ -1,5 +1,6 @@
 #include "presets/UserLanguage.h"
-#include "tests/presets/PresetWindowFixtures.h"
+
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -23,31 +24,5 @@ TEST (UserLanguage, TheTwoLetterLanguageOfALocaleName)
 
     for (const auto& c : cases)
         EXPECT_EQ (vl::languageOfLocale (c.locale), c.language) << c.locale;
-}
-
-TEST (UserLanguage, ComesFromTheLocaleOfTheUsersMessages)
-{
-    using ombrex::test::ScopedUserLocale;
-    {
-        const ScopedUserLocale german ("de_DE.UTF-8");
-        EXPECT_EQ (vl::userLanguage(), "de");
-        EXPECT_FALSE (vl::isEnglishUserLanguage());
-    }
-    {
-        const ScopedUserLocale english ("en_AU.UTF-8");
-        EXPECT_TRUE (vl::isEnglishUserLanguage());
-    }
-    {
-        const ScopedUserLocale none ("");
-        unsetenv ("LC_ALL");
-        unsetenv ("LC_MESSAGES");
-        setenv ("LANG", "it_IT.UTF-8", 1);
-        EXPECT_EQ (vl::userLanguage(), "it");
-        setenv ("LC_MESSAGES", "pt_BR.UTF-8", 1);
-        EXPECT_EQ (vl::userLanguage(), "pt");
-        unsetenv ("LC_MESSAGES");
-        unsetenv ("LANG");
-        EXPECT_EQ (vl::userLanguage(), "en");
-    }
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/globals/GlobalSettingsFile.h"
 #include "editor/Palette.h"
 #include "editor/PanelLamps.h"
+#include "presets/RandomPresetNames.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/tools/IntegrationSupport.h"
 
@@ -297,9 +298,16 @@ protected:
         const auto& server = privateXServer();
         if (! server)
             GTEST_SKIP() << "needs an X server for real windows: " << server.problem;
-        startAtDefaults();
+        if (atDefaults)
+            startAtDefaults();
+        else
+            installFactoryContent();
         folder = makeTempFolder ("panel");
     }
+
+    /** Whether new instances start at the parameters' defaults ("User/Default.vlpreset"
+        removed) or at that preset. */
+    bool atDefaults = true;
 
     /** The globals file every new instance reads, with this panel colour. */
     static void setPanelColour (int index)
@@ -334,6 +342,12 @@ bool near (juce::Colour a, juce::Colour b, int tolerance)
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
            && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
+// The browser reveals the current preset when it opens: here "User/Default.vlpreset".
+class BrowserThroughHost : public OmbrexPanelThroughHost
+{
+protected:
+    BrowserThroughHost() { atDefaults = false; }
+};
 } // namespace
 
 TEST_F (OmbrexPanelThroughHost, PicturesAtThreeSizesShowThePanelColourOfTheGlobalsFile)
@@ -483,4 +497,91 @@ TEST_F (OmbrexPanelThroughHost, SettingsAndExtrasSlideInThroughTheirButtonsAndCl
     EXPECT_TRUE (saved.mpeMode);
 }
 
+TEST_F (BrowserThroughHost, AClickOnThePresetsNameOpensTheBrowserAtTheCurrentPreset)
+{
+    const auto shots = juce::File (OMBREX_SCREENSHOT_DIR);
+    shots.createDirectory();
+
+    // The browser's own colours: its background, a button's face at rest, and the selected
+    // folder and preset rows (half-transparent highlight and accent over the background).
+    const juce::Colour background (0xff171717), buttonFace (0xff111111);
+    const auto folderRow = background.overlaidWith (juce::Colour (0xff50d2d7).withAlpha ((juce::uint8) 0x80));
+    const auto presetRow = background.overlaidWith (juce::Colour (0xff0094d8).withAlpha (0.5f));
+
+    // The grey panel and the weathered one; the browser stays open while the window resizes.
+    for (const int panel : { 0, 4 })
+    {
+        setPanelColour (panel);
+        const auto name = juce::String (panel) + "-" + juce::String (panelColourName (panel)).toLowerCase();
+        const auto path = [&] (int width)
+        {
+            return shots.getChildFile ("browser-" + name + "-" + juce::String (width) + ".png").getFullPathName().toStdString();
+        };
+        const auto r = runHost ({ "gui", ombrexPath(), "--click", "553,364", "--png", path (1200), "--size", "600x277",
+                                  "--png", path (600), "--size", "2000x923", "--png", path (2000) });
+        expectCleanRun (r);
+        ASSERT_EQ (recordsOf (r.output, "gui-click").size(), 1u) << r.output;
+
+        for (const auto& [width, height] : { std::pair { 1200, 554 }, { 600, 277 }, { 2000, 923 } })
+        {
+            const auto context = name + " at " + juce::String (width);
+            const auto picture = load (path (width));
+            ASSERT_EQ (picture.image.getBounds(), juce::Rectangle<int> (0, 0, width, height)) << context;
+
+            // The strip and an empty column place, where the panel would show its weathering.
+            EXPECT_EQ (picture.at (9.0f, 40.0f).getARGB(), background.getARGB()) << context;
+            EXPECT_EQ (picture.at (0.3f, 16.0f).getARGB(), background.getARGB()) << context;
+            EXPECT_EQ (picture.at (90.0f, 30.0f).getARGB(), background.getARGB()) << context;
+            EXPECT_EQ (picture.at (2.4f, 3.4f).getARGB(), buttonFace.getARGB()) << context;
+
+            // Revealed, loading nothing: "User" selected in the first column, "Default" in the second.
+            EXPECT_TRUE (near (picture.at (36.0f, 4.75f), folderRow, 3)) << context << " " << picture.at (36.0f, 4.75f).toDisplayString (false);
+            EXPECT_TRUE (near (picture.at (50.0f, 2.25f), presetRow, 3)) << context << " " << picture.at (50.0f, 2.25f).toDisplayString (false);
+            EXPECT_EQ (picture.at (36.0f, 7.25f).getARGB(), background.getARGB()) << context;
+        }
+    }
+}
+
+// Save Preset and Delete Preset through the built plug-in, by clicks at 1200 x 554 (unit 12):
+// the preset display opens the browser at User/Default, the strip's buttons open the windows.
+TEST_F (BrowserThroughHost, SavingUnderARandomNameAndDeletingAfterTheQuestion)
+{
+    const auto shots = juce::File (OMBREX_SCREENSHOT_DIR);
+    shots.createDirectory();
+    const auto shot = [&] (const char* name) { return shots.getChildFile (name).getFullPathName().toStdString(); };
+    const auto user = juce::File (presetsFolder()).getChildFile ("User");
+    const auto presetsIn = [&] { return user.findChildFiles (juce::File::findFiles, false, "*.vlpreset"); };
+    ASSERT_EQ (presetsIn().size(), 1);
+
+    // Save Preset (9, 11.1 units), Random Name, Save.
+    const auto saving = runHost ({ "gui", ombrexPath(), "--click", "553,364", "--click", "108,133", "--png",
+                                   shot ("browser-save-window.png"), "--click", "733,367", "--click", "576,367" });
+    expectCleanRun (saving);
+
+    const auto saved = presetsIn();
+    ASSERT_EQ (saved.size(), 2) << saving.output;
+    const auto made = saved[0].getFileName() == "Default.vlpreset" ? saved[1] : saved[0];
+    const auto name = made.getFileNameWithoutExtension();
+    EXPECT_EQ (juce::XmlDocument::parse (made)->getStringAttribute ("PresetName"), name);
+    EXPECT_TRUE (vl::nameAdjectives.contains (name.upToFirstOccurrenceOf (" ", false, false).toLowerCase())
+                 || name.startsWith ("Spanish ") || name.startsWith ("French ")) << name;
+
+    // A new instance starts at User/Default: Delete Preset (9, 14.4 units) asks about it, Do it!.
+    const auto deleting = runHost ({ "gui", ombrexPath(), "--click", "553,364", "--click", "108,172", "--png",
+                                     shot ("browser-delete-window.png"), "--click", "666,343" });
+    expectCleanRun (deleting);
+    EXPECT_FALSE (user.getChildFile ("Default.vlpreset").exists());
+    EXPECT_TRUE (made.existsAsFile());
+
+    // The dialogs over the dimmed browser (ff171717 under black at 0xbf).
+    const auto saveWindow = load (shot ("browser-save-window.png"));
+    const auto deleteWindow = load (shot ("browser-delete-window.png"));
+    const juce::Colour dimmed (0xff060606);
+    for (const auto* picture : { &saveWindow, &deleteWindow })
+    {
+        ASSERT_EQ (picture->image.getBounds(), juce::Rectangle<int> (0, 0, 1200, 554));
+        EXPECT_TRUE (near (picture->image.getPixelAt (1150, 500), dimmed, 2)) << picture->image.getPixelAt (1150, 500).toDisplayString (false);
+        EXPECT_EQ (picture->image.getPixelAt (600, 200).getARGB(), 0xff000000);
+    }
+}
 } // namespace ombrex::test
