@@ -1,6 +1,10 @@
-// Eight poly voices with the filter, its drive and the LFO all busy: the engine's cost per
-// voice-sample and how many times faster than real time one core renders them.
+// The engine alone on a busy sound (filter drive and resonance, LFO to cutoff and pitch, PWM,
+// every source on): its cost per voice-sample and how many times faster than real time one
+// core renders it, for eight voices, one voice and an idle engine, each through the lane
+// renderer (eight lanes where the processor has AVX2), through four lanes only, and through
+// the plain sample-by-sample engine that the lanes are tested against.
 #include "engine/Rozoz101.h"
+#include "engine/Rozoz101VoiceLanes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +16,14 @@ namespace
 {
 constexpr float sampleRate = 48000.0f;
 constexpr int blockSize = 256;
-constexpr int voices = 8;
-constexpr int seconds = 10;
+constexpr int blocksPerSecond = int (sampleRate) / blockSize;
+
+enum Path
+{
+    lanes,
+    fourLanes,
+    reference
+};
 
 /** CPU time of this thread: the figure for one core, whatever else the machine is doing. */
 double threadCpuSeconds()
@@ -23,11 +33,11 @@ double threadCpuSeconds()
     return double (t.tv_sec) + double (t.tv_nsec) * 1e-9;
 }
 
-std::unique_ptr<vl::Rozoz101> makeBusyEngine()
+std::unique_ptr<vl::Rozoz101> makeBusyEngine (int voices)
 {
     auto engine = std::make_unique<vl::Rozoz101>();
     engine->setSampleRate (sampleRate);
-    engine->setVoiceCount (voices);
+    engine->setVoiceCount (voices > 1 ? 8 : 1);
     engine->setPulseLevel (0.6f);
     engine->setSubLevel (0.4f);
     engine->setNoiseLevel (0.1f);
@@ -48,27 +58,42 @@ std::unique_ptr<vl::Rozoz101> makeBusyEngine()
     return engine;
 }
 
-void engineVoices (benchmark::State& state)
+/** Renders one second of audio per iteration. */
+void renderEngine (benchmark::State& state, int voices, Path path)
 {
-    auto engine = makeBusyEngine();
+    auto engine = makeBusyEngine (voices);
+    Rozoz101VoiceLanes::allowEightLanes (path == lanes);
     std::vector<float> left (blockSize), right (blockSize);
-    const int blocks = int (sampleRate) * seconds / blockSize;
     double elapsedSeconds = 0.0;
     for (auto _ : state)
     {
         const double start = threadCpuSeconds();
-        for (int b = 0; b < blocks; ++b)
-            engine->renderBlock (left.data(), right.data(), blockSize);
+        for (int b = 0; b < blocksPerSecond; ++b)
+        {
+            if (path == reference)
+                engine->renderBlockReference (left.data(), right.data(), blockSize);
+            else
+                engine->renderBlock (left.data(), right.data(), blockSize);
+        }
         benchmark::DoNotOptimize (left.data());
         benchmark::ClobberMemory();
         elapsedSeconds += threadCpuSeconds() - start;
     }
-    const double rendered = double (state.iterations()) * blocks * blockSize / double (sampleRate);
-    state.counters["ns_per_voice_sample"] = elapsedSeconds * 1e9 / (rendered * double (sampleRate) * voices);
-    state.counters["realtime_factor"] = rendered / elapsedSeconds;
+    Rozoz101VoiceLanes::allowEightLanes (true);
+
+    const double samples = double (state.iterations()) * blocksPerSecond * blockSize;
+    if (voices > 0)
+        state.counters["ns_per_voice_sample"] = elapsedSeconds * 1e9 / (samples * voices);
+    state.counters["ns_per_sample"] = elapsedSeconds * 1e9 / samples;
+    state.counters["realtime_factor"] = samples / double (sampleRate) / elapsedSeconds;
 }
 } // namespace
 
-BENCHMARK (engineVoices)->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK_CAPTURE (renderEngine, eightBusyVoices, 8, lanes)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (renderEngine, eightBusyVoicesFourLanes, 8, fourLanes)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (renderEngine, eightBusyVoicesReference, 8, reference)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (renderEngine, oneBusyVoice, 1, lanes)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (renderEngine, oneBusyVoiceReference, 1, reference)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (renderEngine, idle, 0, lanes)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,37 +1,21 @@
 // Real-time factor of the whole processor's block function (parameters, MIDI, engine, output
-// chain) at 48 kHz: eight poly voices on a busy sound, and an idle instance.
-// "realtime_x" is seconds of audio rendered per second of time: 100 means 1 % of one core.
+// chain) at 48 kHz: eight poly voices on a busy sound, one voice of it in mono mode, and an
+// idle instance; the eight voices also with the engine kept to four lanes (SSE2 only).
+// "realtime_x" is seconds of audio rendered per second of time: 100 means 1 % of one core;
+// "ns_per_voice_sample" is the block function's time per sample over the voices sounding.
+#include "bench/ScratchDataFolder.h"
 #include "core/processor/OmbrexAudioProcessor.h"
+#include "engine/Rozoz101VoiceLanes.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-// The processor installs its factory presets on construction: keep them out of the user's
-// own folders by giving it a scratch data folder for the run.
-class ScratchDataFolder
-{
-public:
-    ScratchDataFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ombrex-bench", {}))
-    {
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_DATA_HOME", folder.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScratchDataFolder() { folder.deleteRecursively(); }
-
-private:
-    juce::File folder;
-};
 
 struct Instance
 {
@@ -56,17 +40,22 @@ struct Instance
     juce::AudioBuffer<float> buffer { 2, blockSize };
 };
 
-void reportRealtimeFactor (benchmark::State& state)
+void reportFigures (benchmark::State& state, int voices)
 {
     state.counters["realtime_x"] = benchmark::Counter ((double) blockSize / sampleRate,
                                                        benchmark::Counter::kIsIterationInvariantRate);
+    if (voices > 0)
+        state.counters["ns_per_voice_sample"] = benchmark::Counter (1e-9 * blockSize * voices,
+                                                                    benchmark::Counter::kIsIterationInvariantRate
+                                                                        | benchmark::Counter::kInvert);
 }
 
-void busyPolyphonicSound (benchmark::State& state)
+/** The busy sound: drive, resonance, post distortion, tilt, every source, LFO to cutoff and pitch. */
+void playBusySound (benchmark::State& state, int voices)
 {
     Instance instance;
     const std::pair<NumericalParamID, float> busySound[] = {
-        { paramVoices, 1.0f },       { paramResonance, 70.0f },  { paramFilterDrive, 50.0f },
+        { paramVoices, voices > 1 ? 1.0f : 0.0f }, { paramResonance, 70.0f },  { paramFilterDrive, 50.0f },
         { paramPostDist, 60.0f },    { paramTilt, 30.0f },       { paramPulseLevel, 60.0f },
         { paramSubLevel, 50.0f },    { paramNoiseLevel, 10.0f }, { paramPwmSource, 1.0f },
         { paramLfoToCutoff, 40.0f }, { paramLfoToPitch, 5.0f },  { paramEnvToCutoff, 50.0f },
@@ -78,7 +67,7 @@ void busyPolyphonicSound (benchmark::State& state)
     instance.processor.valueTreeState.getParameter ("LFO Rate")->setValueNotifyingHost (0.6f);
 
     juce::MidiBuffer chord;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < voices; ++i)
         chord.addEvent (juce::MidiMessage::noteOn (1, 43 + 5 * i, (juce::uint8) 100), i * 16);
     instance.process (chord);
 
@@ -94,7 +83,24 @@ void busyPolyphonicSound (benchmark::State& state)
         ++block;
     }
 
-    reportRealtimeFactor (state);
+    reportFigures (state, voices);
+}
+
+void eightBusyVoices (benchmark::State& state)
+{
+    playBusySound (state, 8);
+}
+
+void eightBusyVoicesFourLanes (benchmark::State& state)
+{
+    Rozoz101VoiceLanes::allowEightLanes (false);
+    playBusySound (state, 8);
+    Rozoz101VoiceLanes::allowEightLanes (true);
+}
+
+void oneBusyVoice (benchmark::State& state)
+{
+    playBusySound (state, 1);
 }
 
 void idleInstance (benchmark::State& state)
@@ -106,18 +112,13 @@ void idleInstance (benchmark::State& state)
     for (auto _ : state)
         instance.process (none);
 
-    reportRealtimeFactor (state);
+    reportFigures (state, 0);
 }
 
-BENCHMARK (busyPolyphonicSound)->Unit (benchmark::kMicrosecond);
+BENCHMARK (eightBusyVoices)->Unit (benchmark::kMicrosecond);
+BENCHMARK (eightBusyVoicesFourLanes)->Unit (benchmark::kMicrosecond);
+BENCHMARK (oneBusyVoice)->Unit (benchmark::kMicrosecond);
 BENCHMARK (idleInstance)->Unit (benchmark::kMicrosecond);
 } // namespace
 
-int main (int argc, char** argv)
-{
-    const ScratchDataFolder scratch;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main (int argc, char** argv) { return runBenchmarksInScratchDataFolder (argc, argv); }

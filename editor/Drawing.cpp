@@ -47,3 +47,19 @@ void drawToggleSwitch (juce::Graphics& g, const juce::Button& button, const juce
     g.drawText (text, juce::Rectangle<float> (textX, textY, 24.0f * unit, 1.6f * unit),
                 juce::Justification::centredLeft, true);
 }
+
+juce::Font fontFittingWidth (const juce::Font& font, const juce::String& text, float maxWidth)
+{
+    constexpr float narrowest = 0.8f;
+    constexpr float margin = 0.995f; // the curtailed-text layout must not see it a hair too wide
+
+    const auto width = font.getStringWidthFloat (text);
+    if (width <= maxWidth * margin || width <= 0.0f || maxWidth <= 0.0f)
+        return font;
+
+    const auto scale = maxWidth * margin / width;
+    if (scale >= narrowest)
+        return font.withHorizontalScale (font.getHorizontalScale() * scale);
+
+    return font.withHorizontalScale (font.getHorizontalScale() * narrowest).withHeight (font.getHeight() * scale / narrowest);
+}

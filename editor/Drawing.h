@@ -22,3 +22,8 @@ void drawRaisedButton (juce::Graphics& g, juce::Rectangle<float> area, const juc
     left-aligned in (textX, textY, 24 units, 1.6 units) in the font the caller has set. */
 void drawToggleSwitch (juce::Graphics& g, const juce::Button& button, const juce::String& text,
                        float textX, float textY, float unit, juce::Colour textColour, juce::Colour onColour);
+
+/** The font narrowed (down to 80 % of its width) and then made smaller, as far as `text`
+    needs to fit `maxWidth` pixels; unchanged when it fits. A label that a wider substitute
+    typeface would push into the control beside it stays whole and clear of that control. */
+juce::Font fontFittingWidth (const juce::Font& font, const juce::String& text, float maxWidth);

@@ -2,9 +2,20 @@
 
 #include "editor/Palette.h"
 
+#include <cstring>
+
 namespace editorText
 {
 juce::String text (const char* utf8) { return juce::String::fromUTF8 (utf8); }
+
+const PanelButton& panelButtonWithId (const char* id) noexcept
+{
+    for (const auto& button : panelButtons)
+        if (std::strcmp (button.id, id) == 0)
+            return button;
+
+    return panelButtons.front();
+}
 
 std::vector<DrawnText> allDrawnTexts()
 {
@@ -89,12 +100,37 @@ std::vector<DrawnText> allDrawnTexts()
     add (tooltipRole, extras::closeTip, "extras tooltip");
     add (tooltipRole, extras::polyTip, "extras tooltip");
 
+    add (about::textRole, (juce::String (about::versionPrefix) + OMBREX_VERSION_STRING).toRawUTF8(), "about text");
+    add (about::textRole, panelTitle, "about text");
+    for (const auto* credit : about::credits)
+        add (about::textRole, credit, "about credit");
+    for (const auto* label : { about::pluginTypeLabel, about::hostNameLabel, about::operatingSystemLabel, about::deviceLabel,
+                               about::cpuLabel })
+        add (about::textRole, label, "system information");
+    for (const auto* name : about::wrapperTypeNames)
+        add (about::textRole, name, "system information");
+#if JUCE_WINDOWS
+    for (const auto* name : about::windowsVersions)
+        add (about::textRole, name, "system information");
+#else
+    add (about::textRole, about::linuxSystem, "system information");
+#endif
+    for (const auto* value : { about::unknownHost, about::unknownSystem, about::deviceDescription })
+        add (about::textRole, value, "system information");
     add (about::buttonRole, about::exit, "about button");
     for (const auto* tip : { about::webTip, about::communityTip, about::mailTip })
         add (tooltipRole, tip, "about tooltip");
     for (const auto* gameText : { about::gameTitle, about::gameSignalLost, about::gameStart, about::gameHelp,
                                   about::gameSector, about::gameDigits })
         add (about::gameRole, gameText, "game text");
+
+    for (int id = 0; id < (int) browser::buttonLabels.size(); ++id)
+        if (id != browser::copyButton && id != browser::pasteButton)
+            add (browser::labelRole, browser::buttonLabels[(size_t) id], "browser button");
+    add (browser::labelRole, browser::exportPresetLabel, "browser button");
+    add (browser::labelRole, browser::deletePresetLabel, "browser button");
+    for (const auto* tip : browser::buttonTooltips)
+        add (tooltipRole, tip, "browser tooltip");
 
     return all;
 }

@@ -237,6 +237,9 @@ inline constexpr std::array<PanelButton, 9> panelButtons { {
     { "LATCH", "LATCH", true, 86.4f, 40.5333f, 5.1f, 3.4f, "Latch: pressed keys hold until pressed again" },
 } };
 
+/** The entry of `panelButtons` with this component id; the first entry for an unknown id. */
+const PanelButton& panelButtonWithId (const char* id) noexcept;
+
 //==============================================================================
 // The pop-up choice list: its display in the Regular role, its open list in the Light role,
 // both in lower case. The Settings view's panel-colour choice shows the panel colours' names.
@@ -326,6 +329,42 @@ namespace about
 inline constexpr FontRole buttonRole = fontRegular;
 inline constexpr const char* exit = "EXIT";
 
+/** The page's texts: the version, the product line (the panel's title) and the credits,
+    then the system information of the support report, all in the Light role. */
+inline constexpr FontRole textRole = fontLight;
+inline constexpr const char* versionPrefix = "v";
+inline constexpr std::array<const char*, 6> credits { {
+    "Design, sound and code: Velloran, Inc.",
+    "Fonts, each under the SIL Open Font License 1.1:",
+    "Quicksand, © 2011 The Quicksand Project Authors",
+    "DotGothic16, © 2020 The DotGothic16 Project Authors",
+    "M+ FONTS, © 2002-2022 The M+ FONTS Project Authors",
+    "Built with JUCE",
+} };
+
+inline constexpr const char* pluginTypeLabel = "Plugin Type: ";
+inline constexpr const char* hostNameLabel = "Host Name: ";
+inline constexpr const char* operatingSystemLabel = "Operating System: ";
+inline constexpr const char* deviceLabel = "Device Description: ";
+inline constexpr const char* cpuLabel = "CPU: ";
+
+/** The framework's wrapper types by number. */
+inline constexpr std::array<const char*, 9> wrapperTypeNames { {
+    "Undefined", "VST", "VST3", "AU", "AUv3", "AAX", "Standalone", "Unity", "LV2",
+} };
+
+inline constexpr const char* unknownHost = "Unknown";
+inline constexpr const char* unknownSystem = "Unknown OS";
+#if JUCE_WINDOWS
+inline constexpr std::array<const char*, 8> windowsVersions { {
+    "Windows 2000", "Windows XP", "Windows Vista", "Windows 7", "Windows 8.0", "Windows 8.1", "Windows 10", "Windows 11",
+} };
+inline constexpr const char* deviceDescription = "Windows (Desktop)";
+#else
+inline constexpr const char* linuxSystem = "Linux";
+inline constexpr const char* deviceDescription = "Linux (Desktop)";
+#endif
+
 inline constexpr const char* webTip = "Opens a browser window to the Velloran web site.";
 inline constexpr const char* communityTip = "Opens a browser with an invite to the Velloran Discord server.";
 inline constexpr const char* mailTip = "Opens an email, addressed to the Velloran support address, pre-populated with system info.";
@@ -339,6 +378,33 @@ inline constexpr const char* gameHelp = "ARROWS STEER   SPACE FIRES   ESC EXITS"
 inline constexpr const char* gameSector = "SECTOR ";
 inline constexpr const char* gameDigits = "0123456789";
 } // namespace about
+
+//==============================================================================
+// The preset browser: the command buttons' labels (drawn in the browser's bold typeface, the
+// Semibold role) by component id, their tooltips (ids 0-7; Close has none), and the labels
+// buttons 3 and 4 take while a preset is selected (their own labels while a folder is).
+namespace browser
+{
+inline constexpr FontRole labelRole = fontSemibold;
+inline constexpr std::array<const char*, 9> buttonLabels { {
+    "Copy To Clipboard", "Paste From Clipboard", "Import Preset / Zip", "Export Folder As Zip", "Delete Folder",
+    "Save Preset", "Download Factory Content", "Cancel", "Close",
+} };
+inline constexpr std::array<const char*, 8> buttonTooltips { {
+    "Copies current state of the plugin to the system clipboard.",
+    "Paste contents of the system clipboard to the plugin.",
+    "Opens a native file chooser to select a single preset, or a zip file containing presets. The zip will be unzipped to the current selected folder.",
+    "Opens a native file chooser to select a destination, then exports currently selected folder (as a zip) or single preset.",
+    "Deletes currently selected folder or preset.",
+    "Saves current state of the plugin to the selected folder. You will get the opportunity to name the preset in the next step.",
+    "Downloads the factory preset package and installs it to the appropriate location. (Approximately 280mb of data transfer)",
+    "Restore the plugin to its state before the browser was opened and close.",
+} };
+inline constexpr const char* exportPresetLabel = "Export Single Preset";
+inline constexpr const char* deletePresetLabel = "Delete Preset";
+/** The buttons whose faces are icons, not labels. */
+inline constexpr int copyButton = 0, pasteButton = 1;
+} // namespace browser
 
 //==============================================================================
 

@@ -1,5 +1,6 @@
 #include "engine/Rozoz101.h"
 
+#include "engine/Rozoz101VoiceLanes.h"
 #include "engine/SharedRandom.h"
 #include "engine/SynthMath.h"
 
@@ -22,6 +23,7 @@ constexpr float squareRootOfTwo = 1.4142135381698608f;
 Rozoz101::Rozoz101()
 {
     resetVoiceAllocation();
+    updatePanGains();
 }
 
 void Rozoz101::setSampleRate (float sr)
@@ -71,6 +73,7 @@ void Rozoz101::allNotesOff() noexcept
 void Rozoz101::setVoiceCount (int n) noexcept
 {
     voiceCount = std::clamp (n, 1, maxVoices);
+    updatePanGains();
     releaseAllVoices();
     // Voices beyond the count are never rendered; left as they are, a later larger count
     // would resume their frozen tails. Silence them now instead.
@@ -289,28 +292,69 @@ void Rozoz101::retuneNote (int channel, int note, float frequencyHz) noexcept
 
 void Rozoz101::renderBlock (float* left, float* right, int n) noexcept
 {
+    render (left, right, n, true);
+}
+
+void Rozoz101::renderBlockReference (float* left, float* right, int n) noexcept
+{
+    render (left, right, n, false);
+}
+
+void Rozoz101::render (float* left, float* right, int n, bool inLanes) noexcept
+{
     n = std::max (n, 0);
     std::fill (left, left + n, 0.0f);
     std::fill (right, right + n, 0.0f);
 
+    Rozoz101Voice* active[maxVoices];
+    float gainsLeft[maxVoices], gainsRight[maxVoices];
+    int count = 0;
     for (int j = 0; j < voiceCount; ++j)
     {
-        auto& v = voices[j];
-        if (! v.isActive())
+        if (! voices[j].isActive())
             continue;
-        const float s = voiceCount > 1 ? spread * spreadTable[j] : 0.0f;
-        const float angle = (s + 1.0f) * quarterPi;
-        const float gl = std::cos (angle) * squareRootOfTwo;
-        const float gr = std::sin (angle) * squareRootOfTwo;
-        for (int k = 0; k < n; ++k)
+        active[count] = &voices[j];
+        gainsLeft[count] = panLeft[j];
+        gainsRight[count] = panRight[j];
+        inLanes = inLanes && Rozoz101VoiceLanes::canRender (voices[j]);
+        ++count;
+    }
+
+    // One lane of four costs more than a voice rendered sample by sample.
+    if (inLanes && count > 1)
+    {
+        const int width = Rozoz101VoiceLanes::width();
+        for (int first = 0; first < count; first += width)
+            Rozoz101VoiceLanes::render (active + first, gainsLeft + first, gainsRight + first,
+                                        std::min (width, count - first), left, right, n);
+    }
+    else
+    {
+        // Each voice renders the whole block before the next one starts.
+        for (int i = 0; i < count; ++i)
         {
-            const float x = v.renderVoiceSample();
-            left[k] += x * gl;
-            right[k] += x * gr;
+            for (int k = 0; k < n; ++k)
+            {
+                const float x = active[i]->renderVoiceSample();
+                left[k] += x * gainsLeft[i];
+                right[k] += x * gainsRight[i];
+            }
         }
     }
 
     advanceDisplayLfo (n);
+}
+
+void Rozoz101::updatePanGains() noexcept
+{
+    // Equal power, unity on both sides at the centre.
+    for (int j = 0; j < maxVoices; ++j)
+    {
+        const float s = voiceCount > 1 ? spread * spreadTable[j] : 0.0f;
+        const float angle = (s + 1.0f) * quarterPi;
+        panLeft[j] = std::cos (angle) * squareRootOfTwo;
+        panRight[j] = std::sin (angle) * squareRootOfTwo;
+    }
 }
 
 void Rozoz101::advanceDisplayLfo (int n) noexcept
@@ -448,7 +492,9 @@ void Rozoz101::setPortamentoMode (int mode) noexcept { portamentoMode = mode; }
 
 void Rozoz101::setSpread (float v) noexcept
 {
-    if (std::isfinite (v))
-        spread = v;
+    if (! std::isfinite (v))
+        return;
+    spread = v;
+    updatePanGains();
 }
 } // namespace vl

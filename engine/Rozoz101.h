@@ -36,8 +36,13 @@ public:
     void retuneNote (int channel, int note, float frequencyHz) noexcept;
     void allNotesOff() noexcept;
 
-    /** Overwrites left and right with n samples of the active voices. */
+    /** Overwrites left and right with n samples of the active voices, rendered together in
+        SIMD lanes (Rozoz101VoiceLanes) when two or more are active. */
     void renderBlock (float* left, float* right, int n) noexcept;
+
+    /** The same with every voice rendered sample by sample (Rozoz101Voice::renderVoiceSample),
+        the plain form that renderBlock is measured and tested against. */
+    void renderBlockReference (float* left, float* right, int n) noexcept;
 
     /** 1 is mono mode; clamped to 1..8. Releases every voice and forgets held keys. */
     void setVoiceCount (int n) noexcept;
@@ -128,6 +133,9 @@ private:
     int findVoice (int channel, int note) const noexcept;
     void removeFromUseOrder (int voice) noexcept;
     void releaseAllVoices() noexcept;
+    void render (float* left, float* right, int n, bool inLanes) noexcept;
+    /** The voices' pan gains change only with the spread and the voice count. */
+    void updatePanGains() noexcept;
     void advanceDisplayLfo (int n) noexcept;
     void setVoiceField (float Rozoz101Voice::*field, float value) noexcept;
     void setVoiceField (int Rozoz101Voice::*field, int value) noexcept;
@@ -142,6 +150,7 @@ private:
     int portamentoMode = 1;
     float glideTime = 0.0f;
     float spread = 0.0f;
+    float panLeft[maxVoices] {}, panRight[maxVoices] {};
 
     float lfoRate = 5.0f;
     int lfoShape = 0;

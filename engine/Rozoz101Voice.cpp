@@ -6,21 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+const float Rozoz101Voice::attackTarget = 1.0f / (1.0f - std::exp (-4.0f));
+
 namespace
 {
-// The attack aims above 1 so that its exponential reaches 1 exactly when its time runs out.
-const float attackTarget = 1.0f / (1.0f - std::exp (-4.0f));
-
 constexpr float shortestStageSeconds = 0.0001f;
-constexpr float releaseFloor = 0.00001f; // -100 dB: the release ends below it
-constexpr int controlInterval = 16;      // samples between updates of the filter's corner and drive
-constexpr int lfoNoiseInterval = 64;     // samples the noise LFO holds each value
 constexpr float subFilterHz = 6000.0f;
 constexpr float noiseFilterHz = 16000.0f;
-constexpr int ladderLowPassMode = 3;     // the four-pole ladder low-pass of vldsp_orvik_filters
-
-// log2 of middle C, the pitch around which key tracking moves the cutoff.
-constexpr float keyTrackingCentre = 8.03135871887207f;
 
 /** An envelope stage covers four time constants of its exponential in its time. */
 void stageTimeToCoefficients (float seconds, float sampleRate, float& coefficient, int& samples) noexcept
@@ -186,17 +178,10 @@ void Rozoz101Voice::stepEnvelope() noexcept
         case stageAttack:
             ++e.stageCount;
             e.level = (e.level - attackTarget) * e.attackCoefficient + attackTarget;
-            if (e.stageCount >= e.attackSamples)
-            {
-                e.level = 1.0f;
-                enterStage (stageDecay);
-            }
             break;
         case stageDecay:
             ++e.stageCount;
             e.level = (e.level - e.sustain) * e.decayCoefficient + e.sustain;
-            if (e.stageCount >= e.decaySamples)
-                e.stage = stageSustain;
             break;
         case stageSustain:
             e.level = (e.level - e.sustain) * e.decayCoefficient + e.sustain;
@@ -204,6 +189,30 @@ void Rozoz101Voice::stepEnvelope() noexcept
         case stageRelease:
             ++e.stageCount;
             e.level = e.level * e.releaseCoefficient;
+            break;
+        default:
+            break;
+    }
+    endStageWhenDue();
+}
+
+void Rozoz101Voice::endStageWhenDue() noexcept
+{
+    auto& e = envelope;
+    switch (e.stage)
+    {
+        case stageAttack:
+            if (e.stageCount >= e.attackSamples)
+            {
+                e.level = 1.0f;
+                enterStage (stageDecay);
+            }
+            break;
+        case stageDecay:
+            if (e.stageCount >= e.decaySamples)
+                e.stage = stageSustain;
+            break;
+        case stageRelease:
             if (e.stageCount >= e.releaseSamples || e.level < releaseFloor)
             {
                 e.stage = stageIdle;
@@ -222,14 +231,16 @@ void Rozoz101Voice::updateFilterControl (float lfo, float env, float pitch) noex
 
     smoothedDrive = (smoothedDrive - filterDrive) * driveCoefficient + filterDrive;
     filter.setDrive (std::clamp (smoothedDrive, 0.0f, 1.0f));
-    driveGain = std::pow (10.0f, smoothedDrive * 12.0f * 0.05f);
+    // 0 dB at drive 0 up to +12 dB at drive 1; the drive settles, so the last gain serves again.
+    if (smoothedDrive != driveGainDrive)
+    {
+        driveGainDrive = smoothedDrive;
+        driveGain = std::pow (10.0f, smoothedDrive * 12.0f * 0.05f);
+    }
 
-    const float octaves = (p * atToCutoffMod + lfoToCutoff) * lfo * 4.0f
-                          + env * envToCutoff * 9.0f
-                          + (velocity - 1.0f) * velToCutoff * 4.0f
-                          + p * atToCutoff * 4.0f
-                          + a * randomOffsets[2] * 0.25f
-                          + (pitch - keyTrackingCentre) * keyTracking;
+    const float octaves = cutoffOctaves (p, lfo, env, pitch, atToCutoffMod, lfoToCutoff, envToCutoff,
+                                         (velocity - 1.0f) * velToCutoff * 4.0f, atToCutoff, a * randomOffsets[2] * 0.25f,
+                                         keyTracking);
     const float fc = std::min (std::max (std::exp2 (octaves) * cutoff, 10.0f), 20000.0f);
     filter.setFrequency (fc);
 }

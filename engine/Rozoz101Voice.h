@@ -47,8 +47,28 @@ public:
 
     Rozoz101Voice();
 
+    /** The attack aims above 1 so that its exponential reaches 1 exactly when its time runs out. */
+    static const float attackTarget;
+    static constexpr float releaseFloor = 0.00001f; // -100 dB: the release ends below it
+    static constexpr int controlInterval = 16;      // samples between updates of the filter's corner and drive
+    static constexpr int lfoNoiseInterval = 64;     // samples the noise LFO holds each value
+    static constexpr int ladderLowPassMode = 3;     // the filter's mode: the four-pole ladder low-pass
+    static constexpr float keyTrackingCentre = 8.03135871887207f; // log2 of middle C: key tracking pivots there
+
     /** One output sample. */
     float renderVoiceSample() noexcept;
+
+    /** The cutoff's modulation in octaves, summed in its order, for one voice (float) or for
+        lanes of voices; the velocity and age terms come computed. Forced inline: lane code
+        compiled for a wider instruction set calls it with vectors. */
+    template <typename T>
+    static inline __attribute__ ((always_inline)) T cutoffOctaves (T p, T lfo, T env, T pitch, T atToCutoffMod, T lfoToCutoff,
+                                                                   T envToCutoff, T velocityTerm, T atToCutoff, T ageTerm,
+                                                                   T keyTracking) noexcept
+    {
+        return (p * atToCutoffMod + lfoToCutoff) * lfo * 4.0f + env * envToCutoff * 9.0f + velocityTerm + p * atToCutoff * 4.0f
+               + ageTerm + (pitch - keyTrackingCentre) * keyTracking;
+    }
 
     /** Aims the pitch at `frequencyHz`, gliding there in `glideSeconds` (at once when 0).
         A frequency that is not finite and positive is ignored. */
@@ -131,6 +151,7 @@ public:
     float gateCoefficient = 0.0f;
     float randomOffsets[8] {};
     float driveGain = 1.0f;
+    float driveGainDrive = 0.0f; // the smoothed drive driveGain was computed from
     float filterDrive = 0.0f;
     float smoothedDrive = 0.0f;
     float driveCoefficient = 0.0f;
@@ -150,9 +171,14 @@ public:
     vldsp_noise_white_fast lfoNoise;
 
 private:
+    // Renders voices in SIMD lanes with the voice's own code for its rare events.
+    friend class Rozoz101VoiceLanes;
+
     /** Starts an envelope stage from the current level. */
     void enterStage (int stage) noexcept;
     void stepEnvelope() noexcept;
+    /** Moves on to the next stage when the current one has run its time. */
+    void endStageWhenDue() noexcept;
 
     /** One LFO sample: its value faded in by the delay, the bare triangle that modulates the
         pulse width, and whether a cycle ended (which draws the next random step). */

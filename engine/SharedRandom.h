@@ -17,8 +17,23 @@ float nextRandom() noexcept;
 /** A draw rounded to a step of 1/32 in -1..1 (halves away from zero): the random-step LFO value. */
 float nextRandomStep() noexcept;
 
+/** A value of nextRandom() rounded to the random-step LFO's step of 1/32. */
+float toRandomStep (float draw) noexcept;
+
+/** Takes the next `count` draws of the sequence at once and returns the state before them,
+    for code that makes those draws itself (each with nextRandomState) in an order of its own. */
+std::uint32_t reserveRandomDraws (int count) noexcept;
+
+constexpr std::uint32_t randomMultiplier = 16807u;
+
+/** The state after one draw from the given state. */
+constexpr std::uint32_t nextRandomState (std::uint32_t state) noexcept { return state * randomMultiplier; }
+
 /** The current state, for tests that need to predict the next draws. */
 std::uint32_t peekRandomState() noexcept;
+
+/** Puts the sequence back to a state seen before, for tests that replay a rendering. */
+void restoreRandomState (std::uint32_t state) noexcept;
 
 /** The value nextRandom() yields after advancing from the given state. */
 float randomValueOfState (std::uint32_t state) noexcept;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/vldsp_lanes.h"
+
 #include <cmath>
 
 /** Small single-precision helpers shared by the voice, the engine and the game sounds. */
@@ -39,6 +41,33 @@ inline float softClip (float x) noexcept
     const float sign = x > 0.0f ? 1.0f : -1.0f;
     return sign * (magnitude - 0.25f) / magnitude;
 }
+
+namespace lanes
+{
+using namespace vldsp::lanes;
+
+/** polyBlep lane by lane: the same value as the scalar form in each lane. */
+template <typename V>
+VLDSP_LANES_INLINE V polyBlep (V t, V dt) noexcept
+{
+    const auto rising = t < dt;
+    const auto falling = t > 1.0f - dt;
+    const V x = (rising ? t : t - 1.0f) / dt;
+    const V before = 2.0f * x - x * x - 1.0f;
+    const V after = x * x + 2.0f * x + 1.0f;
+    return rising ? before : (falling ? after : V {});
+}
+
+/** softClip lane by lane: the same value as the scalar form in each lane. */
+template <typename V>
+VLDSP_LANES_INLINE V softClip (V x) noexcept
+{
+    const V magnitude = abs (x);
+    const V sign = x > 0.0f ? splat<V> (1.0f) : splat<V> (-1.0f);
+    const V bent = sign * (magnitude - 0.25f) / magnitude;
+    return magnitude <= 0.5f ? x : bent;
+}
+} // namespace lanes
 
 /** A note frequency the voices can play: finite and above 0 Hz. */
 inline bool isUsableFrequency (float hz) noexcept

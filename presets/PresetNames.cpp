@@ -1,5 +1,8 @@
 #include "presets/PresetNames.h"
 
+#include "core/presets/PathSafety.h"
+#include "presets/PresetWindowTexts.h"
+
 namespace vl
 {
 namespace
@@ -10,18 +13,35 @@ bool isRefusedCharacter (juce::juce_wchar c)
 {
     return c < 0x20 || c == 0x7f || juce::String (refusedCharacters).containsChar (c);
 }
+
+TypedPresetFile refused (const char* reason)
+{
+    return { {}, reason };
+}
 } // namespace
 
-bool isAcceptableName (const juce::String& name)
+const char* nameRefusal (const juce::String& name)
 {
-    if (name.isEmpty() || name.trim() != name || name.startsWithChar ('.') || name.startsWithChar ('~'))
-        return false;
+    if (name.isEmpty())
+        return presetWindowText::namePartEmpty;
+
+    if (name.startsWithChar ('.'))
+        return presetWindowText::nameStartsWithDot;
+
+    // The framework's file functions take such a name for a user's home folder.
+    if (name.startsWithChar ('~'))
+        return presetWindowText::nameOutsidePresets;
 
     for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
         if (isRefusedCharacter (*p))
-            return false;
+            return presetWindowText::nameHasRefusedCharacter;
 
-    return true;
+    return nullptr;
+}
+
+bool isAcceptableName (const juce::String& name)
+{
+    return name.trim() == name && nameRefusal (name) == nullptr;
 }
 
 juce::String makeAcceptableName (const juce::String& name, const juce::String& fallback)
@@ -39,5 +59,35 @@ juce::String makeAcceptableName (const juce::String& name, const juce::String& f
         result = result.substring (1).trim();
 
     return isAcceptableName (result) ? result : fallback;
+}
+
+TypedPresetFile presetFileForTypedName (const juce::File& presetsFolder, const juce::File& folder, const juce::String& typedName)
+{
+    const auto name = typedName.trim();
+
+    if (name.isEmpty())
+        return refused (presetWindowText::nameEmpty);
+
+    if (presetsFolder == juce::File() || ! (folder == presetsFolder || isStrictlyInside (presetsFolder, folder)))
+        return refused (presetWindowText::nameOutsidePresets);
+
+    const auto parts = juce::StringArray::fromTokens (name, "/", "");
+    auto file = folder;
+
+    for (int i = 0; i < parts.size(); ++i)
+    {
+        const auto part = parts[i].trim();
+
+        if (const auto* reason = nameRefusal (part))
+            return refused (reason);
+
+        file = file.getChildFile (i == parts.size() - 1 ? part + ".vlpreset" : part);
+    }
+
+    // A link among the typed folders may lead out.
+    if (! isStrictlyInside (presetsFolder, file))
+        return refused (presetWindowText::nameOutsidePresets);
+
+    return { file, {} };
 }
 } // namespace vl

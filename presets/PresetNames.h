@@ -4,14 +4,33 @@
 
 namespace vl
 {
-/** The rule for one component of a preset or folder name that comes from outside (a typed
-    name, a zip's or an imported file's name): not empty, no blanks around it, not "." or "..",
-    not starting with "." (the library would hide it) or "~" (the framework's file functions
-    would take it for a user's home folder), none of the characters <>:"/\|?* and no control
-    characters. */
+/** Why one component of a preset or folder name that comes from outside (a typed name, a zip's
+    or an imported file's name) is refused, as one of the save window's texts: it is empty,
+    starts with "." (so also "." and "..", and the library would hide it) or "~" (which the
+    framework's file functions take for a user's home folder, outside the presets), or holds
+    one of the characters <>:"/\|?* or a control character. Null when the component is
+    acceptable. */
+const char* nameRefusal (const juce::String& name);
+
+/** True for a component that nameRefusal accepts and that has no blanks around it. */
 bool isAcceptableName (const juce::String& name);
 
 /** A name made acceptable: the refused characters removed, then blanks and leading dots and
     tildes cut away; `fallback` when nothing acceptable is left. */
 juce::String makeAcceptableName (const juce::String& name, const juce::String& fallback);
+
+/** The preset file a name typed into the save window gives, or why it gives none. */
+struct TypedPresetFile
+{
+    juce::File file;          ///< empty when refused
+    juce::String refusal;     ///< untranslated; empty when accepted
+};
+
+/** A typed name becomes a file in `folder` only through this check: the whole name trimmed
+    must not be empty; it is split at "/" into folder names and the preset's name, each
+    trimmed and checked with nameRefusal (an empty part, as in "Foo//Bar" or "Foo/", is
+    refused); the preset's name gets ".vlpreset". `folder` must be the presets folder or lie
+    inside it, and so must the file once every existing link on the way is resolved.
+    " Foo / Bar " in User gives User/Foo/Bar.vlpreset. */
+TypedPresetFile presetFileForTypedName (const juce::File& presetsFolder, const juce::File& folder, const juce::String& typedName);
 } // namespace vl

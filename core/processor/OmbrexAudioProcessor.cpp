@@ -4,6 +4,7 @@
 #include "core/globals/GlobalSettingsFile.h"
 #include "core/parameters/ParameterLayout.h"
 #include "core/presets/PresetsFolder.h"
+#include "editor/OmbrexAudioProcessorEditor.h"
 #include "engine/dsp/vldsp_math.h"
 
 #include <cmath>
@@ -85,10 +86,9 @@ OmbrexAudioProcessor::~OmbrexAudioProcessor()
 
 const juce::String OmbrexAudioProcessor::getName() const { return "Ombrex"; }
 
-// The editor is not part of this build yet: hosts are told there is none.
-juce::AudioProcessorEditor* OmbrexAudioProcessor::createEditor() { return nullptr; }
+juce::AudioProcessorEditor* OmbrexAudioProcessor::createEditor() { return new OmbrexAudioProcessorEditor (*this, valueTreeState); }
 
-bool OmbrexAudioProcessor::hasEditor() const { return false; }
+bool OmbrexAudioProcessor::hasEditor() const { return true; }
 
 bool OmbrexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

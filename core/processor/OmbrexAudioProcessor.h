@@ -68,8 +68,9 @@ public:
 
     //==============================================================================
     /** Applies the MIDI settings of `globalSettings` (MPE mode, pressure smoothing);
-        the engine sees them at the start of the next block. Message thread. */
-    void applyMidiSettings();
+        the engine sees them at the start of the next block. Message thread. Virtual so that
+        a test can count how often the editor applies them. */
+    virtual void applyMidiSettings();
 
     /** The bend of a note in semitones, with the pitch-bend override when it is on. */
     float computePitchBendSemitones (const juce::MPENote& note) const;

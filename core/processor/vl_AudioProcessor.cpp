@@ -217,3 +217,9 @@ void vl_AudioProcessor::notifyPresetChanged()
     if (auto* editor = getActiveEditor())
         editor->repaint();
 }
+
+juce::File vl_AudioProcessor::getProgramFile (int index) const
+{
+    const juce::SpinLock::ScopedLockType lock (programLock);
+    return juce::isPositiveAndBelow (index, programs.size()) ? programs.getReference (index).file : juce::File();
+}

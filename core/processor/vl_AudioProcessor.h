@@ -38,6 +38,9 @@ public:
         empty or the file does not parse. */
     static juce::String presetNameFromFile (const juce::File& file);
 
+    /** The preset file at a program-list index, or an empty file outside the list. */
+    juce::File getProgramFile (int index) const;
+
     /** Parses a preset file and applies it with loadStateFromXml when it is a settings
         document (its root's tag equals `stateTag` ignoring case and it has a "Parameters"
         child). Returns false, changing nothing, for a missing, unreadable, unparsable or

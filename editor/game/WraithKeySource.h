@@ -11,6 +11,11 @@ class WraithKeySource
 public:
     virtual ~WraithKeySource() = default;
     virtual WraithArrows pollArrows() = 0;
+
+    /** Whether the desktop shows a native window of the plug-in's: false once the host
+        minimises or unmaps the window it embeds the editor in, which the framework's own
+        idea of showing does not see. True where the desktop cannot be asked. */
+    virtual bool isViewable (void* /*nativeWindow*/) { return true; }
 };
 
 /** The X11 key state of the game's own display connection when the display can be opened,

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <cstdint>
 #include <dlfcn.h>
 
 namespace
@@ -43,7 +44,8 @@ struct X11WraithKeySource::Connection
         return bindOne (openDisplay, "XOpenDisplay") && bindOne (closeDisplay, "XCloseDisplay")
                && bindOne (queryKeymap, "XQueryKeymap") && bindOne (keysymToKeycode, "XKeysymToKeycode")
                && bindOne (eventsQueued, "XEventsQueued") && bindOne (nextEvent, "XNextEvent")
-               && bindOne (refreshKeyboardMapping, "XRefreshKeyboardMapping");
+               && bindOne (refreshKeyboardMapping, "XRefreshKeyboardMapping")
+               && bindOne (getWindowAttributes, "XGetWindowAttributes");
     }
 
     void lookUpArrowKeys()
@@ -95,6 +97,7 @@ struct X11WraithKeySource::Connection
     int (*eventsQueued) (Display*, int) = nullptr;
     int (*nextEvent) (Display*, XEvent*) = nullptr;
     int (*refreshKeyboardMapping) (XMappingEvent*) = nullptr;
+    Status (*getWindowAttributes) (Display*, Window, XWindowAttributes*) = nullptr;
 };
 
 X11WraithKeySource::X11WraithKeySource (const char* displayName)
@@ -112,4 +115,16 @@ bool X11WraithKeySource::isConnected() const noexcept
 WraithArrows X11WraithKeySource::pollArrows()
 {
     return isConnected() ? connection->poll() : WraithArrows {};
+}
+
+bool X11WraithKeySource::isViewable (void* nativeWindow)
+{
+    if (! isConnected() || nativeWindow == nullptr)
+        return true;
+
+    XWindowAttributes attributes {};
+    const auto window = static_cast<Window> (reinterpret_cast<std::uintptr_t> (nativeWindow));
+    if (connection->getWindowAttributes (connection->display, window, &attributes) == 0)
+        return true;
+    return attributes.map_state == IsViewable;
 }

@@ -5,7 +5,7 @@
 #include <memory>
 
 /** The arrows from the X server's keyboard state (XQueryKeymap), which sees keys held
-    whichever window has the focus. It opens a display connection of its own, so it never
+    whichever window has the focus, and whether a window is viewable (XGetWindowAttributes). It opens a display connection of its own, so it never
     contends with JUCE's, and loads libX11 at run time as JUCE does, so the plug-in needs no
     link to it. Message thread only. */
 class X11WraithKeySource final : public WraithKeySource
@@ -19,6 +19,10 @@ public:
     bool isConnected() const noexcept;
 
     WraithArrows pollArrows() override;
+
+    /** The window's map state on this connection: viewable only while it and every window
+        above it are mapped. */
+    bool isViewable (void* nativeWindow) override;
 
 private:
     struct Connection;

@@ -19,6 +19,18 @@ public:
 
     void updateCoefficients() override {}
 
+    /** The previous input and output, for code that runs the same step elsewhere. */
+    struct State
+    {
+        float x1, y1;
+    };
+    State getState() const noexcept { return { x1, y1 }; }
+    void setState (const State& s) noexcept
+    {
+        x1 = s.x1;
+        y1 = s.y1;
+    }
+
 protected:
     float x1 = 0.0f, y1 = 0.0f;
 };

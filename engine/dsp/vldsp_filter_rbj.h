@@ -48,6 +48,27 @@ public:
     /** On: passes the input through, state kept. Off: clears the state and recomputes. */
     void setBypass (bool on) override;
 
+    /** The five coefficients (over a0) and the running state, for code that runs the same
+        step elsewhere (the voices' lane renderer). */
+    struct Coefficients
+    {
+        float b0, b1, b2, a1, a2;
+    };
+    struct State
+    {
+        float x1, x2, y1, y2, denormalOffset;
+    };
+    Coefficients getCoefficients() const noexcept { return { b0, b1, b2, a1, a2 }; }
+    State getState() const noexcept { return { x1, x2, y1, y2, denormalOffset }; }
+    void setState (const State& s) noexcept
+    {
+        x1 = s.x1;
+        x2 = s.x2;
+        y1 = s.y1;
+        y2 = s.y2;
+        denormalOffset = s.denormalOffset;
+    }
+
 protected:
     /** w0, cos w0 and sin w0 from the corner, kept strictly between 0 and half the rate. */
     void updateAngle() noexcept;

@@ -17,6 +17,10 @@ public:
         return float ((f - 0.5) * 2.0);
     }
 
+    /** The generator's state, for code that runs the same step elsewhere. */
+    double getState() const noexcept { return state; }
+    void setState (double s) noexcept { state = s; }
+
 protected:
     double state = double (19.191919f);
 };

@@ -69,21 +69,6 @@ void vldsp_orvik_filters::reset()
     pole3.s1 = pole3.s2 = pole3.s3 = pole3.y2 = pole3.sf = 0;
 }
 
-vldsp_orvik_filters::LadderCoefficients vldsp_orvik_filters::ladderCoefficients (float g, float K) noexcept
-{
-    LadderCoefficients c;
-    c.g = g;
-    c.G = g / (1.0f + g);
-    c.G4 = c.G * c.G * c.G * c.G;
-    c.K = K;
-    c.c1 = c.G * c.G * c.G / (1.0f + g);
-    c.c2 = c.G * c.G / (1.0f + g);
-    c.c3 = c.G / (1.0f + g);
-    c.c4 = 1.0f / (1.0f + g);
-    c.inverseNorm = 1.0f / (1.0f + K * c.G4);
-    return c;
-}
-
 void vldsp_orvik_filters::updateCoefficients()
 {
     if (mode < 0 || mode > 10)

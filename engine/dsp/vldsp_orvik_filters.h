@@ -34,6 +34,53 @@ public:
     void updateCoefficients() override;
     float processSample (float x) override;
 
+    /** Coefficients of a four-pole ladder: the one-pole gains and the zero-delay loop solution,
+        for one filter (float) or for lanes of them (the voices' lane renderer). */
+    template <typename T>
+    struct LadderCoefficientsOf
+    {
+        T g {}, G {}, G4 {}, K {};
+        T c1 {}, c2 {}, c3 {}, c4 {}; // G^3, G^2, G, 1 each over 1 + g
+        T inverseNorm = T {} + 1.0f;  // 1 / (1 + K G^4)
+    };
+    using LadderCoefficients = LadderCoefficientsOf<float>;
+
+    /** From the prewarped integrator gain g and the feedback K. Forced inline: lane code
+        compiled for a wider instruction set calls it with vectors. */
+    template <typename T>
+    static inline __attribute__ ((always_inline)) LadderCoefficientsOf<T> ladderCoefficients (T g, T K) noexcept
+    {
+        LadderCoefficientsOf<T> c;
+        c.g = g;
+        c.G = g / (1.0f + g);
+        c.G4 = c.G * c.G * c.G * c.G;
+        c.K = K;
+        c.c1 = c.G * c.G * c.G / (1.0f + g);
+        c.c2 = c.G * c.G / (1.0f + g);
+        c.c3 = c.G / (1.0f + g);
+        c.c4 = 1.0f / (1.0f + g);
+        c.inverseNorm = 1.0f / (1.0f + K * c.G4);
+        return c;
+    }
+    struct LadderStages
+    {
+        float s1, s2, s3, s4;
+    };
+
+    /** The four-pole ladder family's coefficients (modes 3-5), its stage states and the drive
+        factor, for code that runs the same step elsewhere (the voices' lane renderer). */
+    const LadderCoefficients& getLadderCoefficients() const noexcept { return ladder4.c; }
+    LadderStages getLadderStages() const noexcept { return { ladder4.s1, ladder4.s2, ladder4.s3, ladder4.s4 }; }
+    void setLadderStages (const LadderStages& s) noexcept
+    {
+        ladder4.s1 = s.s1;
+        ladder4.s2 = s.s2;
+        ladder4.s3 = s.s3;
+        ladder4.s4 = s.s4;
+    }
+    float getDriveFactor() const noexcept { return driveFactor; }
+    float getDrive() const noexcept { return drive; }
+
 private:
     float clampedFrequency (float f) const noexcept;
     float stateVariable (float x) noexcept;
@@ -41,15 +88,6 @@ private:
     float strongLadder (float x) noexcept;
     float twoPole (float x) noexcept;
     float threePole (float x) noexcept;
-
-    /** Coefficients of a four-pole ladder: the one-pole gains and the zero-delay loop solution. */
-    struct LadderCoefficients
-    {
-        float g = 0, G = 0, G4 = 0, K = 0;
-        float c1 = 0, c2 = 0, c3 = 0, c4 = 0; // G^3, G^2, G, 1 each over 1 + g
-        float inverseNorm = 1;                 // 1 / (1 + K G^4)
-    };
-    static LadderCoefficients ladderCoefficients (float g, float K) noexcept;
 
     /** A four-pole ladder's stage states with its family's coefficients. */
     struct LadderState

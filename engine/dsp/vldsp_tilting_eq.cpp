@@ -21,12 +21,6 @@ void vldsp_tilting_eq::setSampleRate (float sr)
     highShelf.setSampleRate (sr);
 }
 
-float vldsp_tilting_eq::processSample (float x)
-{
-    // The low shelf inverts; negating its output keeps the input's polarity.
-    return -lowShelf.processSample (highShelf.processSample (x));
-}
-
 void vldsp_tilting_eq::setFrequency (float f)
 {
     lowShelf.setFrequency (f);

@@ -13,7 +13,12 @@ public:
     void reset() override;
     /** Passed to both shelves; the equaliser's own rate members are not used. */
     void setSampleRate (float sr) override;
-    float processSample (float x) override;
+    /** In the header: the output chain calls it twice per sample. */
+    float processSample (float x) override
+    {
+        // The low shelf inverts; negating its output keeps the input's polarity.
+        return -lowShelf.processSample (highShelf.processSample (x));
+    }
 
     /** Corner of both shelves. */
     void setFrequency (float f) override;

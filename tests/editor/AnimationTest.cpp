@@ -1,18 +1,11 @@
 #include "editor/Animation.h"
+#include "tests/support/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <vector>
-
-namespace juce
-{
-// The framework's own step of its message loop (modal loops are off in this build, so
-// MessageManager::runDispatchLoopUntil is not there).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 TEST (CubicBezier, FollowsTheCurveFromEndToEnd)
 {
@@ -126,12 +119,7 @@ TEST (Tween, RunsOnTheTimerWithTheSystemClock)
     vl::Tween tween (50.0, {}, [&] (float p) { finished = finished || p >= 1.0f; });
     tween.start();
 
-    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
-    while (! finished && juce::Time::getMillisecondCounter() < deadline)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-
-    EXPECT_TRUE (finished);
+    EXPECT_TRUE (ombrex::test::runMessageLoopUntil ([&] { return finished; }));
 }
 
 TEST (Fade, EasesFromWhereItIsToEachNewTarget)

@@ -98,3 +98,27 @@ TEST (Drawing, ToggleSwitchKnobSitsRightWhenOnAndLeftWhenOff)
         }
     EXPECT_GT (labelPixels, 30);
 }
+
+TEST (Drawing, FontFittingWidthNarrowsThenShrinksOnlyWhatDoesNotFit)
+{
+    EditorFixture fixture;
+    const auto font = fixture.shared->fontByRole (fontRegular, 16.0f);
+    const juce::String text ("Pitch Bend Override");
+    const auto natural = font.getStringWidthFloat (text);
+
+    const struct
+    {
+        float room;
+        bool narrowed, smaller;
+    } table[] { { natural * 1.2f, false, false }, { natural * 0.9f, true, false }, { natural * 0.5f, true, true } };
+
+    for (const auto& row : table)
+    {
+        const auto fitted = fontFittingWidth (font, text, row.room);
+        EXPECT_LE (fitted.getStringWidthFloat (text), row.room) << row.room;
+        EXPECT_EQ (fitted.getHorizontalScale() < 1.0f, row.narrowed) << row.room;
+        EXPECT_GE (fitted.getHorizontalScale(), 0.8f * 0.999f) << row.room;
+        EXPECT_EQ (fitted.getHeight() < 16.0f, row.smaller) << row.room;
+        EXPECT_EQ (fitted.getTypefacePtr(), font.getTypefacePtr()) << row.room;
+    }
+}

@@ -2,8 +2,10 @@
 
 namespace ombrex::test
 {
-EditorFixture::EditorFixture()
-    : processor (std::make_unique<OmbrexAudioProcessor>()),
+EditorFixture::EditorFixture() : EditorFixture ([] { return std::make_unique<OmbrexAudioProcessor>(); }) {}
+
+EditorFixture::EditorFixture (const std::function<std::unique_ptr<OmbrexAudioProcessor>()>& makeProcessor)
+    : processor (makeProcessor()),
       shared (std::make_unique<SharedInterface> (*processor, processor->valueTreeState))
 {
     clearUndo();
@@ -43,6 +45,15 @@ juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> positio
     const auto now = juce::Time::getCurrentTime();
     return { juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
              &component, &component, now, position, now, 1, false };
+}
+
+void drag (juce::Component& component, std::initializer_list<juce::Point<float>> path)
+{
+    auto point = path.begin();
+    component.mouseDown (mouseAt (component, *point));
+    for (++point; point != path.end(); ++point)
+        component.mouseDrag (mouseAt (component, *point));
+    component.mouseUp (mouseAt (component, *(path.end() - 1)));
 }
 
 juce::Image snapshotOf (juce::Component& component)

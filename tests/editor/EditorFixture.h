@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace ombrex::test
@@ -15,6 +16,10 @@ namespace ombrex::test
 struct EditorFixture
 {
     EditorFixture();
+
+    /** Over a processor that `makeProcessor` builds (a test's own subclass), once the
+        framework is up. */
+    explicit EditorFixture (const std::function<std::unique_ptr<OmbrexAudioProcessor>()>& makeProcessor);
     ~EditorFixture();
 
     juce::RangedAudioParameter& parameter (NumericalParamID id) const;
@@ -35,6 +40,10 @@ struct EditorFixture
 /** A left-button mouse event at a position in a component, as the framework delivers it
     there. */
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position);
+
+/** A drag gesture as the framework delivers it: down at the first point, moves through the
+    others, up at the last. */
+void drag (juce::Component& component, std::initializer_list<juce::Point<float>> path);
 
 /** The component painted into an image of its own size, without a window. */
 juce::Image snapshotOf (juce::Component& component);

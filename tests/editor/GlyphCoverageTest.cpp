@@ -3,6 +3,8 @@
 // embedded font of the role it is drawn in.
 #include "editor/EditorTexts.h"
 #include "editor/FontRoles.h"
+#include "presets/PresetWindowTexts.h"
+#include "presets/RandomPresetNames.h"
 #include "tests/editor/EditorFixture.h"
 
 #include <ft2build.h>
@@ -136,5 +138,29 @@ TEST (GlyphCoverage, FactoryPresetNamesAreCoveredByThePresetDisplayFont)
         ASSERT_NE (document, nullptr) << file.getFullPathName();
         expectCovered (maps, *fixture.shared, editorText::presetDisplayRole,
                        document->getStringAttribute ("PresetName", file.getFileNameWithoutExtension()), "factory preset name");
+    }
+}
+
+TEST (GlyphCoverage, ThePresetBrowsersWindowsDrawEveryGlyphOfTheirTexts)
+{
+    EditorFixture fixture;
+    const CharacterMaps maps;
+
+    // The delete window draws in the browser's bold typeface, which the editor hands it.
+    for (const auto* text : presetWindowText::deleteWindowTexts())
+        expectCovered (maps, *fixture.shared, fontSemibold, editorText::text (text), "delete window text");
+
+    // The save window and its name field draw in the framework's default typeface.
+    const juce::Font defaultFont (20.0f);
+    juce::StringArray saveTexts;
+    for (const auto* text : presetWindowText::saveWindowTexts())
+        saveTexts.add (editorText::text (text));
+    saveTexts.addArray (vl::nameAdjectives);
+    saveTexts.addArray (vl::nameNouns);
+
+    for (const auto& text : saveTexts)
+    {
+        EXPECT_EQ (invisibleIn (defaultFont, text), juce::String()) << "save window text \"" << text << "\"";
+        EXPECT_EQ (invisibleIn (defaultFont, vl::capitaliseFirst (text)), juce::String()) << text;
     }
 }

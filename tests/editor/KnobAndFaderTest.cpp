@@ -10,16 +10,6 @@ using namespace ombrex::test;
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
-
-// A fader's drag gesture as the framework delivers it: down, moves, up.
-void drag (juce::Component& c, std::initializer_list<juce::Point<float>> path)
-{
-    auto point = path.begin();
-    c.mouseDown (mouseAt (c, *point));
-    for (++point; point != path.end(); ++point)
-        c.mouseDrag (mouseAt (c, *point));
-    c.mouseUp (mouseAt (c, *(path.end() - 1)));
-}
 } // namespace
 
 TEST (KnobGeometry, AngleAcrossTheRotaryRange)

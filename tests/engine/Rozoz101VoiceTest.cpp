@@ -68,6 +68,30 @@ TEST (SynthMath, PolyBlepCorrectsOnlyNearTheStep)
         EXPECT_NEAR (vl::polyBlep (c.t, c.dt), c.expected, 1e-6f) << c.t << " " << c.dt;
 }
 
+TEST (SynthMath, LaneFormsGiveTheScalarValues)
+{
+    // Every phase near and between the steps, for slow and fast oscillators and a stopped one.
+    for (const float dt : { 0.0f, 0.001f, 0.02f, 0.3f })
+    {
+        for (int i = 0; i < 1000; i += 4)
+        {
+            vldsp::lanes::f32x4 t {}, x {};
+            for (int k = 0; k < 4; ++k)
+            {
+                t[k] = float (i + k) / 1000.0f;
+                x[k] = (float (i + k) - 500.0f) / 100.0f;
+            }
+            const auto blep = vl::lanes::polyBlep (t, vldsp::lanes::splat<vldsp::lanes::f32x4> (dt));
+            const auto clipped = vl::lanes::softClip (x);
+            for (int k = 0; k < 4; ++k)
+            {
+                ASSERT_EQ (blep[k], vl::polyBlep (t[k], dt)) << t[k] << " " << dt;
+                ASSERT_EQ (clipped[k], vl::softClip (x[k])) << x[k];
+            }
+        }
+    }
+}
+
 TEST (SynthMath, SmoothingCoefficientClosesSixtyDecibelsInItsTime)
 {
     EXPECT_EQ (vl::smoothingCoefficient (0.0f, 48000.0f), 0.0f);

@@ -2,12 +2,20 @@
 // host and the independent Python host, with an X server of the test's own. They run against
 // the silent instrument with the resizable test editor, and against Ombrex itself once it
 // offers clap.gui (its window has the same limits, ratio and default size).
+#include "core/globals/GlobalSettingsFile.h"
+#include "editor/Palette.h"
+#include "editor/PanelLamps.h"
+#include "presets/RandomPresetNames.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/tools/IntegrationSupport.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <filesystem>
 #include <optional>
 
@@ -227,6 +235,14 @@ TEST_P (GuiThroughHost, TheIndependentHostEmbedsAndResizesItToo)
     if (! clapProbeAvailable())
         GTEST_SKIP() << clapProbeMissing();
 
+    // Ombrex shows the panel colour of the globals file.
+    GlobalSettings settings;
+    settings.panelColor = 1;
+    ASSERT_TRUE (writeGlobalSettings (globalsFileFor (juce::File (presetsFolder())), settings));
+    char plainColour[8];
+    std::snprintf (plainColour, sizeof plainColour, "%06x",
+                   unsigned (GetParam().fill.value_or (panelColour (1).getARGB() & 0xffffff)));
+
     const auto png = folder + "/probe.png";
     const auto r = runProbeScript ("probe_gui.py", { GetParam().path(), png });
     ASSERT_EQ (r.exitCode, 0) << r.output;
@@ -255,7 +271,10 @@ TEST_P (GuiThroughHost, TheIndependentHostEmbedsAndResizesItToo)
         expectInsideTheLimits (a.text ("result"), context);
         EXPECT_EQ (a.text ("size"), a.text ("result")) << context;
         EXPECT_EQ (a.text ("child"), a.text ("result")) << context;
+        if (a.has ("plain"))
+            EXPECT_EQ (a.text ("plain"), plainColour) << context;
     }
+    EXPECT_EQ (std::count_if (adjusted.begin(), adjusted.end(), [] (const Record& a) { return a.has ("plain"); }), 3);
 
     const auto cycles = recordsOf (r.output, "cycle");
     ASSERT_EQ (cycles.size(), 3u) << r.output;
@@ -267,6 +286,132 @@ TEST_P (GuiThroughHost, TheIndependentHostEmbedsAndResizesItToo)
     EXPECT_EQ (done[0].text ("x-errors"), "0");
 }
 
+//==============================================================================
+// Ombrex's own panel in the pictures the test host takes.
+namespace
+{
+class OmbrexPanelThroughHost : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto& server = privateXServer();
+        if (! server)
+            GTEST_SKIP() << "needs an X server for real windows: " << server.problem;
+        if (atDefaults)
+            startAtDefaults();
+        else
+            installFactoryContent();
+        folder = makeTempFolder ("panel");
+    }
+
+    /** Whether new instances start at the parameters' defaults ("User/Default.vlpreset"
+        removed) or at that preset. */
+    bool atDefaults = true;
+
+    /** The globals file every new instance reads, with this panel colour. */
+    static void setPanelColour (int index)
+    {
+        GlobalSettings settings;
+        settings.panelColor = index;
+        ASSERT_TRUE (writeGlobalSettings (globalsFileFor (juce::File (presetsFolder())), settings));
+    }
+
+    /** A picture the host wrote, and the colour at a place in layout units. */
+    struct Picture
+    {
+        juce::Image image;
+
+        float unit() const { return (float) image.getWidth() * 0.01f; }
+        juce::Colour at (float x, float y) const { return image.getPixelAt ((int) (x * unit()), (int) (y * unit())); }
+    };
+
+    static Picture load (const std::string& path)
+    {
+        return { juce::ImageFileFormat::loadFrom (juce::File (path)) };
+    }
+
+    std::string folder;
+};
+
+// Clear of every control and text on the panel.
+constexpr float plainX = 37.0f, plainY = 20.0f;
+
+bool near (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+// The browser reveals the current preset when it opens: here "User/Default.vlpreset".
+class BrowserThroughHost : public OmbrexPanelThroughHost
+{
+protected:
+    BrowserThroughHost() { atDefaults = false; }
+};
+} // namespace
+
+TEST_F (OmbrexPanelThroughHost, PicturesAtThreeSizesShowThePanelColourOfTheGlobalsFile)
+{
+    setPanelColour (2);
+    const auto r = runHost ({ "gui", ombrexPath(), "--png", folder + "/1200.png", "--size", "600x277", "--png",
+                              folder + "/600.png", "--size", "2000x923", "--png", folder + "/2000.png" });
+    expectCleanRun (r);
+
+    for (const auto& [name, width, height] : { std::tuple { "1200", 1200, 554 }, { "600", 600, 277 }, { "2000", 2000, 923 } })
+    {
+        const auto picture = load (folder + "/" + name + ".png");
+        ASSERT_EQ (picture.image.getBounds(), juce::Rectangle<int> (0, 0, width, height)) << name;
+        EXPECT_EQ (picture.at (plainX, plainY).getARGB(), panelColour (2).getARGB()) << name;
+        EXPECT_EQ (picture.at (50.0f, 16.0f).getARGB(), panelColour (2).getARGB()) << name;
+    }
+}
+
+TEST_F (OmbrexPanelThroughHost, TheFivePanelColoursAt1200)
+{
+    // Left in the build folder for people to look at (CI keeps them).
+    const auto shots = juce::File (OMBREX_SCREENSHOT_DIR);
+    shots.createDirectory();
+
+    for (int index = 0; index < numPanelColours; ++index)
+    {
+        setPanelColour (index);
+        const auto name = juce::String (index) + "-" + juce::String (panelColourName (index)).toLowerCase();
+        const auto path = shots.getChildFile ("panel-" + name + ".png").getFullPathName().toStdString();
+        const auto r = runHost ({ "gui", ombrexPath(), "--png", path });
+        expectCleanRun (r);
+
+        const auto picture = load (path);
+        ASSERT_EQ (picture.image.getBounds(), juce::Rectangle<int> (0, 0, 1200, 554)) << name;
+        const auto plain = picture.at (plainX, plainY);
+        if (isOnoSendai (index))
+        {
+            // Weathered: near the light panel colour, darker at the edges.
+            EXPECT_TRUE (near (plain, panelColour (index), 24)) << plain.toDisplayString (false);
+            EXPECT_LT (picture.at (0.3f, 16.0f).getBrightness(), panelColour (index).getBrightness() - 0.01f);
+        }
+        else
+        {
+            EXPECT_EQ (plain.getARGB(), panelColour (index).getARGB()) << name;
+        }
+    }
+}
+
+TEST_F (OmbrexPanelThroughHost, TheMtsLampLightsWithTheStandInTuningMaster)
+{
+    const auto lamp = [this] (bool withMaster)
+    {
+        const auto png = folder + (withMaster ? "/master.png" : "/none.png");
+        const auto host = shellQuote (hostPath()) + " gui " + shellQuote (ombrexPath()) + " --png " + shellQuote (png);
+        const auto r = runCommand (withMaster ? "OMBREX_TEST_MTS_LIBRARY=" + shellQuote (OMBREX_FAKE_MTS_MASTER) + " " + host
+                                              : host);
+        EXPECT_EQ (r.exitCode, 0) << r.output;
+        return load (png).at (43.85f, 26.9f);
+    };
+
+    EXPECT_EQ (lamp (true).getARGB(), indicatorLampColour (true).getARGB());
+    EXPECT_TRUE (near (lamp (false), indicatorLampColour (false), 2));
+}
+
 TEST (GuiThroughHostDisplay, WithoutADisplayTheHostSaysSo)
 {
     if (! std::filesystem::exists (testEditorPath()))
@@ -274,5 +419,169 @@ TEST (GuiThroughHostDisplay, WithoutADisplayTheHostSaysSo)
     const auto r = runCommand ("DISPLAY=:7391 " + shellQuote (hostPath()) + " gui " + shellQuote (testEditorPath()));
     EXPECT_EQ (r.exitCode, 1) << r.output;
     EXPECT_NE (r.output.find ("cannot open the X display"), std::string::npos) << r.output;
+}
+TEST_F (OmbrexPanelThroughHost, AboutOpensThePageWhoseGameStartsAndRunsOnTheHostsLoop)
+{
+    const auto shots = juce::File (OMBREX_SCREENSHOT_DIR);
+    shots.createDirectory();
+    const auto shot = [&shots] (const char* name) { return shots.getChildFile (name).getFullPathName().toStdString(); };
+
+    // ABOUT, then the game's CLICK TO START box, then a click beside the game, which a
+    // running game ignores; the host's loop turns for a second after each.
+    const auto r = runHost ({ "gui", ombrexPath(), "--seconds", "1", "--click", "273,364", "--png", shot ("about.png"),
+                              "--click", "354,484", "--png", shot ("about-game.png"), "--click", "1000,450", "--png",
+                              folder + "/later.png" });
+    expectCleanRun (r);
+
+    const auto about = load (shot ("about.png"));
+    EXPECT_EQ (about.at (97.0f, 40.0f).getARGB(), 0xff000000);                 // black beside the texts
+    EXPECT_TRUE (near (about.at (67.9f, 27.0f), juce::Colours::black.interpolatedWith (paletteMidGrey(), 0x40 / 255.0f), 3));
+    EXPECT_EQ (about.at (93.0f, 1.5f).getARGB(), 0xff000000);                  // no EXIT yet
+
+    const auto game = load (shot ("about-game.png"));
+    EXPECT_TRUE (near (game.at (93.0f, 1.5f), juce::Colours::black.interpolatedWith (paletteMidGrey(), 0x66 / 255.0f), 3));
+    EXPECT_EQ (game.at (67.9f, 27.0f).getARGB(), 0xff000000);                  // the links gone
+
+    // The page stayed open and the game went on: its radar's sweep has turned.
+    const auto later = load (folder + "/later.png");
+    EXPECT_TRUE (near (later.at (93.0f, 1.5f), juce::Colours::black.interpolatedWith (paletteMidGrey(), 0x66 / 255.0f), 3));
+    int changed = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 280; x < 430; ++x)
+            changed += game.image.getPixelAt (x, y) != later.image.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (changed, 20);
+}
+
+TEST_F (OmbrexPanelThroughHost, SettingsAndExtrasSlideInThroughTheirButtonsAndCloseAgain)
+{
+    const auto shots = juce::File (OMBREX_SCREENSHOT_DIR);
+    shots.createDirectory();
+    const auto shot = [&shots] (const char* name) { return shots.getChildFile (name).getFullPathName().toStdString(); };
+    setPanelColour (0);
+
+    // At 1200 x 554 a layout unit is 12 pixels: SETTINGS and EXTRAS are centred at (30.15,
+    // 30.35) and (68.45, 30.35) units; in the Settings view the MPE switch at (31.4, 6.4),
+    // SAVE and CLOSE at (83.4, 42.7) and (94.3, 42.7); in the Extras view its CLOSE again.
+    const auto r = runHost ({ "gui", ombrexPath(), "--png", folder + "/panel.png", "--click", "362,364", "--png",
+                              shot ("settings.png"), "--click", "376,76", "--click", "1039,512", "--click", "1131,512",
+                              "--png", folder + "/closed.png", "--click", "821,364", "--png", shot ("extras.png"),
+                              "--click", "1131,512", "--png", folder + "/closed-again.png" });
+    expectCleanRun (r);
+
+    const auto panel = load (folder + "/panel.png");
+    const auto differingFromThePanel = [&panel] (const Picture& picture)
+    {
+        int differing = 0;
+        for (int y = 0; y < 330; ++y) // above the keyboard, whose keys may light
+            for (int x = 0; x < 1200; ++x)
+                differing += picture.image.getPixelAt (x, y) != panel.image.getPixelAt (x, y) ? 1 : 0;
+        return (double) differing / (1200.0 * 330.0);
+    };
+
+    const auto settings = load (shot ("settings.png"));
+    EXPECT_GT (differingFromThePanel (settings), 0.1);
+    EXPECT_TRUE (near (settings.at (17.05f, 20.0f), paletteOffWhite(), 3)); // the divider
+    EXPECT_EQ (settings.at (60.0f, 20.0f).getARGB(), panelColour (0).getARGB());
+
+    const auto extras = load (shot ("extras.png"));
+    EXPECT_GT (differingFromThePanel (extras), 0.1);
+    EXPECT_TRUE (near (extras.at (7.05f, 7.9f), paletteDark(), 3));        // the voice-mode switch
+    EXPECT_TRUE (near (extras.at (92.0f, 42.0f), paletteBlue(), 3));       // the CLOSE cap
+
+    for (const auto* closed : { "/closed.png", "/closed-again.png" })
+        EXPECT_LT (differingFromThePanel (load (folder + closed)), 0.01) << closed;
+
+    // The MPE switch changed this instance's settings and SAVE wrote them for new ones.
+    GlobalSettings saved;
+    ASSERT_TRUE (readGlobalSettings (globalsFileFor (juce::File (presetsFolder())), saved));
+    EXPECT_TRUE (saved.mpeMode);
+}
+
+TEST_F (BrowserThroughHost, AClickOnThePresetsNameOpensTheBrowserAtTheCurrentPreset)
+{
+    const auto shots = juce::File (OMBREX_SCREENSHOT_DIR);
+    shots.createDirectory();
+
+    // The browser's own colours: its background, a button's face at rest, and the selected
+    // folder and preset rows (half-transparent highlight and accent over the background).
+    const juce::Colour background (0xff171717), buttonFace (0xff111111);
+    const auto folderRow = background.overlaidWith (juce::Colour (0xff50d2d7).withAlpha ((juce::uint8) 0x80));
+    const auto presetRow = background.overlaidWith (juce::Colour (0xff0094d8).withAlpha (0.5f));
+
+    // The grey panel and the weathered one; the browser stays open while the window resizes.
+    for (const int panel : { 0, 4 })
+    {
+        setPanelColour (panel);
+        const auto name = juce::String (panel) + "-" + juce::String (panelColourName (panel)).toLowerCase();
+        const auto path = [&] (int width)
+        {
+            return shots.getChildFile ("browser-" + name + "-" + juce::String (width) + ".png").getFullPathName().toStdString();
+        };
+        const auto r = runHost ({ "gui", ombrexPath(), "--click", "553,364", "--png", path (1200), "--size", "600x277",
+                                  "--png", path (600), "--size", "2000x923", "--png", path (2000) });
+        expectCleanRun (r);
+        ASSERT_EQ (recordsOf (r.output, "gui-click").size(), 1u) << r.output;
+
+        for (const auto& [width, height] : { std::pair { 1200, 554 }, { 600, 277 }, { 2000, 923 } })
+        {
+            const auto context = name + " at " + juce::String (width);
+            const auto picture = load (path (width));
+            ASSERT_EQ (picture.image.getBounds(), juce::Rectangle<int> (0, 0, width, height)) << context;
+
+            // The strip and an empty column place, where the panel would show its weathering.
+            EXPECT_EQ (picture.at (9.0f, 40.0f).getARGB(), background.getARGB()) << context;
+            EXPECT_EQ (picture.at (0.3f, 16.0f).getARGB(), background.getARGB()) << context;
+            EXPECT_EQ (picture.at (90.0f, 30.0f).getARGB(), background.getARGB()) << context;
+            EXPECT_EQ (picture.at (2.4f, 3.4f).getARGB(), buttonFace.getARGB()) << context;
+
+            // Revealed, loading nothing: "User" selected in the first column, "Default" in the second.
+            EXPECT_TRUE (near (picture.at (36.0f, 4.75f), folderRow, 3)) << context << " " << picture.at (36.0f, 4.75f).toDisplayString (false);
+            EXPECT_TRUE (near (picture.at (50.0f, 2.25f), presetRow, 3)) << context << " " << picture.at (50.0f, 2.25f).toDisplayString (false);
+            EXPECT_EQ (picture.at (36.0f, 7.25f).getARGB(), background.getARGB()) << context;
+        }
+    }
+}
+
+// Save Preset and Delete Preset through the built plug-in, by clicks at 1200 x 554 (unit 12):
+// the preset display opens the browser at User/Default, the strip's buttons open the windows.
+TEST_F (BrowserThroughHost, SavingUnderARandomNameAndDeletingAfterTheQuestion)
+{
+    const auto shots = juce::File (OMBREX_SCREENSHOT_DIR);
+    shots.createDirectory();
+    const auto shot = [&] (const char* name) { return shots.getChildFile (name).getFullPathName().toStdString(); };
+    const auto user = juce::File (presetsFolder()).getChildFile ("User");
+    const auto presetsIn = [&] { return user.findChildFiles (juce::File::findFiles, false, "*.vlpreset"); };
+    ASSERT_EQ (presetsIn().size(), 1);
+
+    // Save Preset (9, 11.1 units), Random Name, Save.
+    const auto saving = runHost ({ "gui", ombrexPath(), "--click", "553,364", "--click", "108,133", "--png",
+                                   shot ("browser-save-window.png"), "--click", "733,367", "--click", "576,367" });
+    expectCleanRun (saving);
+
+    const auto saved = presetsIn();
+    ASSERT_EQ (saved.size(), 2) << saving.output;
+    const auto made = saved[0].getFileName() == "Default.vlpreset" ? saved[1] : saved[0];
+    const auto name = made.getFileNameWithoutExtension();
+    EXPECT_EQ (juce::XmlDocument::parse (made)->getStringAttribute ("PresetName"), name);
+    EXPECT_TRUE (vl::nameAdjectives.contains (name.upToFirstOccurrenceOf (" ", false, false).toLowerCase())
+                 || name.startsWith ("Spanish ") || name.startsWith ("French ")) << name;
+
+    // A new instance starts at User/Default: Delete Preset (9, 14.4 units) asks about it, Do it!.
+    const auto deleting = runHost ({ "gui", ombrexPath(), "--click", "553,364", "--click", "108,172", "--png",
+                                     shot ("browser-delete-window.png"), "--click", "666,343" });
+    expectCleanRun (deleting);
+    EXPECT_FALSE (user.getChildFile ("Default.vlpreset").exists());
+    EXPECT_TRUE (made.existsAsFile());
+
+    // The dialogs over the dimmed browser (ff171717 under black at 0xbf).
+    const auto saveWindow = load (shot ("browser-save-window.png"));
+    const auto deleteWindow = load (shot ("browser-delete-window.png"));
+    const juce::Colour dimmed (0xff060606);
+    for (const auto* picture : { &saveWindow, &deleteWindow })
+    {
+        ASSERT_EQ (picture->image.getBounds(), juce::Rectangle<int> (0, 0, 1200, 554));
+        EXPECT_TRUE (near (picture->image.getPixelAt (1150, 500), dimmed, 2)) << picture->image.getPixelAt (1150, 500).toDisplayString (false);
+        EXPECT_EQ (picture->image.getPixelAt (600, 200).getARGB(), 0xff000000);
+    }
 }
 } // namespace ombrex::test

@@ -6,7 +6,9 @@ window of its own, as a desktop host does, and prints what it sees as records:
 - "opened": the size the plug-in gives, its resize hints, the host window's children and the
   child's size, and the colour in the middle of the window;
 - "adjusted": for each request, what adjust_size answers, what set_size says, and the child's
-  size once the host's loop has run;
+  size once the host's loop has run; at the smallest, largest and default sizes also the colour
+  at 37 % of the width across and 20 % of the width down ("plain"), a spot where Ombrex's
+  panel shows nothing but its panel colour;
 - "cycle": each of three rounds that opens two instances' editors at once and closes them;
 - "done": the X errors counted in the process.
 Needs a display (DISPLAY, e.g. under xvfb-run)."""
@@ -15,6 +17,7 @@ import sys
 import clap_probe
 
 REQUESTS = [(600, 277), (2000, 923), (100, 100), (5000, 5000), (1000, 1000), (3000, 500), (1200, 554)]
+LOOKED_AT = {(600, 277), (2000, 923), (1200, 554)}
 
 
 def size_text(size):
@@ -71,8 +74,12 @@ def main(path, png):
         x.resize(window, *(adjusted or request))
         lib.pump(inst, 0.2)
         x.sync()
-        print("adjusted request=%s result=%s set=%s size=%s child=%s" % (
-            size_text(request), size_text(adjusted), done, size_text(ui.size()), child_size(x, window)))
+        plain = ""
+        if request in LOOKED_AT:
+            width, _, rows = x.pixels(window)
+            plain = " plain=%02x%02x%02x" % rows[int(0.20 * width)][int(0.37 * width)]
+        print("adjusted request=%s result=%s set=%s size=%s child=%s%s" % (
+            size_text(request), size_text(adjusted), done, size_text(ui.size()), child_size(x, window), plain))
     close_editor(ui, x, window)
 
     second = lib.create()

@@ -167,6 +167,14 @@ const std::map<std::string, Setter>& guiOptions()
               o.guiSteps.push_back (step);
               return std::string();
           } },
+        { "--click", [] (Options& o, const std::string& v) {
+              Step step;
+              step.kind = Step::Kind::click;
+              if (! toOffset (v, step.x, step.y) || step.x < 0 || step.y < 0)
+                  return bad ("--click", v, "not a point in the editor like 600,300");
+              o.guiSteps.push_back (step);
+              return std::string();
+          } },
         { "--seconds", [] (Options& o, const std::string& v) {
               return toPositive (v, 600.0, o.guiSeconds) ? std::string() : bad ("--seconds", v, "not a length");
           } },
@@ -305,13 +313,14 @@ A small CLAP host for checking and listening to a plug-in.
       --size WxH           ask for a size (adjust_size, then set_size and the window)
       --png FILE           write what the window shows as a PNG picture
       --drag DX,DY         drag the editor's resize corner by this many pixels
+      --click X,Y          click the left mouse button at this point of the editor
       --seconds S          how long the loop runs after opening and after each step (0.5)
       --opens N            open and close the window N times (1)
       --instances N        open that many instances' windows at once; the steps go to
                            the first (1)
       --resize-requests R  accept or refuse the editor's own resize requests (accept)
       --host-loop L        yes: offer timer and fd support; no: offer neither (yes)
-      Repeatable, in order: --size, --png, --drag.
+      Repeatable, in order: --size, --png, --drag, --click.
 
 Exit status: 0 on success, 1 when the plug-in or a file fails, 2 on a usage error.
 )";

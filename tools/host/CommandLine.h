@@ -39,10 +39,11 @@ struct Options
     // gui: what to do with the first instance's open window, in order
     struct GuiStep
     {
-        enum class Kind { size, png, drag };
+        enum class Kind { size, png, drag, click };
         Kind kind = Kind::size;
         uint32_t width = 0, height = 0; // size
         int dx = 0, dy = 0;             // drag
+        int x = 0, y = 0;               // click, in the editor
         std::string path;               // png
     };
     std::vector<GuiStep> guiSteps;

@@ -44,6 +44,7 @@ public:
 
 private:
     bool drag (Editor& editor, int dx, int dy, std::string& error);
+    bool click (Editor& editor, int atX, int atY, std::string& error);
     bool screenshot (Editor& editor, const std::string& path, std::string& error);
     void answerResizeRequest (Editor& editor);
     std::string editorWindowText (const Editor& editor) const;
@@ -153,6 +154,8 @@ bool GuiRun::step (Editor& editor, const Options::GuiStep& step, std::string& er
         return screenshot (editor, step.path, error);
     if (step.kind == Kind::drag)
         return drag (editor, step.dx, step.dy, error);
+    if (step.kind == Kind::click)
+        return click (editor, step.x, step.y, error);
 
     uint32_t width = step.width, height = step.height;
     const bool adjusted = editor.gui.adjust_size (editor.plugin(), &width, &height);
@@ -204,6 +207,24 @@ bool GuiRun::drag (Editor& editor, int dx, int dy, std::string& error)
     printRecord ("gui-drag by=" + std::to_string (dx) + "," + std::to_string (dy) + " size=" + sizeText (width, height)
                  + " window=" + (after ? sizeText (after->width, after->height) : std::string ("gone")) + " "
                  + editorWindowText (editor));
+    return true;
+}
+
+bool GuiRun::click (Editor& editor, int atX, int atY, std::string& error)
+{
+    const auto window = x.geometry (editor.window);
+    if (! x.canMovePointer() || ! window)
+    {
+        error = "the X server has no XTest extension to move the pointer";
+        return false;
+    }
+    x.movePointer (window->x + atX, window->y + atY);
+    runLoop (0.05);
+    x.setButton (true);
+    runLoop (0.05);
+    x.setButton (false);
+    runLoop (options.guiSeconds);
+    printRecord ("gui-click at=" + std::to_string (atX) + "," + std::to_string (atY) + " " + editorWindowText (editor));
     return true;
 }
 

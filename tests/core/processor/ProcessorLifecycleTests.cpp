@@ -20,8 +20,7 @@ TEST (ProcessorConstruction, FixedAnswersAndStartingState)
     auto& p = h.processor;
 
     EXPECT_EQ (p.getName(), "Ombrex");
-    EXPECT_FALSE (p.hasEditor());
-    EXPECT_EQ (p.createEditor(), nullptr);
+    EXPECT_TRUE (p.hasEditor()); // the window itself: tests/editor
     EXPECT_TRUE (p.acceptsMidi());
     EXPECT_FALSE (p.producesMidi());
     EXPECT_EQ (p.getTailLengthSeconds(), 0.0);

@@ -12,6 +12,7 @@
 #include <X11/keysym.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <poll.h>
 #include <string>
@@ -135,11 +136,52 @@ TEST (WraithKeySource, ReadsHeldArrowsFromTheXServerWithoutAnyWindow)
     EXPECT_TRUE (sameArrows (source.pollArrows(), {}));
 }
 
+TEST (WraithKeySource, AWindowIsViewableWhileItAndEveryWindowAboveItAreMapped)
+{
+    OwnXServer server;
+    if (server.name.empty())
+        GTEST_SKIP() << "Xvfb is not installed or did not start";
+
+    // The host's top-level window and the plug-in's window inside it, on the test's connection.
+    Keyboard desktop (server.name);
+    ASSERT_NE (desktop.display, nullptr);
+    auto* d = desktop.display;
+    const auto root = DefaultRootWindow (d);
+    const auto host = XCreateSimpleWindow (d, root, 0, 0, 40, 40, 0, 0, 0);
+    const auto editor = XCreateSimpleWindow (d, host, 0, 0, 20, 20, 0, 0, 0);
+    auto* handle = reinterpret_cast<void*> (static_cast<std::uintptr_t> (editor));
+
+    X11WraithKeySource source (server.name.c_str());
+    ASSERT_TRUE (source.isConnected());
+
+    const struct
+    {
+        const char* what;
+        void (*change) (Display*, Window host, Window editor);
+        bool viewable;
+    } steps[] {
+        { "neither mapped", [] (Display*, Window, Window) {}, false },
+        { "the editor mapped in an unmapped host", [] (Display* x, Window, Window e) { XMapWindow (x, e); }, false },
+        { "the host mapped", [] (Display* x, Window h, Window) { XMapWindow (x, h); }, true },
+        { "the host minimised (unmapped)", [] (Display* x, Window h, Window) { XUnmapWindow (x, h); }, false },
+        { "the host back", [] (Display* x, Window h, Window) { XMapWindow (x, h); }, true },
+        { "the editor unmapped", [] (Display* x, Window, Window e) { XUnmapWindow (x, e); }, false },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.change (d, host, editor);
+        XSync (d, False);
+        EXPECT_EQ (source.isViewable (handle), step.viewable);
+    }
+}
+
 TEST (WraithKeySource, WithoutADisplayReadsNoKeysAndTheFactoryFallsBackToJuce)
 {
     X11WraithKeySource nowhere ("unix:9999.0");
     EXPECT_FALSE (nowhere.isConnected());
     EXPECT_TRUE (sameArrows (nowhere.pollArrows(), {}));
+    EXPECT_TRUE (nowhere.isViewable (reinterpret_cast<void*> (std::uintptr_t (42)))); // nothing to ask
 
     const char* saved = std::getenv ("DISPLAY");
     const std::string display = saved != nullptr ? saved : "";

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+/** Every fixed text the browser's save and delete windows draw (each passed through the
+    framework's translation when drawn). The save window draws in the framework's default
+    typeface, the delete window in the browser's bold typeface (the editor's font role 3);
+    a test checks that both fonts have every glyph. */
+namespace presetWindowText
+{
+//==============================================================================
+// The save window.
+inline constexpr const char* savingToFolder = "Saving to folder";
+inline constexpr const char* presetName = "Preset name";
+inline constexpr const char* folderHint = "To make a new folder, add a / between the folder and preset names. "
+                                          "For example, entering Foo/Bar will create a preset named Bar in a folder named Foo";
+inline constexpr const char* cancel = "Cancel";
+inline constexpr const char* save = "Save";
+inline constexpr const char* replace = "Replace";
+inline constexpr const char* randomName = "Random Name";
+
+// Why a typed name is not saved.
+inline constexpr const char* nameEmpty = "Please type a name for the preset.";
+inline constexpr const char* namePartEmpty = "Each folder and preset name needs at least one character.";
+inline constexpr const char* nameStartsWithDot = "Names cannot start with a dot.";
+inline constexpr const char* nameHasRefusedCharacter = "Names cannot contain < > : \" \\ | ? * or control characters.";
+inline constexpr const char* nameOutsidePresets = "Presets can only be saved inside the presets folder.";
+
+// Before a preset is replaced, and when the save fails.
+inline constexpr const char* replaceExisting = "A preset of this name exists here. Press Replace to overwrite it.";
+inline constexpr const char* replaceFactory = "This is a factory preset. Press Replace to overwrite it.";
+inline constexpr const char* saveFailed = "The preset could not be saved.";
+
+//==============================================================================
+// The delete window.
+inline constexpr const char* deleteTheFolder = "Delete the folder";
+inline constexpr const char* andAllItsContents = "and all its contents?";
+inline constexpr const char* deleteThePreset = "Delete the preset";
+inline constexpr const char* areYouSure = "Are you absolutely sure?";
+inline constexpr const char* doIt = "Do it!"; // and `cancel`, the ids of its two buttons
+
+inline constexpr const char* deleteProtected = "This folder cannot be deleted.";
+inline constexpr const char* deleteOutsideLibrary = "Only presets and folders inside the presets folder can be deleted.";
+inline constexpr const char* deleteFailed = "Not everything could be deleted.";
+
+/** The texts of each window, for the glyph check. */
+std::vector<const char*> saveWindowTexts();
+std::vector<const char*> deleteWindowTexts();
+} // namespace presetWindowText

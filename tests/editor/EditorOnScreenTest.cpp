@@ -1,0 +1,60 @@
+// The editor in a real window on an X server of the test's own: keyboard focus needs one.
+#include "tests/editor/EditorWindowFixture.h"
+
+#include "tests/support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+using namespace ombrex::test;
+
+TEST (EditorOnScreen, TheBrowserTakesTheKeysAndKeepsThemThroughItsFade)
+{
+    std::string problem;
+    if (! useOwnDisplay (problem))
+        GTEST_SKIP() << "needs an X server for real windows: " << problem;
+
+    EditorWindow window;
+    window->addToDesktop (0);
+    window->setVisible (true);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window->isShowing(); }));
+
+    auto& browser = window->getBrowser();
+    const auto fadeIn = [&] { return runMessageLoopUntil ([&] { return browser.getAlpha() >= 1.0f; }, 3000); };
+    const auto fadeOut = [&]
+    {
+        EXPECT_TRUE (browser.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+        return runMessageLoopUntil ([&] { return ! browser.isVisible(); }, 3000);
+    };
+
+    // It shows at once, fading in on its own alpha, and holds the focus from the start.
+    window.clickAt (45.0f, 30.0f); // the preset's name
+    EXPECT_TRUE (browser.isVisible());
+    EXPECT_LT (browser.getAlpha(), 1.0f);
+    EXPECT_TRUE (browser.hasKeyboardFocus (false));
+    ASSERT_TRUE (fadeIn());
+
+    // Escape, as the focused browser receives it, fades it out and hides it at the end.
+    EXPECT_TRUE (browser.isVisible());
+    ASSERT_TRUE (fadeOut());
+    EXPECT_EQ (browser.getAlpha(), 0.0f);
+
+    // A grab lost at the click is made good when the fade ends.
+    window.clickAt (45.0f, 30.0f);
+    browser.giveAwayKeyboardFocus();
+    EXPECT_FALSE (browser.hasKeyboardFocus (true));
+    ASSERT_TRUE (fadeIn());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return browser.hasKeyboardFocus (false); }, 3000));
+    ASSERT_TRUE (fadeOut());
+
+    // A column clicked during the fade keeps the focus when the fade ends.
+    window.clickAt (45.0f, 30.0f);
+    auto* column = browser.getColumn (0);
+    ASSERT_NE (column, nullptr);
+    column->getList().grabKeyboardFocus();
+    ASSERT_TRUE (fadeIn());
+    runMessageLoopFor (4 * FocusAfterFade::pollIntervalMs);
+    EXPECT_TRUE (browser.hasKeyboardFocus (true));
+    EXPECT_FALSE (browser.hasKeyboardFocus (false));
+
+    window->removeFromDesktop();
+}

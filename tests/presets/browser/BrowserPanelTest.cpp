@@ -1,0 +1,249 @@
+#include "presets/UserLanguage.h"
+#include "tests/presets/browser/BrowserFixtures.h"
+
+namespace
+{
+using namespace ombrex::test;
+
+using Rect = juce::Rectangle<int>;
+
+juce::Image paintedBrowser (vl_PresetManager& browser)
+{
+    return browser.createComponentSnapshot (browser.getLocalBounds(), true, 1.0f);
+}
+
+// Columns and buttons at the editor's default and smallest sizes; one unit is a hundredth of
+// the width. Ties round as the framework's roundToInt does (to even).
+TEST (BrowserLayout, ColumnsAndButtonsAtTwoSizes)
+{
+    struct Case
+    {
+        int width, height;
+        float unit;
+        Rect column0, column3, cancel, close, save, remove, copy, paste, import, exportButton, download;
+    };
+    const Case cases[] = {
+        { 1200, 554, 12.0f, { 228, 12, 222, 530 }, { 966, 12, 222, 530 }, { 24, 24, 81, 33 }, { 111, 24, 81, 33 },
+          { 24, 117, 168, 33 }, { 24, 156, 168, 33 }, { 24, 195, 81, 33 }, { 111, 195, 81, 33 }, { 24, 234, 168, 33 },
+          { 24, 273, 168, 33 }, { 24, 312, 168, 33 } },
+        { 600, 277, 6.0f, { 114, 6, 111, 265 }, { 483, 6, 111, 265 }, { 12, 12, 40, 16 }, { 56, 12, 40, 16 },
+          { 12, 58, 84, 16 }, { 12, 78, 84, 16 }, { 12, 98, 40, 16 }, { 56, 98, 40, 16 }, { 12, 117, 84, 16 },
+          { 12, 136, 84, 16 }, { 12, 156, 84, 16 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.width);
+        const auto offered = vl::layoutBrowser (c.width, c.height, true);
+        EXPECT_FLOAT_EQ (offered.unit, c.unit);
+        EXPECT_EQ (offered.columns[0], c.column0);
+        EXPECT_EQ (offered.columns[3], c.column3);
+
+        const std::pair<int, Rect> buttons[] = { { 7, c.cancel }, { 8, c.close }, { 5, c.save }, { 4, c.remove },
+                                                 { 0, c.copy }, { 1, c.paste }, { 2, c.import }, { 3, c.exportButton },
+                                                 { 6, c.download } };
+        for (const auto& [id, expected] : buttons)
+            EXPECT_EQ (offered.buttons[(size_t) id], expected) << "button " << id;
+
+        EXPECT_TRUE (vl::layoutBrowser (c.width, c.height, false).buttons[6].isEmpty());
+
+        // The component follows the same layout; the download is not offered here.
+        BrowserBench bench;
+        bench.preset ("User/One.vlpreset");
+        auto& browser = bench.open (c.width, c.height);
+        EXPECT_FLOAT_EQ (browser.unit, c.unit);
+        EXPECT_EQ (browser.getColumn (0)->getBounds(), c.column0);
+        EXPECT_EQ (browser.getButton (5).getBounds(), c.save);
+        EXPECT_TRUE (browser.getButton (6).getBounds().isEmpty());
+        EXPECT_EQ (browser.getColumn (0)->getList().getRowHeight(), (int) (2.5f * c.unit));
+    }
+}
+
+TEST (BrowserPanel, ButtonsAreTransparentTargetsWithTheirIdsNamesAndTooltips)
+{
+    BrowserBench bench;
+    auto& browser = bench.open();
+    const char* names[] = { "Copy To Clipboard", "Paste From Clipboard", "Import Preset / Zip", "Export Folder As Zip",
+                            "Delete Folder", "Save Preset", "Download Factory Content", "Cancel", "Close" };
+
+    for (int id = 0; id < 9; ++id)
+    {
+        auto& button = browser.getButton (id);
+        EXPECT_EQ (button.getComponentID(), juce::String (id));
+        EXPECT_EQ (button.getName(), names[id]);
+        EXPECT_EQ (button.getAlpha(), 0.0f);
+        EXPECT_EQ (button.getTooltip().isEmpty(), id == 8);
+    }
+}
+
+// The faces the panel paints: at rest, and while a mouse button is held on a button.
+TEST (BrowserPanel, ButtonFacesAtRestAndPressed)
+{
+    BrowserBench bench;
+    auto& browser = bench.open();
+
+    const auto probe = [&] (int id)
+    {
+        const auto bounds = browser.getButton (id).getBounds();
+        return paintedBrowser (browser).getPixelAt (bounds.getX() + 18, bounds.getCentreY());
+    };
+    const auto labelPixels = [&] (int id, juce::Colour colour)
+    {
+        const auto image = paintedBrowser (browser);
+        const auto bounds = browser.getButton (id).getBounds().reduced (20, 4);
+        int count = 0;
+        for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
+            for (int x = bounds.getX(); x < bounds.getRight(); ++x)
+                if (near (image.getPixelAt (x, y), colour, 6))
+                    ++count;
+        return count;
+    };
+
+    const auto image = paintedBrowser (browser);
+    EXPECT_TRUE (near (image.getPixelAt (600, 300), juce::Colour (0xff171717), 1)) << image.getPixelAt (600, 300).toString();
+
+    struct Case { int id; juce::uint32 pressed; bool label; };
+    const Case cases[] = { { 5, 0xff0094d8, true }, { 2, 0xff0094d8, true }, { 7, 0xff50d2d7, true },
+                           { 8, 0xff50d2d7, true }, { 0, 0xff50d2d7, false }, { 1, 0xff50d2d7, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        EXPECT_TRUE (near (probe (c.id), juce::Colour (0xff111111), 1)) << probe (c.id).toString();
+
+        if (c.label)
+        {
+            EXPECT_GT (labelPixels (c.id, juce::Colour (0xffaaaaaa)), 10);
+            EXPECT_EQ (labelPixels (c.id, juce::Colour (0xffdddddd)), 0);
+        }
+
+        browser.getButton (c.id).setState (juce::Button::buttonDown);
+        EXPECT_TRUE (near (probe (c.id), juce::Colour (c.pressed), 1)) << probe (c.id).toString();
+
+        if (c.label)
+            EXPECT_GT (labelPixels (c.id, juce::Colour (0xffdddddd)), 10);
+
+        browser.getButton (c.id).setState (juce::Button::buttonNormal);
+    }
+
+    // Hovering alone is not pressed.
+    browser.getButton (5).setState (juce::Button::buttonOver);
+    EXPECT_TRUE (near (probe (5), juce::Colour (0xff111111), 1));
+
+    saveSnapshot (paintedBrowser (browser), "browser-panel");
+}
+
+TEST (BrowserPanel, TheDownloadButtonOnlyWhileOffered)
+{
+    BrowserBench bench;
+    auto& browser = bench.open();
+    bench.processor.factoryContentMissing = true;
+    bench.processor.factoryContentUrl = juce::URL ("https://127.0.0.1:1/fact.zip");
+    browser.resized();
+
+    const auto bounds = browser.getButton (6).getBounds();
+    ASSERT_EQ (bounds, Rect (24, 312, 168, 33));
+    EXPECT_TRUE (near (paintedBrowser (browser).getPixelAt (bounds.getX() + 18, bounds.getCentreY()), juce::Colour (0xff111111), 1));
+
+    bench.processor.factoryContentMissing = false;
+    browser.resized();
+    EXPECT_TRUE (browser.getButton (6).getBounds().isEmpty());
+    EXPECT_TRUE (near (paintedBrowser (browser).getPixelAt (bounds.getX() + 18, bounds.getCentreY()), juce::Colour (0xff171717), 1));
+}
+
+// What the panel does with each key; the snapshot is taken by showing the browser.
+TEST (BrowserPanel, KeyTable)
+{
+    using juce::KeyPress;
+    using juce::ModifierKeys;
+
+    struct Case
+    {
+        KeyPress key;
+        bool handled, fadesOut, restores;
+    };
+    const Case cases[] = {
+        { KeyPress (KeyPress::escapeKey), true, true, true },
+        { KeyPress (KeyPress::returnKey), true, true, false },
+        { KeyPress (KeyPress::escapeKey, ModifierKeys::shiftModifier, 0), false, false, false },
+        { KeyPress (KeyPress::escapeKey, ModifierKeys::altModifier, 0), false, false, false },
+        { KeyPress (KeyPress::returnKey, ModifierKeys::ctrlModifier, 0), false, false, false },
+        { KeyPress (KeyPress::spaceKey), false, false, false },
+        { KeyPress ('a'), false, false, false },
+    };
+
+    vl::ManualAnimationClock clock;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.key.getTextDescription());
+        BrowserBench bench;
+        bench.preset ("User/One.vlpreset", 0.25);
+        auto& browser = bench.open();
+        bench.processor.value = 0.75;
+        bench.processor.currentPresetName = "Before";
+        browser.showBrowser (true);
+        clock.advance (300.0);
+
+        bench.processor.value = 0.125;
+        bench.processor.currentPresetName = "Changed";
+
+        EXPECT_EQ (browser.keyPressed (c.key), c.handled);
+        clock.advance (300.0);
+        EXPECT_EQ (browser.isVisible(), ! c.fadesOut);
+        EXPECT_EQ (bench.processor.value, c.restores ? 0.75 : 0.125);
+        EXPECT_EQ (bench.processor.currentPresetName, c.restores ? "Before" : "Changed");
+    }
+}
+
+TEST (BrowserPanel, FadesInAndOutOverAQuarterSecond)
+{
+    vl::ManualAnimationClock clock;
+    BrowserBench bench;
+    auto& browser = bench.open();
+    browser.setAlpha (0.0f);
+    browser.setVisible (true);
+    browser.showBrowser (true);
+
+    clock.advance (125.0);
+    EXPECT_GT (browser.getAlpha(), 0.2f);
+    EXPECT_LT (browser.getAlpha(), 0.8f);
+    clock.advance (130.0);
+    EXPECT_EQ (browser.getAlpha(), 1.0f);
+    EXPECT_TRUE (browser.isVisible());
+
+    browser.showBrowser (false);
+    clock.advance (125.0);
+    EXPECT_TRUE (browser.isVisible());
+    clock.advance (130.0);
+    EXPECT_FALSE (browser.isVisible());
+}
+
+// The labels' height follows the language of the environment's locale variables, in the C
+// library's order; the framework's own answer is never asked.
+TEST (BrowserLanguage, EnglishFromTheEnvironmentOnly)
+{
+    struct Case { const char *all, *messages, *lang; bool english; };
+    const Case cases[] = {
+        { "", "", "", true },
+        { "", "", "C", true },
+        { "", "", "POSIX", true },
+        { "", "", "C.UTF-8", true },
+        { "", "", "en_GB.UTF-8", true },
+        { "", "", "de_DE.UTF-8", false },
+        { "", "de_AT", "en_US.UTF-8", false },     // LC_MESSAGES before LANG
+        { "en_US.UTF-8", "de_AT", "fr_FR", true }, // LC_ALL before both
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto& [name, value] : { std::pair { "LC_ALL", c.all }, { "LC_MESSAGES", c.messages }, { "LANG", c.lang } })
+            if (*value == 0)
+                unsetenv (name);
+            else
+                setenv (name, value, 1);
+
+        EXPECT_EQ (vl::isEnglishUserLanguage(), c.english) << c.all << "|" << c.messages << "|" << c.lang;
+    }
+}
+} // namespace
