@@ -17,4 +17,7 @@ juce::File resolveInsideFolder (const juce::File& root, const juce::String& rela
 /** True when the file lies strictly inside the root, both as written and after resolving every
     link on the way (the rule of resolveInsideFolder for a full path). */
 bool isStrictlyInside (const juce::File& root, const juce::File& candidate);
+
+/** True when the file is the root itself or lies strictly inside it (see isStrictlyInside). */
+bool isRootOrInside (const juce::File& root, const juce::File& candidate);
 } // namespace vl
