@@ -85,7 +85,7 @@ public:
     std::unique_ptr<juce::TextButton> makeTextButton();
 
 private:
-    void setUpButton (juce::TextButton& button, const editorText::PanelButton& spec, bool visible, bool withTooltip);
+    void setUpButton (juce::TextButton& button, const editorText::PanelButton& entry, bool visible, bool withTooltip);
     void createLogo();
     void renderPanelOverlay (int width, int height);
     void openSlidingView (juce::Component& view);
