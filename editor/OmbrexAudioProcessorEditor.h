@@ -1,7 +1,6 @@
 #pragma once
 
 #include "editor/EditorLayout.h"
-#include "editor/FocusAfterFade.h"
 #include "editor/PanelLamps.h"
 #include "editor/SharedInterface.h"
 #include "editor/ThrottledWrite.h"
@@ -132,7 +131,6 @@ private:
     // Each resize stores the size; the globals file (written with fsync) follows a few times a
     // second at most, and always ends with the last size, also when the window closes first.
     ThrottledWrite globalsWrite;
-    FocusAfterFade browserFocus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OmbrexAudioProcessorEditor)
 };
