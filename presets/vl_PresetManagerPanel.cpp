@@ -1,4 +1,5 @@
 // The browser's panel: layout, painting and keys.
+#include "editor/FontRoles.h"
 #include "presets/UserLanguage.h"
 #include "presets/vl_PresetManager.h"
 
@@ -43,7 +44,7 @@ void vl_PresetManager::paint (juce::Graphics& g)
     }
 
     const auto labelHeight = (vl::isEnglishUserLanguage() ? 1.25f : 1.0f) * u;
-    const auto font = boldTypeface != nullptr ? juce::Font (boldTypeface).withHeight (labelHeight) : juce::Font (labelHeight);
+    const auto font = fontOf (boldTypeface, labelHeight);
     const auto downloadOffered = vl_PresetManagerDownload::isOffered (*processor);
 
     for (const auto id : vl::browserButtonPaintOrder)
