@@ -23,14 +23,6 @@ juce::Colour accentColour (editorText::FaderAccent accent)
 {
     return accent == editorText::FaderAccent::green ? paletteGreen() : paletteOrange();
 }
-
-std::vector<PanelSwitch::Row> rowsOf (const editorText::PanelSwitchSpec& entry)
-{
-    std::vector<PanelSwitch::Row> rows;
-    for (int i = 0; i < entry.numRows; ++i)
-        rows.push_back ({ editorText::text (entry.rows[i].label), entry.rows[i].icon, entry.rows[i].value });
-    return rows;
-}
 } // namespace
 
 OmbrexAudioProcessorEditor::OmbrexAudioProcessorEditor (OmbrexAudioProcessor& processorToUse,
@@ -79,7 +71,7 @@ OmbrexAudioProcessorEditor::OmbrexAudioProcessorEditor (OmbrexAudioProcessor& pr
     const auto makeSwitch = [this] (size_t i)
     {
         const auto& entry = panelSwitches[i];
-        switches[i] = makePanelSwitch (entry.parameter, rowsOf (entry), entry.side, entry.rowPitch);
+        switches[i] = makePanelSwitch (entry.parameter, panelSwitchRows (entry), entry.side, entry.rowPitch);
     };
 
     for (size_t i = 0; i < switchesBeforeKnobs; ++i)
@@ -165,6 +157,14 @@ std::unique_ptr<PanelSwitch> OmbrexAudioProcessorEditor::makePanelSwitch (Numeri
                                                       &processor->undoManager);
     addAndMakeVisible (*panelSwitch);
     return panelSwitch;
+}
+
+std::vector<PanelSwitch::Row> OmbrexAudioProcessorEditor::panelSwitchRows (const editorText::PanelSwitchSpec& entry)
+{
+    std::vector<PanelSwitch::Row> rows;
+    for (int i = 0; i < entry.numRows; ++i)
+        rows.push_back ({ editorText::text (entry.rows[i].label), entry.rows[i].icon, entry.rows[i].value });
+    return rows;
 }
 
 std::unique_ptr<juce::TextButton> OmbrexAudioProcessorEditor::makeTextButton() { return std::make_unique<juce::TextButton> (juce::String()); }

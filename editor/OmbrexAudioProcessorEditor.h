@@ -81,6 +81,8 @@ public:
     /** Null for an index that names no parameter (none of the panel's does). */
     std::unique_ptr<PanelSwitch> makePanelSwitch (NumericalParamID parameter, std::vector<PanelSwitch::Row> rows,
                                                   int side, float rowPitch);
+    /** The rows of a switch of the panel's table, its labels translated. */
+    static std::vector<PanelSwitch::Row> panelSwitchRows (const editorText::PanelSwitchSpec& entry);
     std::unique_ptr<juce::TextButton> makeTextButton();
 
 private:

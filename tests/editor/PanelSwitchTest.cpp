@@ -1,4 +1,5 @@
 #include "editor/EditorTexts.h"
+#include "editor/OmbrexAudioProcessorEditor.h"
 #include "editor/Palette.h"
 #include "editor/widgets/PanelSwitch.h"
 #include "tests/editor/EditorFixture.h"
@@ -9,14 +10,6 @@ using namespace ombrex::test;
 
 namespace
 {
-std::vector<PanelSwitch::Row> rowsOf (const editorText::PanelSwitchSpec& entry)
-{
-    std::vector<PanelSwitch::Row> rows;
-    for (int i = 0; i < entry.numRows; ++i)
-        rows.push_back ({ editorText::text (entry.rows[i].label), entry.rows[i].icon, entry.rows[i].value });
-    return rows;
-}
-
 const editorText::PanelSwitchSpec& specFor (NumericalParamID id)
 {
     for (const auto& entry : editorText::panelSwitches)
@@ -32,7 +25,7 @@ struct SwitchOnProcessor
     {
         fixture.shared->layoutUnit = 12.0f;
         const auto& entry = specFor (id);
-        panelSwitch = std::make_unique<PanelSwitch> (*fixture.shared, fixture.parameter (id), rowsOf (entry), entry.side,
+        panelSwitch = std::make_unique<PanelSwitch> (*fixture.shared, fixture.parameter (id), OmbrexAudioProcessorEditor::panelSwitchRows (entry), entry.side,
                                                      entry.rowPitch, &fixture.processor->undoManager);
         panelSwitch->setSize ((int) (entry.w * 12.0f), (int) (entry.h * 12.0f));
         fixture.clearUndo();
