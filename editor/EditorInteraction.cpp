@@ -134,10 +134,6 @@ void OmbrexAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
         presetBrowser->setVisible (true);
         presetBrowser->showBrowser (true);
         presetBrowser->toFront (true);
-
-        // toFront asked for the focus already; the fade's end asks again, in case the host's
-        // window took it only after the click (the browser needs it for Escape and Return).
-        browserFocus.request (*presetBrowser);
     }
 }
 

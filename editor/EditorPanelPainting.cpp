@@ -243,8 +243,8 @@ void OmbrexAudioProcessorEditor::paintPresetDisplay (juce::Graphics& g) const
 
 void OmbrexAudioProcessorEditor::paintCap (juce::Graphics& g, const juce::TextButton& button, juce::Colour colour, bool pressed) const
 {
-    const auto& spec = editorText::panelButtonWithId (button.getComponentID().toRawUTF8());
-    drawRaisedButton (g, button.getBounds().toFloat(), editorText::text (spec.cap), layoutUnit,
+    const auto& entry = editorText::panelButtonWithId (button.getComponentID().toRawUTF8());
+    drawRaisedButton (g, button.getBounds().toFloat(), editorText::text (entry.cap), layoutUnit,
                       shared->fontByRole (editorText::capRole, 1.05f * layoutUnit), pressed, colour);
 }
 

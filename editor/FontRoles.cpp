@@ -27,3 +27,8 @@ const EmbeddedFont& embeddedFontFor (int role) noexcept
 {
     return fontTable[(size_t) (role >= 0 && role < numFontRoles ? role : fontRegular)];
 }
+
+juce::Font fontOf (const juce::Typeface::Ptr& typeface, float height)
+{
+    return typeface != nullptr ? juce::Font (typeface).withHeight (height) : juce::Font (height);
+}

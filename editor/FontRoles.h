@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <cstddef>
 
 /** The six typefaces the editor draws with, by role. The files are free fonts embedded in
@@ -30,3 +32,6 @@ struct EmbeddedFont
 
 /** The font file of a role; the Regular one for any value outside 0..5. */
 const EmbeddedFont& embeddedFontFor (int role) noexcept;
+
+/** A typeface at a height in pixels; the framework's default font when there is none. */
+juce::Font fontOf (const juce::Typeface::Ptr& typeface, float height);

@@ -23,14 +23,6 @@ juce::Colour accentColour (editorText::FaderAccent accent)
 {
     return accent == editorText::FaderAccent::green ? paletteGreen() : paletteOrange();
 }
-
-std::vector<PanelSwitch::Row> rowsOf (const editorText::PanelSwitchSpec& spec)
-{
-    std::vector<PanelSwitch::Row> rows;
-    for (int i = 0; i < spec.numRows; ++i)
-        rows.push_back ({ editorText::text (spec.rows[i].label), spec.rows[i].icon, spec.rows[i].value });
-    return rows;
-}
 } // namespace
 
 OmbrexAudioProcessorEditor::OmbrexAudioProcessorEditor (OmbrexAudioProcessor& processorToUse,
@@ -78,8 +70,8 @@ OmbrexAudioProcessorEditor::OmbrexAudioProcessorEditor (OmbrexAudioProcessor& pr
 
     const auto makeSwitch = [this] (size_t i)
     {
-        const auto& spec = panelSwitches[i];
-        switches[i] = makePanelSwitch (spec.parameter, rowsOf (spec), spec.side, spec.rowPitch);
+        const auto& entry = panelSwitches[i];
+        switches[i] = makePanelSwitch (entry.parameter, panelSwitchRows (entry), entry.side, entry.rowPitch);
     };
 
     for (size_t i = 0; i < switchesBeforeKnobs; ++i)
@@ -167,16 +159,24 @@ std::unique_ptr<PanelSwitch> OmbrexAudioProcessorEditor::makePanelSwitch (Numeri
     return panelSwitch;
 }
 
+std::vector<PanelSwitch::Row> OmbrexAudioProcessorEditor::panelSwitchRows (const editorText::PanelSwitchSpec& entry)
+{
+    std::vector<PanelSwitch::Row> rows;
+    for (int i = 0; i < entry.numRows; ++i)
+        rows.push_back ({ editorText::text (entry.rows[i].label), entry.rows[i].icon, entry.rows[i].value });
+    return rows;
+}
+
 std::unique_ptr<juce::TextButton> OmbrexAudioProcessorEditor::makeTextButton() { return std::make_unique<juce::TextButton> (juce::String()); }
 
-void OmbrexAudioProcessorEditor::setUpButton (juce::TextButton& button, const editorText::PanelButton& spec, bool visible, bool withTooltip)
+void OmbrexAudioProcessorEditor::setUpButton (juce::TextButton& button, const editorText::PanelButton& entry, bool visible, bool withTooltip)
 {
     // Clickable but never seen: the panel paints its cap.
     button.setAlpha (0.0f);
-    button.setComponentID (spec.id);
+    button.setComponentID (entry.id);
 
     if (withTooltip)
-        button.setTooltip (editorText::text (spec.tooltip));
+        button.setTooltip (editorText::text (entry.tooltip));
 
     button.addListener (this);
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "editor/EditorLayout.h"
-#include "editor/FocusAfterFade.h"
 #include "editor/PanelLamps.h"
 #include "editor/SharedInterface.h"
 #include "editor/ThrottledWrite.h"
@@ -82,10 +81,12 @@ public:
     /** Null for an index that names no parameter (none of the panel's does). */
     std::unique_ptr<PanelSwitch> makePanelSwitch (NumericalParamID parameter, std::vector<PanelSwitch::Row> rows,
                                                   int side, float rowPitch);
+    /** The rows of a switch of the panel's table, its labels translated. */
+    static std::vector<PanelSwitch::Row> panelSwitchRows (const editorText::PanelSwitchSpec& entry);
     std::unique_ptr<juce::TextButton> makeTextButton();
 
 private:
-    void setUpButton (juce::TextButton& button, const editorText::PanelButton& spec, bool visible, bool withTooltip);
+    void setUpButton (juce::TextButton& button, const editorText::PanelButton& entry, bool visible, bool withTooltip);
     void createLogo();
     void renderPanelOverlay (int width, int height);
     void openSlidingView (juce::Component& view);
@@ -132,7 +133,6 @@ private:
     // Each resize stores the size; the globals file (written with fsync) follows a few times a
     // second at most, and always ends with the last size, also when the window closes first.
     ThrottledWrite globalsWrite;
-    FocusAfterFade browserFocus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OmbrexAudioProcessorEditor)
 };

@@ -25,11 +25,7 @@ SharedInterface::~SharedInterface()
 juce::Font SharedInterface::fontByRole (int role, float height) const
 {
     const auto slot = role >= 0 && role < numFontRoles && role != fontRegular ? role : (int) fontRegular;
-
-    if (const auto& typeface = typefaces[(size_t) slot])
-        return juce::Font (typeface).withHeight (height);
-
-    return juce::Font (height);
+    return fontOf (typefaces[(size_t) slot], height);
 }
 
 juce::AudioProcessorValueTreeState::SliderAttachment& SharedInterface::attachSlider (const juce::String& parameterId, juce::Slider& slider)

@@ -1,6 +1,7 @@
 #include "presets/BrowserDrop.h"
 
 #include "core/presets/PathSafety.h"
+#include "core/presets/PresetsFolder.h"
 
 namespace vl
 {
@@ -9,17 +10,12 @@ juce::File dropDestination (const juce::File& presetsFolder, const juce::File& s
     if (source == juce::File() || ! source.exists() || ! isStrictlyInside (presetsFolder, source))
         return {};
 
-    if (! target.isDirectory() || ! (target == presetsFolder || isStrictlyInside (presetsFolder, target)))
+    if (! target.isDirectory() || ! isRootOrInside (presetsFolder, target))
         return {};
 
     if (source.getParentDirectory() == target || target == source || target.isAChildOf (source))
         return {};
 
-    const auto topLevel = source.getParentDirectory() == presetsFolder;
-
-    if (topLevel && (source.getFileName() == "Factory" || source.getFileName() == "User"))
-        return {};
-
-    return target;
+    return isFixedLibraryFolder (presetsFolder, source) ? juce::File() : target;
 }
 } // namespace vl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/BrowserColours.h"
 #include "presets/PresetFileSystem.h"
 #include "presets/PresetLibrary.h"
 
@@ -7,17 +8,6 @@
 
 namespace vl
 {
-/** The browser panel's six colours, from their texts. */
-struct BrowserColours
-{
-    juce::Colour background { 0xff000000 };
-    juce::Colour panel { 0xff111111 };
-    juce::Colour text { 0xffdddddd };
-    juce::Colour dimText { 0xffaaaaaa };
-    juce::Colour accent { 0xff0094d8 };
-    juce::Colour highlight { 0xff50d2d7 };
-};
-
 /** The preset browser as the save and delete windows it opens over itself see it: its look,
     its library and the few steps they ask of it. vl_PresetManager is one; a window is a child
     of the component that implements this. Message thread only. */

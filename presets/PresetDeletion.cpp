@@ -1,6 +1,7 @@
 #include "presets/PresetDeletion.h"
 
 #include "core/presets/PathSafety.h"
+#include "core/presets/PresetsFolder.h"
 #include "presets/PresetWindowTexts.h"
 
 #include <sys/stat.h>
@@ -13,12 +14,6 @@ bool entryExists (const juce::File& file)
 {
     struct stat info;
     return lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
-}
-
-bool isProtectedFolder (const juce::File& presetsFolder, const juce::File& target)
-{
-    return target == presetsFolder
-        || (target.getParentDirectory() == presetsFolder && (target.getFileName() == "Factory" || target.getFileName() == "User"));
 }
 
 /** True when the target or a folder between it and the presets folder is a link. */
@@ -37,13 +32,14 @@ juce::String deletionRefusal (const juce::File& presetsFolder, const juce::File&
     if (presetsFolder == juce::File() || target == juce::File())
         return presetWindowText::deleteOutsideLibrary;
 
-    if (isProtectedFolder (presetsFolder, target))
+    if (target == presetsFolder || isFixedLibraryFolder (presetsFolder, target))
         return presetWindowText::deleteProtected;
 
-    if (! target.isAChildOf (presetsFolder) || linkOnTheWay (presetsFolder, target) || ! isStrictlyInside (presetsFolder, target))
+    // Inside first: the walk up for links ends only at the presets folder.
+    if (! isStrictlyInside (presetsFolder, target) || linkOnTheWay (presetsFolder, target))
         return presetWindowText::deleteOutsideLibrary;
 
-    if (entryExists (target) && ! isPlainFolder (target) && ! (isPlainFile (target) && hasPresetExtension (target.getFileName())))
+    if (entryExists (target) && ! isPlainFolder (target) && ! isPresetFile (target))
         return presetWindowText::deleteOutsideLibrary;
 
     return {};

@@ -86,7 +86,7 @@ juce::File PresetFavorites::favoriteFile (const juce::String& entry) const
 {
     const auto file = resolveInsideFolder (presetsFolder, entry);
 
-    if (file == juce::File() || ! hasPresetExtension (file.getFileName()) || ! isPlainFile (file))
+    if (file == juce::File() || ! isPresetFile (file))
         return {};
 
     return file;

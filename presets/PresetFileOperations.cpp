@@ -1,6 +1,7 @@
 #include "presets/PresetFileOperations.h"
 
 #include "core/presets/PathSafety.h"
+#include "core/presets/PresetsFolder.h"
 #include "core/presets/SafeZip.h"
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"
@@ -96,7 +97,7 @@ bool PresetFileOperations::isSettingsDocument (const juce::XmlElement& element) 
 
 bool PresetFileOperations::isInsideLibrary (const juce::File& file) const
 {
-    return file == library.presetsFolder || isStrictlyInside (library.presetsFolder, file);
+    return isRootOrInside (library.presetsFolder, file);
 }
 
 //==============================================================================
@@ -150,11 +151,10 @@ bool PresetFileOperations::movePresetToFolder (const juce::File& source, const j
 
     const auto isFolder = isPlainFolder (source);
 
-    if (! isFolder && ! (isPlainFile (source) && hasPresetExtension (source.getFileName())))
+    if (! isFolder && ! isPresetFile (source))
         return false;
 
-    if (isFolder && source.getParentDirectory() == library.presetsFolder
-        && (source.getFileName() == "Factory" || source.getFileName() == "User"))
+    if (isFolder && isFixedLibraryFolder (library.presetsFolder, source))
         return false;
 
     if (targetFolder == source || targetFolder.isAChildOf (source))
@@ -322,7 +322,7 @@ void PresetFileOperations::exportSelection (const juce::String& selectedPath, Fi
 {
     const auto source = juce::File::isAbsolutePath (selectedPath) ? juce::File (selectedPath) : juce::File();
     const auto isFolder = isPlainFolder (source);
-    const auto isPreset = isPlainFile (source) && hasPresetExtension (source.getFileName());
+    const auto isPreset = isPresetFile (source);
 
     if (! isStrictlyInside (library.presetsFolder, source) || ! (isFolder || isPreset))
     {
@@ -374,7 +374,7 @@ juce::Result PresetFileOperations::exportFile (const juce::File& source, const j
         return juce::Result::ok();
     }
 
-    if (! isPlainFile (source) || ! hasPresetExtension (source.getFileName()) || source.getSize() > maxXmlFileBytes)
+    if (! isPresetFile (source) || source.getSize() > maxXmlFileBytes)
         return juce::Result::fail (source.getFileName() + " is not a preset to export");
 
     const auto destination = chosenFolder.getNonexistentChildFile (source.getFileNameWithoutExtension(),

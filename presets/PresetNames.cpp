@@ -68,7 +68,7 @@ TypedPresetFile presetFileForTypedName (const juce::File& presetsFolder, const j
     if (name.isEmpty())
         return refused (presetWindowText::nameEmpty);
 
-    if (presetsFolder == juce::File() || ! (folder == presetsFolder || isStrictlyInside (presetsFolder, folder)))
+    if (! isRootOrInside (presetsFolder, folder))
         return refused (presetWindowText::nameOutsidePresets);
 
     const auto parts = juce::StringArray::fromTokens (name, "/", "");

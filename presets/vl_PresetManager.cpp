@@ -110,8 +110,16 @@ void vl_PresetManager::stepFade (float progress)
 {
     setAlpha (fadeFrom + (fadeTarget - fadeFrom) * progress);
 
-    if (progress >= 1.0f && fadeTarget <= 0.0f)
+    if (progress < 1.0f)
+        return;
+
+    if (fadeTarget <= 0.0f)
         setVisible (false);
+    // The editor's click brought the browser to the front with the focus, which a host's
+    // window that takes the focus only after that click has lost again; the keys (Escape,
+    // Return) need it. Focus already inside, on a column, stays where it is.
+    else if (isShowing() && ! hasKeyboardFocus (true))
+        grabKeyboardFocus();
 }
 
 void vl_PresetManager::hideBrowserAtOnce()

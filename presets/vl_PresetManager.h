@@ -141,12 +141,13 @@ public:
     juce::Typeface::Ptr regularTypeface, boldTypeface;
     /** The layout unit: one hundredth of the width (9 before the first layout). */
     float unit = 9.0f;
-    const juce::Colour backgroundColour { 0xff000000 };
-    const juce::Colour panelColour { 0xff111111 };
-    const juce::Colour textColour { 0xffdddddd };
-    const juce::Colour dimTextColour { 0xffaaaaaa };
-    const juce::Colour accentColour { 0xff0094d8 };
-    const juce::Colour highlightColour { 0xff50d2d7 };
+    // The colours of vl::BrowserColours, under the names the panel and its columns paint with.
+    const juce::Colour backgroundColour { vl::BrowserColours().background };
+    const juce::Colour panelColour { vl::BrowserColours().panel };
+    const juce::Colour textColour { vl::BrowserColours().text };
+    const juce::Colour dimTextColour { vl::BrowserColours().dimText };
+    const juce::Colour accentColour { vl::BrowserColours().accent };
+    const juce::Colour highlightColour { vl::BrowserColours().highlight };
 
 private:
     void addColumn (const juce::ValueTree& node);

@@ -1,5 +1,6 @@
 #include "presets/vl_PresetManagerColumn.h"
 
+#include "editor/FontRoles.h"
 #include "presets/BrowserDrop.h"
 #include "presets/BrowserIcons.h"
 #include "presets/LibraryNodes.h"
@@ -29,11 +30,6 @@ juce::Image makeSampleImage (juce::Colour barColour)
     }
 
     return image;
-}
-
-juce::Font fontOf (const juce::Typeface::Ptr& typeface, float height)
-{
-    return typeface != nullptr ? juce::Font (typeface).withHeight (height) : juce::Font (height);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "presets/vl_PresetManagerDeleteWindow.h"
 
+#include "editor/FontRoles.h"
 #include "presets/PresetDeletion.h"
 #include "presets/PresetWindowDrawing.h"
 #include "presets/PresetWindowTexts.h"
@@ -66,13 +67,12 @@ void vl_PresetManagerDeleteWindow::paint (juce::Graphics& g)
     const auto u = currentUnit();
     const auto c = owner != nullptr ? owner->getColours() : vl::BrowserColours();
     const auto typeface = owner != nullptr ? owner->getBoldTypeface() : nullptr;
-    const auto font = [&typeface] (float height) { return typeface != nullptr ? juce::Font (typeface).withHeight (height) : juce::Font (height); };
     const auto d = dialogBounds;
 
     vl::drawDialogBox (g, getLocalBounds().toFloat(), d, u, c);
 
     const juce::Rectangle<float> messageRow (d.getX() + 3.0f * u, d.getY() + 3.0f * u, d.getWidth() - 6.0f * u, 3.0f * u);
-    g.setFont (font (1.15f * u));
+    g.setFont (fontOf (typeface, 1.15f * u));
     g.setColour (c.text);
     g.drawText (vl::deletionQuestion (target()), messageRow, juce::Justification::centred, true);
 
@@ -85,7 +85,7 @@ void vl_PresetManagerDeleteWindow::paint (juce::Graphics& g)
         g.drawText (problem, messageRow.translated (0.0f, 6.25f * u).withHeight (2.5f * u), juce::Justification::centred, true);
     }
 
-    g.setFont (font ((vl::isEnglishUserLanguage() ? 1.15f : 1.0f) * u));
+    g.setFont (fontOf (typeface, (vl::isEnglishUserLanguage() ? 1.15f : 1.0f) * u));
 
     for (const auto& button : confirmButtons)
         vl::drawDialogButton (g, *button, TRANS (button->getComponentID()), u, c.highlight,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/BrowserColours.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The status line of the download panel: the text as given, except that the translation of
@@ -16,15 +18,6 @@ juce::Rectangle<int> downloadPanelBounds (float browserUnit);
 class vl_PresetManagerDownloadPanel : public juce::Component
 {
 public:
-    /** The browser's colours the panel paints with (the browser's own values by default). */
-    struct Colours
-    {
-        juce::Colour panel { 0xff111111 };
-        juce::Colour text { 0xffdddddd };
-        juce::Colour dimText { 0xffaaaaaa };
-        juce::Colour accent { 0xff0094d8 };
-    };
-
     vl_PresetManagerDownloadPanel();
 
     /** Takes the browser's layout unit. */
@@ -39,7 +32,8 @@ public:
     const juce::String& getStatusText() const noexcept { return statusText; }
     float getProgress() const noexcept { return progress; }
 
-    Colours colours;
+    /** The browser's colours the panel paints with (its panel, text, dim text and accent). */
+    vl::BrowserColours colours;
 
 private:
     float unit = 9.0f;

@@ -1,4 +1,5 @@
 // The browser's panel: layout, painting and keys.
+#include "editor/FontRoles.h"
 #include "presets/UserLanguage.h"
 #include "presets/vl_PresetManager.h"
 
@@ -43,7 +44,7 @@ void vl_PresetManager::paint (juce::Graphics& g)
     }
 
     const auto labelHeight = (vl::isEnglishUserLanguage() ? 1.25f : 1.0f) * u;
-    const auto font = boldTypeface != nullptr ? juce::Font (boldTypeface).withHeight (labelHeight) : juce::Font (labelHeight);
+    const auto font = fontOf (boldTypeface, labelHeight);
     const auto downloadOffered = vl_PresetManagerDownload::isOffered (*processor);
 
     for (const auto id : vl::browserButtonPaintOrder)
@@ -51,14 +52,14 @@ void vl_PresetManager::paint (juce::Graphics& g)
         if (id == vl::downloadButtonId && ! downloadOffered)
             continue;
 
-        const auto& spec = vl::browserButtons[(size_t) id];
+        const auto& entry = vl::browserButtons[(size_t) id];
         const auto area = buttons[(size_t) id]->getBounds().toFloat();
         const auto pressed = isButtonDown (id);
 
-        g.setColour (pressed ? (spec.highlightWhenPressed ? highlightColour : accentColour) : panelColour);
+        g.setColour (pressed ? (entry.highlightWhenPressed ? highlightColour : accentColour) : panelColour);
         g.fillRoundedRectangle (area, 1.25f * u);
 
-        if (spec.icon)
+        if (entry.icon)
         {
             const auto& icon = id == 0 ? copyIcon : pasteIcon;
             icon->drawWithin (g, area.reduced (0.5f * u), juce::RectanglePlacement::centred, 1.0f);

@@ -71,6 +71,11 @@ bool isStrictlyInside (const juce::File& root, const juce::File& candidate)
         && isLexicallyInside (realRoot, realCandidate);
 }
 
+bool isRootOrInside (const juce::File& root, const juce::File& candidate)
+{
+    return (root != juce::File() && candidate == root) || isStrictlyInside (root, candidate);
+}
+
 juce::File resolveInsideFolder (const juce::File& root, const juce::String& relativePath)
 {
     if (relativePath.isEmpty())

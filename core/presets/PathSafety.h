@@ -19,4 +19,7 @@ juce::File resolveInsideFolder (const juce::File& root, const juce::String& rela
     link on the way (the rule of resolveInsideFolder for a full path). Paths that are not full
     ones (the framework leaves "~name" of no such user as written) lie inside nothing. */
 bool isStrictlyInside (const juce::File& root, const juce::File& candidate);
+
+/** True when the file is the root itself or lies strictly inside it (see isStrictlyInside). */
+bool isRootOrInside (const juce::File& root, const juce::File& candidate);
 } // namespace vl

@@ -64,6 +64,11 @@ bool isPlainFolder (const juce::File& file)
     return kindOf (file) == EntryKind::folder;
 }
 
+bool isPresetFile (const juce::File& file)
+{
+    return hasPresetExtension (file.getFileName()) && isPlainFile (file);
+}
+
 std::vector<PresetFolderEntry> listPresetFolder (const juce::File& folder, int depth)
 {
     auto found = entriesOf (folder);

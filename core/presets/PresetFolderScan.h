@@ -46,4 +46,8 @@ bool isPlainFile (const juce::File& file);
 
 /** True for a folder that is not a link. */
 bool isPlainFolder (const juce::File& file);
+
+/** True for a preset file as the listing lists one: a regular file, not a link, whose name
+    ends in ".vlpreset" (ignoring case). */
+bool isPresetFile (const juce::File& file);
 } // namespace vl

@@ -23,3 +23,8 @@ juce::File presetsRootFolder()
 {
     return userDataFolder().getChildFile ("Velloran/Ombrex/Presets");
 }
+
+bool isFixedLibraryFolder (const juce::File& presetsFolder, const juce::File& folder)
+{
+    return folder.getParentDirectory() == presetsFolder && (folder.getFileName() == "Factory" || folder.getFileName() == "User");
+}

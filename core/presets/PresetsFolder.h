@@ -8,3 +8,7 @@
     The processor, the preset-discovery provider and the preset library all ask this one
     function. The folder itself may not exist yet. */
 juce::File presetsRootFolder();
+
+/** True for the presets folder's own "Factory" and "User" folders, which the library never
+    moves or deletes. */
+bool isFixedLibraryFolder (const juce::File& presetsFolder, const juce::File& folder);

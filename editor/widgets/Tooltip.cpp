@@ -63,7 +63,7 @@ float Tooltip<Shared>::unit() const noexcept { return shared->layoutUnit; }
 template <typename Shared>
 juce::Font Tooltip<Shared>::tooltipFont (float height) const
 {
-    return typeface != nullptr ? juce::Font (typeface).withHeight (height) : juce::Font (height);
+    return fontOf (typeface, height);
 }
 
 template <typename Shared>

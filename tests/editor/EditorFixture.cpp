@@ -40,13 +40,6 @@ int EditorFixture::undoSteps()
     return processor->undoManager.getUndoDescriptions().size();
 }
 
-juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-             &component, &component, now, position, now, 1, false };
-}
-
 void drag (juce::Component& component, std::initializer_list<juce::Point<float>> path)
 {
     auto point = path.begin();
@@ -54,17 +47,6 @@ void drag (juce::Component& component, std::initializer_list<juce::Point<float>>
     for (++point; point != path.end(); ++point)
         component.mouseDrag (mouseAt (component, *point));
     component.mouseUp (mouseAt (component, *(path.end() - 1)));
-}
-
-juce::Image snapshotOf (juce::Component& component)
-{
-    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-}
-
-bool near (juce::Colour a, juce::Colour b, int tolerance)
-{
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
 bool showsColour (juce::Colour pixel, juce::Colour b, int tolerance)

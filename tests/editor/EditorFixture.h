@@ -2,6 +2,7 @@
 
 #include "core/processor/OmbrexAudioProcessor.h"
 #include "editor/SharedInterface.h"
+#include "tests/support/MouseEvents.h"
 #include "tests/support/Snapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,19 +38,9 @@ struct EditorFixture
     std::unique_ptr<SharedInterface> shared;
 };
 
-/** A left-button mouse event at a position in a component, as the framework delivers it
-    there. */
-juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position);
-
 /** A drag gesture as the framework delivers it: down at the first point, moves through the
     others, up at the last. */
 void drag (juce::Component& component, std::initializer_list<juce::Point<float>> path);
-
-/** The component painted into an image of its own size, without a window. */
-juce::Image snapshotOf (juce::Component& component);
-
-/** True when two colours differ by at most `tolerance` in every channel. */
-bool near (juce::Colour a, juce::Colour b, int tolerance = 2);
 
 /** True when a pixel of a thin line or an antialiased edge shows colour b: mostly covered,
     and its colour (alpha aside) near b's. */

@@ -52,7 +52,7 @@ TEST (EditorOnScreen, TheBrowserTakesTheKeysAndKeepsThemThroughItsFade)
     ASSERT_NE (column, nullptr);
     column->getList().grabKeyboardFocus();
     ASSERT_TRUE (fadeIn());
-    runMessageLoopFor (4 * FocusAfterFade::pollIntervalMs);
+    runMessageLoopFor (60);
     EXPECT_TRUE (browser.hasKeyboardFocus (true));
     EXPECT_FALSE (browser.hasKeyboardFocus (false));
 

@@ -1,4 +1,5 @@
 #include "editor/EditorTexts.h"
+#include "editor/OmbrexAudioProcessorEditor.h"
 #include "editor/Palette.h"
 #include "editor/widgets/PanelSwitch.h"
 #include "tests/editor/EditorFixture.h"
@@ -9,19 +10,11 @@ using namespace ombrex::test;
 
 namespace
 {
-std::vector<PanelSwitch::Row> rowsOf (const editorText::PanelSwitchSpec& spec)
-{
-    std::vector<PanelSwitch::Row> rows;
-    for (int i = 0; i < spec.numRows; ++i)
-        rows.push_back ({ editorText::text (spec.rows[i].label), spec.rows[i].icon, spec.rows[i].value });
-    return rows;
-}
-
 const editorText::PanelSwitchSpec& specFor (NumericalParamID id)
 {
-    for (const auto& spec : editorText::panelSwitches)
-        if (spec.parameter == id)
-            return spec;
+    for (const auto& entry : editorText::panelSwitches)
+        if (entry.parameter == id)
+            return entry;
     throw std::logic_error ("no such switch");
 }
 
@@ -31,10 +24,10 @@ struct SwitchOnProcessor
     explicit SwitchOnProcessor (NumericalParamID id)
     {
         fixture.shared->layoutUnit = 12.0f;
-        const auto& spec = specFor (id);
-        panelSwitch = std::make_unique<PanelSwitch> (*fixture.shared, fixture.parameter (id), rowsOf (spec), spec.side,
-                                                     spec.rowPitch, &fixture.processor->undoManager);
-        panelSwitch->setSize ((int) (spec.w * 12.0f), (int) (spec.h * 12.0f));
+        const auto& entry = specFor (id);
+        panelSwitch = std::make_unique<PanelSwitch> (*fixture.shared, fixture.parameter (id), OmbrexAudioProcessorEditor::panelSwitchRows (entry), entry.side,
+                                                     entry.rowPitch, &fixture.processor->undoManager);
+        panelSwitch->setSize ((int) (entry.w * 12.0f), (int) (entry.h * 12.0f));
         fixture.clearUndo();
     }
 

@@ -102,8 +102,7 @@ TEST (DownloadPanel, PaintsTheBarToTheShareOverItsTrack)
     panel.updateDownloadStatus ("Downloading", downloadShare (512, 2048), false);
     EXPECT_EQ (panel.getStatusText(), "Downloading  25%");
 
-    const auto image = panel.createComponentSnapshot (panel.getLocalBounds());
-    ombrex::test::saveSnapshot (image, "download-panel");
+    const auto image = ombrex::test::snapshotOf (panel, "download-panel");
     const auto accent = panel.colours.accent;
     const auto track = panel.colours.panel.overlaidWith (accent.withAlpha ((juce::uint8) 0x40));
 

@@ -4,11 +4,11 @@
 #include "presets/PresetBrowserPanel.h"
 #include "tests/presets/LibraryFixtures.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/Snapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
 
 namespace ombrex::test
 {
@@ -92,32 +92,11 @@ public:
     FailingFileSystem fileSystem;
 };
 
-/** Sets the user's language for one test (through the locale variables) and restores them. */
-class ScopedUserLocale
+/** The user's language for one test: the locale variable that comes first, LC_ALL, set to a
+    locale name, and put back afterwards. */
+struct ScopedUserLocale : ScopedEnvironmentVariable
 {
-public:
-    explicit ScopedUserLocale (const char* locale)
-    {
-        for (const auto* variable : { "LC_ALL", "LC_MESSAGES", "LANG" })
-            if (const auto* value = std::getenv (variable))
-                saved.set (variable, juce::String (value));
-
-        setenv ("LC_ALL", locale, 1);
-    }
-
-    ~ScopedUserLocale()
-    {
-        for (const auto* variable : { "LC_ALL", "LC_MESSAGES", "LANG" })
-        {
-            if (saved.containsKey (variable))
-                setenv (variable, saved[variable].toRawUTF8(), 1);
-            else
-                unsetenv (variable);
-        }
-    }
-
-private:
-    juce::StringPairArray saved;
+    explicit ScopedUserLocale (const char* locale) : ScopedEnvironmentVariable ("LC_ALL", locale) {}
 };
 
 /** The number of pixel rows in `area` of an image that hold `colour` (text's height in ink). */
@@ -127,9 +106,8 @@ inline int inkRows (const juce::Image& image, juce::Rectangle<int> area, juce::C
 
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            if (const auto pixel = image.getPixelAt (x, y); pixel.getAlpha() > 200
-                && std::abs (pixel.getRed() - colour.getRed()) < 24 && std::abs (pixel.getGreen() - colour.getGreen()) < 24
-                && std::abs (pixel.getBlue() - colour.getBlue()) < 24)
+            if (const auto pixel = image.getPixelAt (x, y);
+                pixel.getAlpha() > 200 && near (pixel.withAlpha ((juce::uint8) 255), colour.withAlpha ((juce::uint8) 255), 23))
             {
                 ++rows;
                 break;
@@ -137,31 +115,10 @@ inline int inkRows (const juce::Image& image, juce::Rectangle<int> area, juce::C
 
     return rows;
 }
-} // namespace ombrex::test
-
-namespace ombrex::test
-{
-/** Delivers the messages posted so far (the text editor's change notices among them). */
-inline void dispatchPendingMessages()
-{
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
-
-/** The window painted into an image of its own size, without a window on screen. */
-inline juce::Image snapshotOf (juce::Component& component, const juce::String& name)
-{
-    auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-    saveSnapshot (image, name);
-    return image;
-}
 
 /** True when the colour composited over opaque black shows at a pixel (within a tolerance). */
 inline bool showsOverBlack (juce::Colour pixel, juce::Colour colour, int tolerance = 3)
 {
-    const auto over = juce::Colours::black.overlaidWith (colour);
-    return std::abs (pixel.getRed() - over.getRed()) <= tolerance && std::abs (pixel.getGreen() - over.getGreen()) <= tolerance
-        && std::abs (pixel.getBlue() - over.getBlue()) <= tolerance;
+    return near (pixel.withAlpha ((juce::uint8) 255), juce::Colours::black.overlaidWith (colour), tolerance);
 }
 } // namespace ombrex::test

@@ -33,6 +33,15 @@ inline bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutM
     return true;
 }
 
+/** Delivers the messages posted so far (asynchronous calls, change notices), without waiting
+    for more. */
+inline void dispatchPendingMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
 /** Turns the message loop for a while. */
 inline void runMessageLoopFor (int milliseconds)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
 
@@ -20,5 +20,24 @@ inline void saveSnapshot (const juce::Image& image, const juce::String& name)
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+/** The component painted into an image of its own size, without a window on screen; with a
+    name, also saved for a person to look at (see saveSnapshot). */
+inline juce::Image snapshotOf (juce::Component& component, const juce::String& name = {})
+{
+    auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+
+    if (name.isNotEmpty())
+        saveSnapshot (image, name);
+
+    return image;
+}
+
+/** True when two colours differ by at most `tolerance` in every channel, alpha included. */
+inline bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 } // namespace ombrex::test

@@ -7,6 +7,7 @@
 #include "editor/PanelLamps.h"
 #include "presets/RandomPresetNames.h"
 #include "tests/support/PrivateXServer.h"
+#include "tests/support/Snapshot.h"
 #include "tests/tools/IntegrationSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -331,17 +332,20 @@ protected:
         return { juce::ImageFileFormat::loadFrom (juce::File (path)) };
     }
 
+    /** The path of a picture left in the build folder for people to look at (CI keeps them). */
+    static std::string shot (const juce::String& name)
+    {
+        const auto shots = juce::File (OMBREX_SCREENSHOT_DIR);
+        shots.createDirectory();
+        return shots.getChildFile (name).getFullPathName().toStdString();
+    }
+
     std::string folder;
 };
 
 // Clear of every control and text on the panel.
 constexpr float plainX = 37.0f, plainY = 20.0f;
 
-bool near (juce::Colour a, juce::Colour b, int tolerance)
-{
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
-}
 // The browser reveals the current preset when it opens: here "User/Default.vlpreset".
 class BrowserThroughHost : public OmbrexPanelThroughHost
 {
@@ -368,15 +372,11 @@ TEST_F (OmbrexPanelThroughHost, PicturesAtThreeSizesShowThePanelColourOfTheGloba
 
 TEST_F (OmbrexPanelThroughHost, TheFivePanelColoursAt1200)
 {
-    // Left in the build folder for people to look at (CI keeps them).
-    const auto shots = juce::File (OMBREX_SCREENSHOT_DIR);
-    shots.createDirectory();
-
     for (int index = 0; index < numPanelColours; ++index)
     {
         setPanelColour (index);
         const auto name = juce::String (index) + "-" + juce::String (panelColourName (index)).toLowerCase();
-        const auto path = shots.getChildFile ("panel-" + name + ".png").getFullPathName().toStdString();
+        const auto path = shot ("panel-" + name + ".png");
         const auto r = runHost ({ "gui", ombrexPath(), "--png", path });
         expectCleanRun (r);
 
@@ -422,9 +422,6 @@ TEST (GuiThroughHostDisplay, WithoutADisplayTheHostSaysSo)
 }
 TEST_F (OmbrexPanelThroughHost, AboutOpensThePageWhoseGameStartsAndRunsOnTheHostsLoop)
 {
-    const auto shots = juce::File (OMBREX_SCREENSHOT_DIR);
-    shots.createDirectory();
-    const auto shot = [&shots] (const char* name) { return shots.getChildFile (name).getFullPathName().toStdString(); };
 
     // ABOUT, then the game's CLICK TO START box, then a click beside the game, which a
     // running game ignores; the host's loop turns for a second after each.
@@ -454,9 +451,6 @@ TEST_F (OmbrexPanelThroughHost, AboutOpensThePageWhoseGameStartsAndRunsOnTheHost
 
 TEST_F (OmbrexPanelThroughHost, SettingsAndExtrasSlideInThroughTheirButtonsAndCloseAgain)
 {
-    const auto shots = juce::File (OMBREX_SCREENSHOT_DIR);
-    shots.createDirectory();
-    const auto shot = [&shots] (const char* name) { return shots.getChildFile (name).getFullPathName().toStdString(); };
     setPanelColour (0);
 
     // At 1200 x 554 a layout unit is 12 pixels: SETTINGS and EXTRAS are centred at (30.15,
@@ -499,9 +493,6 @@ TEST_F (OmbrexPanelThroughHost, SettingsAndExtrasSlideInThroughTheirButtonsAndCl
 
 TEST_F (BrowserThroughHost, AClickOnThePresetsNameOpensTheBrowserAtTheCurrentPreset)
 {
-    const auto shots = juce::File (OMBREX_SCREENSHOT_DIR);
-    shots.createDirectory();
-
     // The browser's own colours: its background, a button's face at rest, and the selected
     // folder and preset rows (half-transparent highlight and accent over the background).
     const juce::Colour background (0xff171717), buttonFace (0xff111111);
@@ -515,7 +506,7 @@ TEST_F (BrowserThroughHost, AClickOnThePresetsNameOpensTheBrowserAtTheCurrentPre
         const auto name = juce::String (panel) + "-" + juce::String (panelColourName (panel)).toLowerCase();
         const auto path = [&] (int width)
         {
-            return shots.getChildFile ("browser-" + name + "-" + juce::String (width) + ".png").getFullPathName().toStdString();
+            return shot ("browser-" + name + "-" + juce::String (width) + ".png");
         };
         const auto r = runHost ({ "gui", ombrexPath(), "--click", "553,364", "--png", path (1200), "--size", "600x277",
                                   "--png", path (600), "--size", "2000x923", "--png", path (2000) });
@@ -546,9 +537,6 @@ TEST_F (BrowserThroughHost, AClickOnThePresetsNameOpensTheBrowserAtTheCurrentPre
 // the preset display opens the browser at User/Default, the strip's buttons open the windows.
 TEST_F (BrowserThroughHost, SavingUnderARandomNameAndDeletingAfterTheQuestion)
 {
-    const auto shots = juce::File (OMBREX_SCREENSHOT_DIR);
-    shots.createDirectory();
-    const auto shot = [&] (const char* name) { return shots.getChildFile (name).getFullPathName().toStdString(); };
     const auto user = juce::File (presetsFolder()).getChildFile ("User");
     const auto presetsIn = [&] { return user.findChildFiles (juce::File::findFiles, false, "*.vlpreset"); };
     ASSERT_EQ (presetsIn().size(), 1);

@@ -125,6 +125,19 @@ void expectBounded (const BoundedRun& run)
         EXPECT_EQ (run.result.output.find (complaint), std::string::npos) << run.result.output;
 }
 
+/** The slowest run and the largest resident set among the rows, for the figures printed. */
+struct WorstRun
+{
+    double seconds = 0.0;
+    long peakResidentKb = 0;
+
+    void note (const BoundedRun& run)
+    {
+        seconds = std::max (seconds, run.seconds);
+        peakResidentKb = std::max (peakResidentKb, run.peakResidentKb);
+    }
+};
+
 std::map<std::string, double> valuesOf (const std::string& output)
 {
     std::map<std::string, double> values;
@@ -162,8 +175,7 @@ std::string readText (const std::string& path)
 TEST (HostileInputThroughHost, EveryPlaceAnswersNoWithinTheLimits)
 {
     ASSERT_EQ (layoutDefaults().size(), 42u);
-    double slowest = 0.0;
-    long largestKb = 0;
+    WorstRun worst;
 
     for (const auto& input : hostileInputs())
     {
@@ -180,8 +192,7 @@ TEST (HostileInputThroughHost, EveryPlaceAnswersNoWithinTheLimits)
                 expectBounded (run);
                 EXPECT_EQ (run.result.exitCode, 1) << run.result.output;
                 EXPECT_NE (run.result.output.find ("state.load returned false"), std::string::npos) << run.result.output;
-                slowest = std::max (slowest, run.seconds);
-                largestKb = std::max (largestKb, run.peakResidentKb);
+                worst.note (run);
             }
         }
         {
@@ -193,8 +204,7 @@ TEST (HostileInputThroughHost, EveryPlaceAnswersNoWithinTheLimits)
             expectBounded (run);
             EXPECT_EQ (run.result.exitCode, 1) << run.result.output;
             EXPECT_NE (run.result.output.find ("could not load the preset"), std::string::npos) << run.result.output;
-            slowest = std::max (slowest, run.seconds);
-            largestKb = std::max (largestKb, run.peakResidentKb);
+            worst.note (run);
         }
         {
             SCOPED_TRACE (std::string ("globals file: ") + input.what);
@@ -208,8 +218,7 @@ TEST (HostileInputThroughHost, EveryPlaceAnswersNoWithinTheLimits)
             EXPECT_EQ (fileType (home.globals()), input.kind == Kind::fifo ? "fifo" : input.kind == Kind::document ? "file" : "link");
             if (input.kind == Kind::document)
                 EXPECT_EQ (readText (home.globals()), input.text);
-            slowest = std::max (slowest, run.seconds);
-            largestKb = std::max (largestKb, run.peakResidentKb);
+            worst.note (run);
         }
         {
             SCOPED_TRACE (std::string ("default preset: ") + input.what);
@@ -219,8 +228,7 @@ TEST (HostileInputThroughHost, EveryPlaceAnswersNoWithinTheLimits)
             expectBounded (run);
             EXPECT_EQ (run.result.exitCode, 0) << run.result.output;
             EXPECT_EQ (valuesOf (run.result.output), layoutDefaults());
-            slowest = std::max (slowest, run.seconds);
-            largestKb = std::max (largestKb, run.peakResidentKb);
+            worst.note (run);
         }
         {
             SCOPED_TRACE (std::string ("among the user presets while indexing: ") + input.what);
@@ -250,12 +258,11 @@ TEST (HostileInputThroughHost, EveryPlaceAnswersNoWithinTheLimits)
                 EXPECT_EQ (errors[0].text ("file"), file);
                 EXPECT_EQ (errors[0].text ("message"), "Ombrex: preset file could not be read");
             }
-            slowest = std::max (slowest, run.seconds);
-            largestKb = std::max (largestKb, run.peakResidentKb);
+            worst.note (run);
         }
     }
 
-    std::printf ("slowest row %.2f s, largest resident set %ld MB\n", slowest, largestKb / 1024);
+    std::printf ("slowest row %.2f s, largest resident set %ld MB\n", worst.seconds, worst.peakResidentKb / 1024);
 }
 
 TEST (HostileInputThroughHost, WhatAppliesNothingIsRefused)

@@ -122,14 +122,14 @@ bool resolveParamIds (const PluginInstance& instance, const std::vector<ParamSpe
     if (! instance.parameterInfos (infos, error))
         return false;
     ids.clear();
-    for (const auto& spec : specs)
+    for (const auto& wanted : specs)
     {
-        const auto byName = std::find_if (infos.begin(), infos.end(), [&] (const clap_param_info_t& p) { return spec.param == p.name; });
-        const auto byId = std::find_if (infos.begin(), infos.end(), [&] (const clap_param_info_t& p) { return spec.param == std::to_string (p.id); });
+        const auto byName = std::find_if (infos.begin(), infos.end(), [&] (const clap_param_info_t& p) { return wanted.param == p.name; });
+        const auto byId = std::find_if (infos.begin(), infos.end(), [&] (const clap_param_info_t& p) { return wanted.param == std::to_string (p.id); });
         const auto found = byName != infos.end() ? byName : byId;
         if (found == infos.end())
         {
-            error = "the plug-in has no parameter '" + spec.param + "'";
+            error = "the plug-in has no parameter '" + wanted.param + "'";
             return false;
         }
         ids.push_back (found->id);

@@ -3,6 +3,8 @@
 // exists at all, so nothing could hold the focus.
 #include "editor/game/JuceWraithKeySource.h"
 #include "editor/game/X11WraithKeySource.h"
+#include "tests/support/PrivateXServer.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -11,62 +13,11 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <csignal>
 #include <cstdint>
-#include <cstdlib>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
-/** An Xvfb of the test's own, on a display number it picks itself. */
-class OwnXServer
-{
-public:
-    OwnXServer()
-    {
-        if (std::string (OMBREX_XVFB).empty())
-            return;
-        int fds[2];
-        if (pipe (fds) != 0)
-            return;
-        pid = fork();
-        if (pid == 0)
-        {
-            close (fds[0]);
-            const std::string fd = std::to_string (fds[1]);
-            execl (OMBREX_XVFB, OMBREX_XVFB, "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "64x64x24",
-                   static_cast<char*> (nullptr));
-            _exit (127);
-        }
-        close (fds[1]);
-        std::string number;
-        pollfd p { fds[0], POLLIN, 0 };
-        char c;
-        while (pid > 0 && poll (&p, 1, 10000) > 0 && read (fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close (fds[0]);
-        if (! number.empty())
-            name = ":" + number;
-    }
-
-    ~OwnXServer()
-    {
-        if (pid > 0)
-        {
-            kill (pid, SIGTERM);
-            waitpid (pid, nullptr, 0);
-        }
-    }
-
-    std::string name; // empty when no server runs
-
-private:
-    pid_t pid = -1;
-};
-
 /** The test's own client, which presses and releases keys on the server. */
 struct Keyboard
 {
@@ -94,17 +45,17 @@ bool sameArrows (WraithArrows a, WraithArrows b)
 
 TEST (WraithKeySource, ReadsHeldArrowsFromTheXServerWithoutAnyWindow)
 {
-    OwnXServer server;
-    if (server.name.empty())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
+    const auto& server = ombrex::test::privateXServer();
+    if (! server)
+        GTEST_SKIP() << "needs an X server of its own: " << server.problem;
 
-    Keyboard keyboard (server.name);
+    Keyboard keyboard (server.display);
     ASSERT_NE (keyboard.display, nullptr);
     int event, error, major, minor;
     if (! XTestQueryExtension (keyboard.display, &event, &error, &major, &minor))
         GTEST_SKIP() << "the X server has no XTEST";
 
-    X11WraithKeySource source (server.name.c_str());
+    X11WraithKeySource source (server.display.c_str());
     ASSERT_TRUE (source.isConnected());
     EXPECT_TRUE (sameArrows (source.pollArrows(), {}));
 
@@ -138,12 +89,12 @@ TEST (WraithKeySource, ReadsHeldArrowsFromTheXServerWithoutAnyWindow)
 
 TEST (WraithKeySource, AWindowIsViewableWhileItAndEveryWindowAboveItAreMapped)
 {
-    OwnXServer server;
-    if (server.name.empty())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
+    const auto& server = ombrex::test::privateXServer();
+    if (! server)
+        GTEST_SKIP() << "needs an X server of its own: " << server.problem;
 
     // The host's top-level window and the plug-in's window inside it, on the test's connection.
-    Keyboard desktop (server.name);
+    Keyboard desktop (server.display);
     ASSERT_NE (desktop.display, nullptr);
     auto* d = desktop.display;
     const auto root = DefaultRootWindow (d);
@@ -151,7 +102,7 @@ TEST (WraithKeySource, AWindowIsViewableWhileItAndEveryWindowAboveItAreMapped)
     const auto editor = XCreateSimpleWindow (d, host, 0, 0, 20, 20, 0, 0, 0);
     auto* handle = reinterpret_cast<void*> (static_cast<std::uintptr_t> (editor));
 
-    X11WraithKeySource source (server.name.c_str());
+    X11WraithKeySource source (server.display.c_str());
     ASSERT_TRUE (source.isConnected());
 
     const struct
@@ -183,11 +134,10 @@ TEST (WraithKeySource, WithoutADisplayReadsNoKeysAndTheFactoryFallsBackToJuce)
     EXPECT_TRUE (sameArrows (nowhere.pollArrows(), {}));
     EXPECT_TRUE (nowhere.isViewable (reinterpret_cast<void*> (std::uintptr_t (42)))); // nothing to ask
 
-    const char* saved = std::getenv ("DISPLAY");
-    const std::string display = saved != nullptr ? saved : "";
-    unsetenv ("DISPLAY");
-    const auto source = makeWraithKeySource();
-    if (! display.empty())
-        setenv ("DISPLAY", display.c_str(), 1);
+    const auto source = []
+    {
+        const ombrex::test::ScopedEnvironmentVariable noDisplay ("DISPLAY", nullptr);
+        return makeWraithKeySource();
+    }();
     EXPECT_NE (dynamic_cast<JuceWraithKeySource*> (source.get()), nullptr);
 }

@@ -192,10 +192,10 @@ TEST (ExtrasView, CaptionsStandWholeAndClearOfTheirKnobs)
 
         for (size_t i = 0; i < ExtrasView::numKnobs; ++i)
         {
-            const auto& spec = editorText::extras::knobs[i];
-            SCOPED_TRACE (juce::String (spec.caption) + " at " + juce::String (width));
+            const auto& entry = editorText::extras::knobs[i];
+            SCOPED_TRACE (juce::String (entry.caption) + " at " + juce::String (width));
             // Wider than its 8 units it would end in an ellipsis.
-            EXPECT_LE (font.getStringWidthFloat (editorText::text (spec.caption)), 8.0f * u);
+            EXPECT_LE (font.getStringWidthFloat (editorText::text (entry.caption)), 8.0f * u);
 
             EXPECT_EQ (pixelsTouching (painted, e.view->getKnob (i), panelColour (0)), 0);
         }

@@ -3,6 +3,7 @@
 // ever starts.
 #include "editor/views/LinkOpener.h"
 
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ class FakeDesktop
 {
 public:
     explicit FakeDesktop (bool withOpener)
-        : folder (ombrex::test::makeTempFolder ("desktop")), previousPath (std::getenv ("PATH"))
+        : folder (ombrex::test::makeTempFolder ("desktop")), path ("PATH", (folder + ":/usr/bin:/bin").c_str())
     {
         if (withOpener)
         {
@@ -35,10 +36,7 @@ public:
                                                 "mv '" << folder << "/args.part' '" << folder << "/args'\n";
             ::chmod (script.c_str(), 0755);
         }
-        ::setenv ("PATH", (folder + ":/usr/bin:/bin").c_str(), 1);
     }
-
-    ~FakeDesktop() { ::setenv ("PATH", previousPath.c_str(), 1); }
 
     /** What the stand-in was called with: the number of arguments, a line break, the first. */
     std::string arguments (int timeoutMs = 10000) const
@@ -61,7 +59,7 @@ public:
     const std::string folder;
 
 private:
-    std::string previousPath;
+    ombrex::test::ScopedEnvironmentVariable path;
 };
 
 bool exists (const std::string& path)

@@ -3,6 +3,7 @@
 // test's own, with our own message thread and with the host's loop.
 #include "tests/platform/clap/ClapFixtures.h"
 #include "tests/support/PrivateXServer.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tools/host/X11Host.h"
 
 #include <gtest/gtest.h>
@@ -256,9 +257,7 @@ TEST (PluginAdapterGuiHost, AHostThatCannotBeAskedKeepsTheEditorAtItsSize)
 TEST (PluginAdapterGuiHost, WithoutAnXDisplaySetParentSaysSo)
 {
     // No X server listens on this display.
-    const char* display = std::getenv ("DISPLAY");
-    const std::string previous = display != nullptr ? display : "";
-    setenv ("DISPLAY", ":7391", 1);
+    const ScopedEnvironmentVariable display ("DISPLAY", ":7391");
     FakeHost host;
     auto instance = makeEditorInstance (host, true);
     const auto* gui = guiOf (*instance);
@@ -273,11 +272,6 @@ TEST (PluginAdapterGuiHost, WithoutAnXDisplaySetParentSaysSo)
     EXPECT_TRUE (gui->show (instance->plugin));
     gui->destroy (instance->plugin);
     instance->destroy();
-
-    if (previous.empty())
-        unsetenv ("DISPLAY");
-    else
-        setenv ("DISPLAY", previous.c_str(), 1);
 }
 
 //==============================================================================

@@ -144,16 +144,16 @@ TEST (BrowserColumns, ADragStartsPastSevenPixelsOncePerPress)
     auto& target = rowTarget (*root, rowNamed (*root, "Pack"));
     const juce::Point<float> down (20.0f, 10.0f);
 
-    root->mouseDown (mouseEventOn (target, down, down));
-    root->mouseDrag (mouseEventOn (target, down + juce::Point<float> (7.0f, 0.0f), down));
+    root->mouseDown (mouseAt (target, down));
+    root->mouseDrag (mouseAt (target, down + juce::Point<float> (7.0f, 0.0f), down));
     EXPECT_FALSE (root->isDragStarted());
-    root->mouseDrag (mouseEventOn (target, down + juce::Point<float> (8.0f, 0.0f), down));
+    root->mouseDrag (mouseAt (target, down + juce::Point<float> (8.0f, 0.0f), down));
     EXPECT_TRUE (root->isDragStarted());
 
     // The release after a drag selects nothing; the next press starts afresh.
-    root->mouseUp (mouseEventOn (target, down + juce::Point<float> (40.0f, 0.0f), down));
+    root->mouseUp (mouseAt (target, down + juce::Point<float> (40.0f, 0.0f), down));
     EXPECT_EQ (browser.getNumColumns(), 2) << "the press selected the folder, the drag added nothing";
-    root->mouseDown (mouseEventOn (target, down, down));
+    root->mouseDown (mouseAt (target, down));
     EXPECT_FALSE (root->isDragStarted());
 
     // The Favorites row cannot be dragged.
@@ -162,8 +162,8 @@ TEST (BrowserColumns, ADragStartsPastSevenPixelsOncePerPress)
     root = browser.getColumn (0);
     ASSERT_EQ (rowNamed (*root, "Favorites"), 0);
     auto& favourites = rowTarget (*root, 0);
-    root->mouseDown (mouseEventOn (favourites, down, down));
-    root->mouseDrag (mouseEventOn (favourites, down + juce::Point<float> (30.0f, 0.0f), down));
+    root->mouseDown (mouseAt (favourites, down));
+    root->mouseDrag (mouseAt (favourites, down + juce::Point<float> (30.0f, 0.0f), down));
     EXPECT_FALSE (root->isDragStarted());
 }
 
@@ -201,7 +201,7 @@ TEST (BrowserColumns, OneLoadPerPressAndTheStarZoneNeverLoads)
     clickRow (*user, mineRow, visible - 3.0f * u);
     EXPECT_EQ (bench.processor.loads, 3);
     EXPECT_FALSE (browser.isFavorite (mine));
-    runPostedMessages();
+    dispatchPendingMessages();
     EXPECT_TRUE (browser.isFavorite (mine));
     EXPECT_EQ (bench.processor.loads, 3);
 
@@ -229,11 +229,11 @@ TEST (BrowserColumns, DoubleClickClosesOnPresetsOnly)
     {
         auto& target = rowTarget (column, row);
         const juce::Point<float> at (20.0f, 5.0f);
-        column.mouseDown (mouseEventOn (target, at, at));
-        column.mouseUp (mouseEventOn (target, at, at));
-        column.mouseDown (mouseEventOn (target, at, at, 2));
-        column.mouseDoubleClick (mouseEventOn (target, at, at, 2));
-        column.mouseUp (mouseEventOn (target, at, at, 2));
+        column.mouseDown (mouseAt (target, at));
+        column.mouseUp (mouseAt (target, at));
+        column.mouseDown (mouseAt (target, at, at, 2));
+        column.mouseDoubleClick (mouseAt (target, at, at, 2));
+        column.mouseUp (mouseAt (target, at, at, 2));
         clock.advance (300.0);
     };
 
@@ -302,8 +302,7 @@ TEST (BrowserColumns, RowsPaintTheirIconsStarsAndSelection)
     browser.rebuildLibrary();
     bench.clickPath ({ "User", "Mine" });
 
-    const auto image = browser.createComponentSnapshot (browser.getLocalBounds(), true, 1.0f);
-    saveSnapshot (image, "browser-columns");
+    const auto image = snapshotOf (browser, "browser-columns");
 
     auto* user = browser.getColumn (1);
     const auto rowHeight = user->getList().getRowHeight();

@@ -223,7 +223,7 @@ TEST (BrowserOverTheProcessor, RevealCancelAndClose)
         EXPECT_EQ (browser.getButton (3).getName(), "Export Single Preset");
         EXPECT_FALSE (browser.isRevealing());
 
-        saveSnapshot (browser.createComponentSnapshot (browser.getLocalBounds(), true, 1.0f), "browser-factory-bass");
+        snapshotOf (browser, "browser-factory-bass");
 
         // Three loads from the lead folder.
         auto* root = browser.getColumn (0);

@@ -1,30 +1,7 @@
 #include "tests/presets/browser/BrowserFixtures.h"
 
-#include <thread>
-
-namespace juce
-{
-// The framework's own step of its message loop (modal loops are off in this build).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace ombrex::test
 {
-void runPostedMessages()
-{
-    for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
-
-juce::MouseEvent mouseEventOn (juce::Component& target, juce::Point<float> position, juce::Point<float> downAt, int clicks)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
-                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &target, &target, now, downAt, now, clicks, position != downAt);
-}
-
 juce::Component& rowTarget (vl_PresetManagerColumn& column, int row)
 {
     // The list hands out the component the column gave the row.
@@ -37,15 +14,8 @@ void clickRow (vl_PresetManagerColumn& column, int row, float x)
 {
     auto& target = rowTarget (column, row);
     const juce::Point<float> at (x, 5.0f);
-    column.mouseDown (mouseEventOn (target, at, at));
-    column.mouseUp (mouseEventOn (target, at, at));
-}
-
-bool near (juce::Colour a, juce::Colour b, int tolerance)
-{
-    const auto close = [tolerance] (int x, int y) { return std::abs (x - y) <= tolerance; };
-    return close (a.getRed(), b.getRed()) && close (a.getGreen(), b.getGreen()) && close (a.getBlue(), b.getBlue())
-        && close (a.getAlpha(), b.getAlpha());
+    column.mouseDown (mouseAt (target, at));
+    column.mouseUp (mouseAt (target, at));
 }
 
 int rowNamed (vl_PresetManagerColumn& column, const juce::String& name)
@@ -64,7 +34,7 @@ BrowserBench::BrowserBench() : folder (freshFolder ("browser")) {}
 BrowserBench::~BrowserBench()
 {
     browser.reset();
-    runPostedMessages();
+    dispatchPendingMessages();
 }
 
 vl_PresetManager& BrowserBench::open (int width, int height)

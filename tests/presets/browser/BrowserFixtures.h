@@ -2,6 +2,8 @@
 
 #include "presets/vl_PresetManager.h"
 #include "tests/presets/LibraryFixtures.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/MouseEvents.h"
 #include "tests/support/Snapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,23 +12,12 @@
 
 namespace ombrex::test
 {
-/** Runs the messages already posted (asynchronous calls) without a modal loop. */
-void runPostedMessages();
-
-/** A left-button event on `target` at `position`, pressed at `downAt` (both in target's
-    coordinates). */
-juce::MouseEvent mouseEventOn (juce::Component& target, juce::Point<float> position, juce::Point<float> downAt,
-                               int clicks = 1);
-
 /** The transparent click target over a row of a column (what a press on the row lands on). */
 juce::Component& rowTarget (vl_PresetManagerColumn& column, int row);
 
 /** A press and release on a row at x (relative to the row), as the framework delivers them to
     the column. */
 void clickRow (vl_PresetManagerColumn& column, int row, float x = 20.0f);
-
-/** True when two colours differ by at most `tolerance` in every channel. */
-bool near (juce::Colour a, juce::Colour b, int tolerance = 2);
 
 /** The row of a column's node whose "name" is `name`, or -1. */
 int rowNamed (vl_PresetManagerColumn& column, const juce::String& name);

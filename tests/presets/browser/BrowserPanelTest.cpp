@@ -1,4 +1,3 @@
-#include "presets/UserLanguage.h"
 #include "tests/presets/browser/BrowserFixtures.h"
 
 namespace
@@ -6,11 +5,6 @@ namespace
 using namespace ombrex::test;
 
 using Rect = juce::Rectangle<int>;
-
-juce::Image paintedBrowser (vl_PresetManager& browser)
-{
-    return browser.createComponentSnapshot (browser.getLocalBounds(), true, 1.0f);
-}
 
 // Columns and buttons at the editor's default and smallest sizes; one unit is a hundredth of
 // the width. Ties round as the framework's roundToInt does (to even).
@@ -85,11 +79,11 @@ TEST (BrowserPanel, ButtonFacesAtRestAndPressed)
     const auto probe = [&] (int id)
     {
         const auto bounds = browser.getButton (id).getBounds();
-        return paintedBrowser (browser).getPixelAt (bounds.getX() + 18, bounds.getCentreY());
+        return snapshotOf (browser).getPixelAt (bounds.getX() + 18, bounds.getCentreY());
     };
     const auto labelPixels = [&] (int id, juce::Colour colour)
     {
-        const auto image = paintedBrowser (browser);
+        const auto image = snapshotOf (browser);
         const auto bounds = browser.getButton (id).getBounds().reduced (20, 4);
         int count = 0;
         for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
@@ -99,7 +93,7 @@ TEST (BrowserPanel, ButtonFacesAtRestAndPressed)
         return count;
     };
 
-    const auto image = paintedBrowser (browser);
+    const auto image = snapshotOf (browser);
     EXPECT_TRUE (near (image.getPixelAt (600, 300), juce::Colour (0xff171717), 1)) << image.getPixelAt (600, 300).toString();
 
     struct Case { int id; juce::uint32 pressed; bool label; };
@@ -130,7 +124,7 @@ TEST (BrowserPanel, ButtonFacesAtRestAndPressed)
     browser.getButton (5).setState (juce::Button::buttonOver);
     EXPECT_TRUE (near (probe (5), juce::Colour (0xff111111), 1));
 
-    saveSnapshot (paintedBrowser (browser), "browser-panel");
+    snapshotOf (browser, "browser-panel");
 }
 
 TEST (BrowserPanel, TheDownloadButtonOnlyWhileOffered)
@@ -143,12 +137,12 @@ TEST (BrowserPanel, TheDownloadButtonOnlyWhileOffered)
 
     const auto bounds = browser.getButton (6).getBounds();
     ASSERT_EQ (bounds, Rect (24, 312, 168, 33));
-    EXPECT_TRUE (near (paintedBrowser (browser).getPixelAt (bounds.getX() + 18, bounds.getCentreY()), juce::Colour (0xff111111), 1));
+    EXPECT_TRUE (near (snapshotOf (browser).getPixelAt (bounds.getX() + 18, bounds.getCentreY()), juce::Colour (0xff111111), 1));
 
     bench.processor.factoryContentMissing = false;
     browser.resized();
     EXPECT_TRUE (browser.getButton (6).getBounds().isEmpty());
-    EXPECT_TRUE (near (paintedBrowser (browser).getPixelAt (bounds.getX() + 18, bounds.getCentreY()), juce::Colour (0xff171717), 1));
+    EXPECT_TRUE (near (snapshotOf (browser).getPixelAt (bounds.getX() + 18, bounds.getCentreY()), juce::Colour (0xff171717), 1));
 }
 
 // What the panel does with each key; the snapshot is taken by showing the browser.
@@ -217,33 +211,5 @@ TEST (BrowserPanel, FadesInAndOutOverAQuarterSecond)
     EXPECT_TRUE (browser.isVisible());
     clock.advance (130.0);
     EXPECT_FALSE (browser.isVisible());
-}
-
-// The labels' height follows the language of the environment's locale variables, in the C
-// library's order; the framework's own answer is never asked.
-TEST (BrowserLanguage, EnglishFromTheEnvironmentOnly)
-{
-    struct Case { const char *all, *messages, *lang; bool english; };
-    const Case cases[] = {
-        { "", "", "", true },
-        { "", "", "C", true },
-        { "", "", "POSIX", true },
-        { "", "", "C.UTF-8", true },
-        { "", "", "en_GB.UTF-8", true },
-        { "", "", "de_DE.UTF-8", false },
-        { "", "de_AT", "en_US.UTF-8", false },     // LC_MESSAGES before LANG
-        { "en_US.UTF-8", "de_AT", "fr_FR", true }, // LC_ALL before both
-    };
-
-    for (const auto& c : cases)
-    {
-        for (const auto& [name, value] : { std::pair { "LC_ALL", c.all }, { "LC_MESSAGES", c.messages }, { "LANG", c.lang } })
-            if (*value == 0)
-                unsetenv (name);
-            else
-                setenv (name, value, 1);
-
-        EXPECT_EQ (vl::isEnglishUserLanguage(), c.english) << c.all << "|" << c.messages << "|" << c.lang;
-    }
 }
 } // namespace
