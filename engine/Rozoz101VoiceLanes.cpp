@@ -249,7 +249,7 @@ void Rozoz101VoiceLanes::load (VoiceState<W>& l) noexcept
         l.manualPulseWidth[i] = 0.5f - v.pulseWidth * 0.48f;
         l.pulseWidthAge[i] = 0.04f * a * r[1];
 
-        l.phase[i] = v.phase;
+        l.phase.set (i, v.phase);
         l.subCounter[i] = v.subCounter;
         l.subTwoOctaves[i] = v.subType == 1 ? -1 : 0;
         l.subPulse[i] = v.subType == 2 ? -1 : 0;

@@ -77,7 +77,7 @@ struct WhiteNoiseLanes
     using f64 = typename Lanes<W>::f64;
     typename Lanes<W>::f64Pair state {};
 
-    void load (int lane, const vldsp_noise_white_fast& n) noexcept { state[lane] = n.getState(); }
+    void load (int lane, const vldsp_noise_white_fast& n) noexcept { state.set (lane, n.getState()); }
     void store (int lane, vldsp_noise_white_fast& n) const noexcept { n.setState (state[lane]); }
 
     VLDSP_LANES_INLINE typename Lanes<W>::f32 next() noexcept
@@ -128,7 +128,7 @@ struct LadderLanes
         G[lane] = c.G, K[lane] = c.K, c1[lane] = c.c1, c2[lane] = c.c2, c3[lane] = c.c3, c4[lane] = c.c4;
         inverseNorm[lane] = c.inverseNorm;
         drive[lane] = f.getDriveFactor();
-        wideDrive[lane] = f.getDriveFactor();
+        wideDrive.set (lane, f.getDriveFactor());
     }
 
     void load (int lane, const vldsp_orvik_filters& f) noexcept

@@ -38,8 +38,16 @@ struct DoublePair
 {
     static constexpr int half = int (sizeof (F64) / sizeof (double));
     F64 lo, hi;
-    double& operator[] (int lane) noexcept { return lane < half ? lo[lane] : hi[lane - half]; }
     double operator[] (int lane) const noexcept { return lane < half ? lo[lane] : hi[lane - half]; }
+
+    // A vector's element is no object a reference may bind to (clang refuses it).
+    void set (int lane, double value) noexcept
+    {
+        if (lane < half)
+            lo[lane] = value;
+        else
+            hi[lane - half] = value;
+    }
 };
 
 /** The vector types of W lanes: floats, their masks, and their doubles in two halves. */
