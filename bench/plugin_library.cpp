@@ -1,7 +1,7 @@
 // Time of one preset-library rebuild over the factory content (101 presets): with a trusted
 // "preset_info.xml", which reads no preset, and without one, which reads them all.
 #include "core/presets/FactoryPresetInstaller.h"
-#include "presets/PresetLibrary.h"
+#include "presets/library/PresetLibrary.h"
 #include "tests/core/SilentProcessor.h"
 
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 #include "editor/widgets/Knob.h"
 #include "editor/widgets/PanelSwitch.h"
 #include "editor/widgets/Slider.h"
-#include "presets/vl_PresetManager.h"
+#include "presets/browser/vl_PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -8,7 +8,7 @@
 
 #include "core/presets/PathSafety.h"
 #include "core/presets/PresetFolderScan.h"
-#include "presets/PresetLibrary.h"
+#include "presets/library/PresetLibrary.h"
 
 using namespace ombrex::fuzz;
 

@@ -8,8 +8,8 @@
 
 #include "core/presets/PathSafety.h"
 #include "core/state/SafeXml.h"
-#include "presets/LibraryNodes.h"
-#include "presets/PresetLibrary.h"
+#include "presets/library/LibraryNodes.h"
+#include "presets/library/PresetLibrary.h"
 
 #include <algorithm>
 

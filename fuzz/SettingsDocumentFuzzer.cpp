@@ -10,7 +10,7 @@
 #include "core/processor/OmbrexAudioProcessor.h"
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"
-#include "presets/PresetFileOperations.h"
+#include "presets/library/PresetFileOperations.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

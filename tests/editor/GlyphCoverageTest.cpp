@@ -3,8 +3,8 @@
 // embedded font of the role it is drawn in.
 #include "editor/EditorTexts.h"
 #include "editor/FontRoles.h"
-#include "presets/PresetWindowTexts.h"
-#include "presets/RandomPresetNames.h"
+#include "presets/library/PresetWindowTexts.h"
+#include "presets/browser/RandomPresetNames.h"
 #include "tests/editor/EditorFixture.h"
 
 #include <ft2build.h>

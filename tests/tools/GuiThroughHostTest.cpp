@@ -5,7 +5,7 @@
 #include "core/globals/GlobalSettingsFile.h"
 #include "editor/Palette.h"
 #include "editor/PanelLamps.h"
-#include "presets/RandomPresetNames.h"
+#include "presets/browser/RandomPresetNames.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/Snapshot.h"
 #include "tests/tools/IntegrationSupport.h"

@@ -1,4 +1,4 @@
-#include "presets/BrowserDrop.h"
+#include "presets/browser/BrowserDrop.h"
 #include "tests/presets/browser/BrowserFixtures.h"
 
 namespace

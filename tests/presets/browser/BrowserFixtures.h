@@ -1,7 +1,7 @@
 #pragma once
 
-#include "presets/vl_PresetManager.h"
-#include "tests/presets/LibraryFixtures.h"
+#include "presets/browser/vl_PresetManager.h"
+#include "tests/presets/library/LibraryFixtures.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/Snapshot.h"

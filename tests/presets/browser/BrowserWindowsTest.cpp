@@ -1,6 +1,6 @@
 // The save and delete windows as the browser opens them over itself.
-#include "presets/vl_PresetManagerDeleteWindow.h"
-#include "presets/vl_PresetManagerSaveWindow.h"
+#include "presets/browser/vl_PresetManagerDeleteWindow.h"
+#include "presets/browser/vl_PresetManagerSaveWindow.h"
 #include "tests/presets/browser/BrowserFixtures.h"
 
 namespace

@@ -1,0 +1,10 @@
+#include "presets/browser/PresetBrowserPanel.h"
+
+namespace vl
+{
+PresetFileSystem& PresetBrowserPanel::getFileSystem()
+{
+    static PresetFileSystem realFileSystem;
+    return realFileSystem;
+}
+} // namespace vl

@@ -1,0 +1,391 @@
+#include "presets/library/PresetFileOperations.h"
+
+#include "core/presets/PathSafety.h"
+#include "core/presets/PresetsFolder.h"
+#include "core/presets/SafeZip.h"
+#include "core/state/SafeXml.h"
+#include "core/state/SettingsDocument.h"
+#include "presets/library/PresetNames.h"
+
+#include <cstdlib>
+
+namespace vl
+{
+namespace
+{
+juce::File desktopFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+}
+
+/** A folder in the system's temporary folder that only this user can enter (mkdtemp makes it
+    0700 under a name nobody can guess), removed with everything in it at the end of scope. */
+struct PrivateTemporaryFolder
+{
+    PrivateTemporaryFolder()
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("ombrex-export-XXXXXX").getFullPathName().toStdString();
+
+        if (mkdtemp (pattern.data()) != nullptr)
+            folder = juce::File (juce::String (pattern));
+    }
+
+    ~PrivateTemporaryFolder()
+    {
+        if (folder != juce::File())
+            folder.deleteRecursively();
+    }
+
+    juce::File folder;
+};
+
+/** Every regular file below a folder (hidden ones included, links not followed) as one stored
+    entry per file, named by its path relative to the folder. The limits are those an import
+    accepts. */
+juce::Result writeFolderArchive (const juce::File& folder, const juce::File& archive)
+{
+    const SafeZipOptions limits;
+    juce::ZipFile::Builder builder;
+    juce::int64 total = 0;
+    int count = 0;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+    {
+        if (! isPlainFile (file))
+            continue;
+
+        const auto size = file.getSize();
+        total += size;
+
+        if (++count > limits.maxEntries || size > limits.maxEntryBytes || total > limits.maxTotalBytes)
+            return juce::Result::fail ("The folder is too large to export");
+
+        builder.addFile (file, 0, file.getRelativePathFrom (folder));
+    }
+
+    juce::FileOutputStream out (archive, 16384);
+
+    if (out.failedToOpen() || ! builder.writeToStream (out, nullptr))
+        return juce::Result::fail ("Could not write " + archive.getFullPathName());
+
+    out.flush();
+    return out.getStatus();
+}
+
+/** True for the path of a zip entry that an import leaves out: hidden, or macOS metadata. */
+bool isHiddenOrMetadata (const juce::String& relativePath)
+{
+    for (const auto& part : juce::StringArray::fromTokens (relativePath, "/", ""))
+        if (part.startsWithChar ('.') || part == "__MACOSX")
+            return true;
+
+    return false;
+}
+} // namespace
+
+PresetFileOperations::PresetFileOperations (PresetLibrary& libraryIn, std::unique_ptr<PresetFileChooser> chooser,
+                                            std::unique_ptr<PresetClipboard> clipboardIn)
+    : library (libraryIn), processor (libraryIn.processor), fileChooser (std::move (chooser)), clipboard (std::move (clipboardIn))
+{
+}
+
+bool PresetFileOperations::isSettingsDocument (const juce::XmlElement& element) const
+{
+    return settingsDocumentParameters (element, processor.stateTag) != nullptr;
+}
+
+bool PresetFileOperations::isInsideLibrary (const juce::File& file) const
+{
+    return isRootOrInside (library.presetsFolder, file);
+}
+
+//==============================================================================
+bool PresetFileOperations::applyPresetFile (const juce::File& presetFile)
+{
+    const auto document = parseXmlFile (presetFile);
+
+    if (document == nullptr)
+    {
+        processor.currentPresetName = "Error Loading Preset";
+        return false;
+    }
+
+    if (! isSettingsDocument (*document))
+        return false;
+
+    processor.loadStateFromXml (document.get(), 0);
+    return true;
+}
+
+bool PresetFileOperations::savePresetToFile (const juce::File& target)
+{
+    if (! isStrictlyInside (library.presetsFolder, target) || ! hasPresetExtension (target.getFileName())
+        || ! target.getParentDirectory().isDirectory() || target.isDirectory())
+        return false;
+
+    const auto previousName = processor.currentPresetName;
+    processor.currentPresetName = target.getFileNameWithoutExtension();
+
+    juce::XmlElement document (processor.stateTag);
+    processor.saveStateToXml (document, {});
+
+    if (! writePresetFile (target, document))
+    {
+        processor.currentPresetName = previousName;
+        return false;
+    }
+
+    library.folderChanged (target);
+    processor.notifyPresetChanged();
+    return true;
+}
+
+bool PresetFileOperations::movePresetToFolder (const juce::File& source, const juce::File& targetFolder)
+{
+    if (source == juce::File() || ! source.exists() || ! targetFolder.isDirectory())
+        return false;
+
+    if (! isStrictlyInside (library.presetsFolder, source) || ! isInsideLibrary (targetFolder))
+        return false;
+
+    const auto isFolder = isPlainFolder (source);
+
+    if (! isFolder && ! isPresetFile (source))
+        return false;
+
+    if (isFolder && isFixedLibraryFolder (library.presetsFolder, source))
+        return false;
+
+    if (targetFolder == source || targetFolder.isAChildOf (source))
+        return false;
+
+    const auto destination = targetFolder.getChildFile (source.getFileName());
+
+    if (destination.exists() || destination.isSymbolicLink())
+        return false;
+
+    const auto current = library.getCurrentPresetFile();
+    const auto movedCurrent = current == source ? destination
+                            : current.isAChildOf (source) ? destination.getChildFile (current.getRelativePathFrom (source))
+                                                          : juce::File();
+
+    if (! source.moveFileTo (destination))
+        return false;
+
+    library.folderChanged (movedCurrent);
+    processor.notifyPresetChanged();
+    return true;
+}
+
+//==============================================================================
+juce::String PresetFileOperations::getStateXmlText() const
+{
+    juce::XmlElement document (processor.stateTag);
+    processor.saveStateToXml (document, {});
+    return presetFileText (document);
+}
+
+bool PresetFileOperations::restoreStateFromXmlText (const juce::String& text)
+{
+    if ((juce::int64) text.getNumBytesAsUTF8() > maxXmlFileBytes)
+        return false;
+
+    const auto document = parseXmlText (text);
+
+    if (document == nullptr || ! isSettingsDocument (*document))
+        return false;
+
+    processor.loadStateFromXml (document.get(), {});
+    return true;
+}
+
+void PresetFileOperations::copyToClipboard()
+{
+    clipboard->copyText (getStateXmlText());
+}
+
+bool PresetFileOperations::pasteFromClipboard()
+{
+    return restoreStateFromXmlText (clipboard->getText());
+}
+
+//==============================================================================
+juce::File PresetFileOperations::importDestination (const juce::String& selectedPath) const
+{
+    if (selectedPath.isEmpty())
+        return library.presetsFolder;
+
+    if (! juce::File::isAbsolutePath (selectedPath))
+        return {};
+
+    const juce::File selected (selectedPath);
+    const auto folder = selected.isDirectory() ? selected : selected.getParentDirectory();
+    return isInsideLibrary (folder) ? folder : juce::File();
+}
+
+void PresetFileOperations::importPreset (const juce::String& selectedPath, Finished finished)
+{
+    const auto destination = importDestination (selectedPath);
+
+    if (destination == juce::File())
+    {
+        if (finished)
+            finished (juce::Result::fail ("The selection is outside the presets folder"));
+
+        return;
+    }
+
+    // The chooser is ours: it never answers once we are gone.
+    fileChooser->chooseFileToImport (desktopFolder(), [this, destination, finished] (const juce::File& chosen)
+    {
+        const auto result = chosen == juce::File() ? juce::Result::fail ("Import cancelled")
+                                                   : importFile (chosen, destination);
+
+        if (finished)
+            finished (result);
+    });
+}
+
+juce::Result PresetFileOperations::importFile (const juce::File& chosen, const juce::File& destinationFolder)
+{
+    if (destinationFolder == juce::File() || ! isInsideLibrary (destinationFolder) || ! destinationFolder.isDirectory())
+        return juce::Result::fail ("The destination is not a folder of the presets folder");
+
+    const auto extension = chosen.getFileExtension();
+
+    if (extension.equalsIgnoreCase (".zip"))
+        return importArchive (chosen, destinationFolder);
+
+    if (extension.equalsIgnoreCase (".vlpreset"))
+        return importPresetDocument (chosen, destinationFolder);
+
+    return juce::Result::fail (chosen.getFileName() + " is neither a preset nor a zip archive");
+}
+
+juce::Result PresetFileOperations::importArchive (const juce::File& archive, const juce::File& destinationFolder)
+{
+    // Unpacked whole into a hidden folder (which no scan lists), then moved in under a free name.
+    const auto staging = destinationFolder.getNonexistentChildFile (".importing", {}, false);
+
+    SafeZipOptions options;
+    options.include = [] (const juce::String& relativePath, bool isFolder)
+    {
+        return ! isHiddenOrMetadata (relativePath) && (isFolder || hasPresetExtension (relativePath));
+    };
+
+    const auto outcome = extractZipFileSafely (archive, staging, options);
+    auto result = outcome.result;
+
+    if (result.wasOk() && outcome.installedFiles.isEmpty())
+        result = juce::Result::fail (archive.getFileName() + " holds no presets");
+
+    if (result.wasOk())
+    {
+        const auto folder = destinationFolder.getNonexistentChildFile (
+            makeAcceptableName (archive.getFileNameWithoutExtension(), "Imported"), {}, true);
+
+        if (! staging.moveFileTo (folder))
+            result = juce::Result::fail ("Could not create " + folder.getFullPathName());
+    }
+
+    if (result.failed())
+    {
+        staging.deleteRecursively();
+        return result;
+    }
+
+    library.folderChanged();
+    return result;
+}
+
+juce::Result PresetFileOperations::importPresetDocument (const juce::File& presetFile, const juce::File& destinationFolder)
+{
+    const auto document = parseXmlFile (presetFile);
+
+    if (document == nullptr || ! isSettingsDocument (*document))
+        return juce::Result::fail (presetFile.getFileName() + " is not a readable preset");
+
+    processor.loadStateFromXml (document.get(), {});
+
+    const auto target = destinationFolder.getNonexistentChildFile (
+        makeAcceptableName (presetFile.getFileNameWithoutExtension(), "Imported"), ".vlpreset", true);
+
+    if (! savePresetToFile (target))
+        return juce::Result::fail ("Could not write " + target.getFullPathName());
+
+    return juce::Result::ok();
+}
+
+//==============================================================================
+void PresetFileOperations::exportSelection (const juce::String& selectedPath, Finished finished)
+{
+    const auto source = juce::File::isAbsolutePath (selectedPath) ? juce::File (selectedPath) : juce::File();
+    const auto isFolder = isPlainFolder (source);
+    const auto isPreset = isPresetFile (source);
+
+    if (! isStrictlyInside (library.presetsFolder, source) || ! (isFolder || isPreset))
+    {
+        if (finished)
+            finished (juce::Result::fail ("Nothing to export"));
+
+        return;
+    }
+
+    fileChooser->chooseExportFolder (desktopFolder(), isFolder ? source.getFileName() + ".zip" : source.getFileName(),
+                                     [this, source, finished] (const juce::File& folder)
+    {
+        const auto result = folder == juce::File() ? juce::Result::fail ("Export cancelled")
+                                                   : exportFile (source, folder);
+
+        if (finished)
+            finished (result);
+    });
+}
+
+juce::Result PresetFileOperations::exportFile (const juce::File& source, const juce::File& chosenFolder)
+{
+    if (! chosenFolder.isDirectory())
+        return juce::Result::fail ("No folder to export into");
+
+    if (! isStrictlyInside (library.presetsFolder, source))
+        return juce::Result::fail ("Nothing to export");
+
+    if (isPlainFolder (source))
+    {
+        const PrivateTemporaryFolder temporary;
+
+        if (temporary.folder == juce::File())
+            return juce::Result::fail ("Could not create a temporary folder");
+
+        const auto archive = temporary.folder.getChildFile (source.getFileName() + ".zip");
+
+        if (const auto written = writeFolderArchive (source, archive); written.failed())
+            return written;
+
+        const auto destination = chosenFolder.getNonexistentChildFile (source.getFileName(), ".zip", true);
+
+        if (! archive.copyFileTo (destination))
+        {
+            destination.deleteFile();
+            return juce::Result::fail ("Could not write " + destination.getFullPathName());
+        }
+
+        return juce::Result::ok();
+    }
+
+    if (! isPresetFile (source) || source.getSize() > maxXmlFileBytes)
+        return juce::Result::fail (source.getFileName() + " is not a preset to export");
+
+    const auto destination = chosenFolder.getNonexistentChildFile (source.getFileNameWithoutExtension(),
+                                                                   source.getFileExtension(), true);
+
+    if (! source.copyFileTo (destination))
+    {
+        destination.deleteFile();
+        return juce::Result::fail ("Could not write " + destination.getFullPathName());
+    }
+
+    return juce::Result::ok();
+}
+} // namespace vl

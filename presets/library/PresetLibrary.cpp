@@ -1,0 +1,154 @@
+#include "presets/library/PresetLibrary.h"
+
+#include "core/state/SafeXml.h"
+#include "presets/library/LibraryPresetInfo.h"
+
+namespace vl
+{
+PresetLibrary::PresetLibrary (vl_AudioProcessor& processorIn, const juce::File& folder)
+    : processor (processorIn),
+      presetsFolder (folder),
+      libraryRoot (makeNode ("Presets", {}, rootNodeType, -1)),
+      favorites (folder),
+      presetCacheFile (folder.getChildFile (presetCacheFileName))
+{
+}
+
+PresetLibrary::RebuildOutcome PresetLibrary::rebuildLibrary (const juce::File& currentFile)
+{
+    const auto currentName = processor.currentPresetName;
+    const auto previousFile = getCurrentPresetFile();
+
+    presetFiles.clearQuick();
+    libraryRoot.removeAllChildren (nullptr);
+    libraryRoot = makeNode ("Presets", {}, rootNodeType, -1);
+
+    favorites.loadFavorites();
+
+    if (! favorites.favorites.isEmpty())
+        libraryRoot.appendChild (makeFavoritesNode(), nullptr);
+
+    RebuildOutcome outcome;
+    outcome.cacheTrusted = parsePresetCache();
+    appendNodes (listPresetFolder (presetsFolder), libraryRoot, outcome.presetsParsed);
+
+    if (! outcome.cacheTrusted && ! presetCache.empty())
+        savePresetCache();
+
+    // By name, as the editor shows it; of several files with that name, the one known to be
+    // current keeps its place.
+    const auto fileName = currentName + ".vlpreset";
+    auto index = -1;
+
+    for (const auto& candidate : { currentFile, previousFile })
+        if (index < 0 && candidate.getFileName() == fileName)
+            index = presetFiles.indexOf (candidate);
+
+    processor.currentProgram = index >= 0 ? index : indexOfPresetFile (fileName);
+    return outcome;
+}
+
+PresetLibrary::RebuildOutcome PresetLibrary::folderChanged (const juce::File& currentFile)
+{
+    const auto outcome = rebuildLibrary (currentFile);
+    processor.scanPresetFolder (presetsFolder);
+    return outcome;
+}
+
+void PresetLibrary::appendNodes (const std::vector<PresetFolderEntry>& entries, juce::ValueTree& parent, int& parsed)
+{
+    for (const auto& entry : entries)
+    {
+        const auto path = entry.file.getFullPathName();
+
+        if (entry.isFolder)
+        {
+            auto node = makeNode (entry.file.getFileName(), path, folderNodeType, -1);
+            appendNodes (entry.children, node, parsed);
+            parent.appendChild (node, nullptr);
+            continue;
+        }
+
+        const auto info = presetInfo (entry.file, entry.file.getRelativePathFrom (presetsFolder), true, parsed);
+        parent.appendChild (makeNode (info->name, path, info->type, presetFiles.size()), nullptr);
+        presetFiles.add (entry.file);
+    }
+}
+
+std::optional<PresetCacheEntry> PresetLibrary::presetInfo (const juce::File& file, const juce::String& key,
+                                                           bool cacheUnparsable, int& parsed)
+{
+    if (const auto cached = presetCache.find (key); cached != presetCache.end() && cacheEntryMatches (cached->second, file))
+        return cached->second;
+
+    // Stamped before the file is read: a change while it is read shows at the next look.
+    ++parsed;
+    auto entry = stampedCacheEntry (file);
+    const auto root = parseXmlFile (file);
+
+    if (root == nullptr && ! cacheUnparsable)
+        return std::nullopt;
+
+    if (root != nullptr)
+    {
+        const auto info = libraryPresetInfo (*root);
+        entry.name = info.name;
+        entry.type = info.type;
+    }
+
+    presetCache[key] = entry;
+    return entry;
+}
+
+int PresetLibrary::indexOfPresetFile (const juce::String& fileName) const
+{
+    for (int i = 0; i < presetFiles.size(); ++i)
+        if (presetFiles.getReference (i).getFileName() == fileName)
+            return i;
+
+    return -1;
+}
+
+juce::File PresetLibrary::getCurrentPresetFile() const
+{
+    const auto index = processor.currentProgram;
+    return juce::isPositiveAndBelow (index, presetFiles.size()) ? presetFiles[index] : juce::File();
+}
+
+juce::ValueTree PresetLibrary::buildFavoritesNode()
+{
+    auto node = makeFavoritesNode();
+    int parsed = 0;
+
+    for (const auto& entry : favorites.favorites)
+    {
+        const auto file = favorites.favoriteFile (entry);
+
+        if (file == juce::File())
+            continue;
+
+        const auto info = presetInfo (file, entry, false, parsed);
+
+        if (info.has_value() && info->name.isNotEmpty())
+            node.appendChild (makeNode (info->name, file.getFullPathName(), info->type, -1), nullptr);
+    }
+
+    return node;
+}
+
+bool PresetLibrary::parsePresetCache()
+{
+    auto content = readPresetCacheFile (presetCacheFile);
+
+    if (! content.has_value() || content->version != 2 || content->fileCount != countPresetFiles (presetsFolder))
+        return false;
+
+    presetCache = std::move (content->entries);
+    return true;
+}
+
+bool PresetLibrary::savePresetCache() const
+{
+    return writePresetCacheFile (presetCacheFile, presetCache, processor.getName());
+}
+} // namespace vl

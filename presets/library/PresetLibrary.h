@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/presets/PresetCacheFile.h"
+#include "core/presets/PresetFolderScan.h"
+#include "core/processor/vl_AudioProcessor.h"
+#include "presets/library/LibraryNodes.h"
+#include "presets/library/PresetFavorites.h"
+
+namespace vl
+{
+/** The preset library's model of the presets folder, as the browser shows it: the library tree
+    (`libraryRoot`, nodes made by makeNode), the flat list of its preset files in tree order
+    (`presetFiles`, the same files in the same order as the processor's program list), the
+    favourites and the preset cache. Everything is rebuilt from disk as a whole; nodes are never
+    edited in place. Message thread only.
+
+    Tree after a rebuild: the root ("Presets", empty path, index -1); as its first child the
+    favourites node when any favourite is left after pruning (always without children, see
+    buildFavoritesNode); then the entries of the presets folder as vl::listPresetFolder lists
+    them, each folder holding its own. A preset node's "index" is its position in `presetFiles`. */
+class PresetLibrary
+{
+public:
+    PresetLibrary (vl_AudioProcessor& processor, const juce::File& presetsFolder);
+
+    struct RebuildOutcome
+    {
+        bool cacheTrusted = false;   ///< "preset_info.xml" was read back and used
+        int presetsParsed = 0;       ///< preset files whose documents were read
+    };
+
+    /** Builds the tree, the flat list and the favourites again from disk, reading only the
+        preset files the cache does not know as they are now, and writes the cache when it was
+        not trusted. Then sets the processor's `currentProgram` to the preset file of its
+        `currentPresetName`: `currentFile` when given and of that name, else the file that was
+        current before when it still is in the list under that name, else the first file of that
+        name; -1 when none. */
+    RebuildOutcome rebuildLibrary (const juce::File& currentFile = {});
+
+    /** Every change to the folder ends here: rebuildLibrary, then the processor's program list
+        scanned again over the same folder, so both keep naming the same files by index. */
+    RebuildOutcome folderChanged (const juce::File& currentFile = {});
+
+    /** Position in `presetFiles` of the first file whose file name (with extension) equals the
+        given one exactly; -1 when none does. */
+    int indexOfPresetFile (const juce::String& fileName) const;
+
+    /** The file at the processor's `currentProgram`, or an empty file outside the list. */
+    juce::File getCurrentPresetFile() const;
+
+    /** A "Favorites" node holding, in list order, a node (index -1) for every favourite that
+        names a preset file with a non-empty name; names and types come from the cache or are
+        read (and then cached). It is not part of the tree. */
+    juce::ValueTree buildFavoritesNode();
+
+    /** Reads "preset_info.xml" into `presetCache` when it can be trusted: a "PresetCache"
+        document of version 2 whose "fileCount" equals countPresetFiles. Otherwise returns
+        false and leaves the map as it is. */
+    bool parsePresetCache();
+
+    /** Writes the whole map to "preset_info.xml" (false when it could not). */
+    bool savePresetCache() const;
+
+    vl_AudioProcessor& processor;
+    const juce::File presetsFolder;
+    juce::ValueTree libraryRoot;
+    juce::Array<juce::File> presetFiles;
+    PresetFavorites favorites;
+    const juce::File presetCacheFile;   ///< "preset_info.xml" in the presets folder
+    PresetCacheMap presetCache;
+
+private:
+    void appendNodes (const std::vector<PresetFolderEntry>& entries, juce::ValueTree& parent, int& parsed);
+
+    /** Name and type of a preset file from the cache when it speaks for the file as it is now;
+        otherwise read from the file and cached under `key` (a file that does not parse only
+        when `cacheUnparsable`, with an empty name and type 2). Nothing for a file that does
+        not parse and is not cached. */
+    std::optional<PresetCacheEntry> presetInfo (const juce::File& file, const juce::String& key, bool cacheUnparsable, int& parsed);
+};
+} // namespace vl

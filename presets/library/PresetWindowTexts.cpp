@@ -1,0 +1,17 @@
+#include "presets/library/PresetWindowTexts.h"
+
+namespace presetWindowText
+{
+std::vector<const char*> saveWindowTexts()
+{
+    return { savingToFolder, presetName, folderHint, cancel, save, replace, randomName,
+             nameEmpty, namePartEmpty, nameStartsWithDot, nameHasRefusedCharacter, nameOutsidePresets,
+             replaceExisting, replaceFactory, saveFailed };
+}
+
+std::vector<const char*> deleteWindowTexts()
+{
+    return { deleteTheFolder, andAllItsContents, deleteThePreset, areYouSure, doIt, cancel,
+             deleteProtected, deleteOutsideLibrary, deleteFailed };
+}
+} // namespace presetWindowText

@@ -1,0 +1,155 @@
+#include "tests/presets/library/LibraryFixtures.h"
+
+namespace
+{
+using namespace ombrex::test;
+
+// One folder holds every listing case: order (case ignored, a folder whose name is a prefix of
+// a sibling's), hidden entries, macOS metadata, other extensions, links (one of them a loop),
+// the depth limit and the name and type rules.
+TEST (LibraryScan, BuildsTheTreeInTheOrderOfTheProgramList)
+{
+    const auto root = freshFolder ("scan");
+
+    writePreset (root, "Acid.vlpreset", "Acid");
+    writePreset (root, "apple.vlpreset", "apple");
+    writePreset (root, "Bass/Low.vlpreset", "Low");
+    writePreset (root, "bass 2/Sub.vlpreset", "Sub");
+    writePreset (root, "Deep/L2/L3/in.vlpreset", "In");
+    writePreset (root, "Deep/L2/L3/L4/out.vlpreset", "Out");
+    writeText (root.getChildFile ("Names/Both.vlpreset"), presetText ("presetName=\"\" PresetName=\"Warm\""));
+    writeText (root.getChildFile ("Names/Upper.vlpreset"), presetText ("PresetName=\"Warm\""));
+    writeText (root.getChildFile ("Names/Neither.vlpreset"), presetText (""));
+    writeText (root.getChildFile ("Names/Broken.vlpreset"), "not xml at all");
+    writeText (root.getChildFile ("Names/Sample.vlpreset"), presetText ("PresetName=\"Drum\" Sample=\"0\""));
+    writePreset (root, "Pad/x.vlpreset", "In Pad");
+    writePreset (root, "Pad 2.vlpreset", "Beside Pad");
+    writePreset (root, "Shout.VLPRESET", "Shout");
+
+    // Not listed.
+    writePreset (root, ".hidden.vlpreset", "Hidden");
+    writePreset (root, ".Hidden/x.vlpreset", "In Hidden");
+    writePreset (root, "__MACOSX/._Acid.vlpreset", "Metadata");
+    writePreset (root, "Bass/__MACOSX/._Low.vlpreset", "Metadata");
+    writeText (root.getChildFile ("notes.txt"), "not a preset");
+    ASSERT_TRUE (root.getChildFile ("Acid.vlpreset").createSymbolicLink (root.getChildFile ("Linked.vlpreset"), true));
+    ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("Bass/Loop"), true));
+
+    DocumentProcessor processor;
+    vl::PresetLibrary library (processor, root);
+    library.rebuildLibrary();
+
+    EXPECT_EQ (describeTree (library.libraryRoot),
+               "Root Presets\n"
+               "  Preset Acid #0\n"
+               "  Preset apple #1\n"
+               "  Folder Bass\n"
+               "    Preset Low #2\n"
+               "  Folder bass 2\n"
+               "    Preset Sub #3\n"
+               "  Folder Deep\n"
+               "    Folder L2\n"
+               "      Folder L3\n"
+               "        Preset In #4\n"
+               "        Folder L4\n"
+               "  Folder Names\n"
+               "    Preset  #5\n"
+               "    Preset  #6\n"
+               "    Preset  #7\n"
+               "    Sample Drum #8\n"
+               "    Preset Warm #9\n"
+               "  Folder Pad\n"
+               "    Preset In Pad #10\n"
+               "  Preset Beside Pad #11\n"
+               "  Preset Shout #12\n");
+
+    // Every node's "index" is its place in the flat list, and the program list names the same
+    // file at the same index.
+    processor.scanPresetFolder (root);
+    ASSERT_EQ (library.presetFiles.size(), 13);
+    EXPECT_EQ (processor.getNumPrograms(), 13);
+
+    for (int i = 0; i < library.presetFiles.size(); ++i)
+        EXPECT_EQ (processor.findProgram (library.presetFiles[i]), i) << library.presetFiles[i].getFullPathName();
+
+    EXPECT_EQ (library.libraryRoot.getChild (0)["path"].toString(), root.getChildFile ("Acid.vlpreset").getFullPathName());
+    EXPECT_EQ ((int) library.libraryRoot["index"], -1);
+    EXPECT_EQ ((int) library.libraryRoot.getChild (2)["index"], -1);
+
+    // The cache trust test counts what the listing leaves out too, but follows no link.
+    EXPECT_EQ (vl::countPresetFiles (root), 18);
+}
+
+TEST (LibraryScan, EmptyFolderGivesAnEmptyRootAndNoCurrentProgram)
+{
+    DocumentProcessor processor;
+    const auto root = freshFolder ("empty");
+    vl::PresetLibrary library (processor, root);
+
+    library.rebuildLibrary();
+
+    EXPECT_EQ (describeTree (library.libraryRoot), "Root Presets\n");
+    EXPECT_TRUE (library.presetFiles.isEmpty());
+    EXPECT_EQ (processor.currentProgram, -1);
+    EXPECT_EQ (library.getCurrentPresetFile(), juce::File());
+    EXPECT_FALSE (root.getChildFile ("preset_info.xml").exists());
+}
+
+// The current program follows the current preset's name; a name no file has gives -1, not the
+// first preset; of two files of that name the one that was current stays current.
+TEST (LibraryScan, CurrentProgramFollowsTheCurrentPresetFile)
+{
+    LibraryBench bench;
+    writePreset (bench.folder, "A/Drone.vlpreset", "Drone");
+    writePreset (bench.folder, "B/Drone.vlpreset", "Drone");
+    writePreset (bench.folder, "C/Other.vlpreset", "Other");
+
+    struct Case { const char* name; int programBefore; int expected; };
+    const Case cases[] = {
+        { "Drone", 0, 0 },
+        { "Drone", 2, 0 },                      // Other was current: the first Drone
+        { "Drone", 1, 1 },                      // B/Drone was current and stays so
+        { "Other", 0, 2 },
+        { "Error Loading Preset", 0, -1 },
+        { "Drone.vlpreset", 0, -1 },
+    };
+
+    bench.library.rebuildLibrary();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        bench.processor.currentPresetName = c.name;
+        bench.processor.currentProgram = c.programBefore;
+        bench.library.rebuildLibrary();
+        EXPECT_EQ (bench.processor.currentProgram, c.expected);
+    }
+
+    bench.processor.currentPresetName = "Drone";
+    bench.library.rebuildLibrary (bench.file ("B/Drone.vlpreset"));
+    EXPECT_EQ (bench.processor.currentProgram, 1);
+
+    EXPECT_EQ (bench.library.indexOfPresetFile ("Drone.vlpreset"), 0);
+    EXPECT_EQ (bench.library.indexOfPresetFile ("drone.vlpreset"), -1);
+    EXPECT_EQ (bench.library.indexOfPresetFile ({}), -1);
+}
+
+// A rebuild through folderChanged brings the program list along: a preset added on disk is a
+// program at the library's index at once.
+TEST (LibraryScan, FolderChangedRescansTheProgramListOverTheSameFolder)
+{
+    const auto root = freshFolder ("changed");
+    writePreset (root, "B.vlpreset", "B");
+
+    DocumentProcessor processor;
+    vl::PresetLibrary library (processor, root);
+    library.folderChanged();
+
+    writePreset (root, "A.vlpreset", "A");
+    library.folderChanged();
+
+    ASSERT_EQ (library.presetFiles.size(), 2);
+    EXPECT_EQ (processor.findProgram (root.getChildFile ("A.vlpreset")), 0);
+    EXPECT_EQ (processor.findProgram (root.getChildFile ("B.vlpreset")), 1);
+}
+} // namespace

@@ -1,0 +1,174 @@
+#include "core/presets/FactoryPresetInstaller.h"
+#include "core/state/SafeXml.h"
+#include "tests/presets/library/LibraryFixtures.h"
+
+namespace
+{
+using namespace ombrex::test;
+
+std::unique_ptr<juce::XmlElement> readCache (const juce::File& folder)
+{
+    return vl::parseXmlFile (folder.getChildFile ("preset_info.xml"));
+}
+
+// The factory content: the first rebuild reads all 101 presets and writes the cache, the next
+// reads none; the file lists them in byte order of their paths.
+TEST (PresetCache, ASecondRebuildOfTheFactoryContentReadsNoPreset)
+{
+    LibraryBench bench ("factory");
+    ASSERT_TRUE (installFactoryPresets (bench.folder).result.wasOk());
+
+    const auto first = bench.library.rebuildLibrary();
+    EXPECT_FALSE (first.cacheTrusted);
+    EXPECT_EQ (first.presetsParsed, 101);
+
+    const auto cache = readCache (bench.folder);
+    ASSERT_NE (cache, nullptr);
+    EXPECT_EQ (cache->getStringAttribute ("version"), "2");
+    EXPECT_EQ (cache->getStringAttribute ("pluginName"), "Ombrex");
+    EXPECT_EQ (cache->getIntAttribute ("fileCount"), 101);
+    ASSERT_EQ (cache->getNumChildElements(), 101);
+    EXPECT_TRUE (cache->getChildElement (99)->getStringAttribute ("path").startsWith ("Factory/"));
+    EXPECT_EQ (cache->getChildElement (100)->getStringAttribute ("path"), "User/Default.vlpreset");
+
+    const auto second = bench.library.rebuildLibrary();
+    EXPECT_TRUE (second.cacheTrusted);
+    EXPECT_EQ (second.presetsParsed, 0);
+
+    // A browser made later trusts the file as well.
+    vl::PresetLibrary later (bench.processor, bench.folder);
+    EXPECT_EQ (later.rebuildLibrary().presetsParsed, 0);
+    EXPECT_EQ (describeTree (later.libraryRoot), describeTree (bench.library.libraryRoot));
+}
+
+// A file replaced under the same path (a new size or time) is read again, even while the
+// cache file is trusted; the program list does not take the stale name either.
+TEST (PresetCache, AChangedFileIsReadAgain)
+{
+    LibraryBench bench ("changed");
+    writePreset (bench.folder, "User/Bright.vlpreset", "Bright");
+    writePreset (bench.folder, "User/Dark.vlpreset", "Dark");
+    bench.library.rebuildLibrary();
+
+    const auto bright = bench.file ("User/Bright.vlpreset");
+    writePreset (bench.folder, "User/Bright.vlpreset", "Blight");   // the same size: the time tells
+    ASSERT_TRUE (bright.setLastModificationTime (juce::Time (2030, 0, 1, 0, 0)));
+
+    const auto rebuilt = bench.library.rebuildLibrary();
+    EXPECT_TRUE (rebuilt.cacheTrusted);
+    EXPECT_EQ (rebuilt.presetsParsed, 1);
+    EXPECT_EQ (bench.library.libraryRoot.getChild (0).getChild (0)["name"].toString(), "Blight");
+
+    DocumentProcessor processor;
+    processor.scanPresetFolder (bench.folder);
+    EXPECT_EQ (processor.getProgramName (0), "Blight");
+    EXPECT_EQ (processor.getProgramName (1), "Dark");
+}
+
+// Cache files that cannot be trusted are read for nothing and written again after the scan.
+TEST (PresetCache, AnUntrustedCacheIsRebuilt)
+{
+    struct Case { const char* what; juce::String text; };
+    const Case cases[] = {
+        { "not XML",        "PresetCache version=2 fileCount=2" },
+        { "version 1",      "<PresetCache version=\"1\" fileCount=\"2\"/>" },
+        { "no version",     "<PresetCache fileCount=\"2\"/>" },
+        { "another root",   "<Cache version=\"2\" fileCount=\"2\"/>" },
+        { "one too many",   "<PresetCache version=\"2\" fileCount=\"3\"/>" },
+        { "no count",       "<PresetCache version=\"2\"/>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        LibraryBench bench ("untrusted");
+        writePreset (bench.folder, "A.vlpreset", "A");
+        writePreset (bench.folder, "B.vlpreset", "B");
+        writeText (bench.file ("preset_info.xml"), c.text);
+
+        const auto outcome = bench.library.rebuildLibrary();
+        EXPECT_FALSE (outcome.cacheTrusted);
+        EXPECT_EQ (outcome.presetsParsed, 2);
+
+        const auto cache = readCache (bench.folder);
+        ASSERT_NE (cache, nullptr);
+        EXPECT_EQ (cache->getIntAttribute ("fileCount"), 2);
+        EXPECT_TRUE (bench.library.rebuildLibrary().cacheTrusted);
+    }
+}
+
+// What a trusted file gives for entries it describes only in part, or wrongly.
+TEST (PresetCache, EntriesReadBackWithTheirDefaults)
+{
+    const auto folder = freshFolder ("entries");
+    writeText (folder.getChildFile ("preset_info.xml"),
+               "<presetcache version=\"2\" fileCount=\"4\">"
+               "<Preset path=\"NoType.vlpreset\" name=\"N\"/>"
+               "<Preset path=\"NoName.vlpreset\" type=\"3\"/>"
+               "<Preset path=\"Odd.vlpreset\" name=\"O\" type=\"7\" size=\"-5\" modified=\"99999999999999999999\"/>"
+               "<Preset path=\"Twice.vlpreset\" name=\"first\"/><PRESET path=\"Twice.vlpreset\" name=\"second\"/>"
+               "<Other path=\"Other.vlpreset\"/></presetcache>");
+
+    const auto content = vl::readPresetCacheFile (folder.getChildFile ("preset_info.xml"));
+    ASSERT_TRUE (content.has_value());
+    EXPECT_EQ (content->version, 2);
+    EXPECT_EQ (content->fileCount, 4);
+    ASSERT_EQ (content->entries.size(), 4u);
+
+    const auto& entries = content->entries;
+    EXPECT_EQ (entries.at ("NoType.vlpreset").type, 2);
+    EXPECT_EQ (entries.at ("NoName.vlpreset").name, "");
+    EXPECT_EQ (entries.at ("NoName.vlpreset").type, 3);
+    EXPECT_EQ (entries.at ("Odd.vlpreset").type, 2);     // outside the table: a plain preset
+    EXPECT_EQ (entries.at ("Odd.vlpreset").size, -1);
+    EXPECT_EQ (entries.at ("Odd.vlpreset").modified, 0);
+    EXPECT_EQ (entries.at ("Twice.vlpreset").name, "second");
+}
+
+// A sample preset keeps its type through the cache; a file that does not parse is cached with
+// an empty name and type 2 and read again once it changes.
+TEST (PresetCache, TypesAndUnreadableFilesSurviveTheRoundTrip)
+{
+    LibraryBench bench ("types");
+    writeText (bench.file ("Drum.vlpreset"), presetText ("PresetName=\"Drum\" Sample=\"yes\""));
+    writeText (bench.file ("Junk.vlpreset"), "junk");
+    bench.library.rebuildLibrary();
+
+    vl::PresetLibrary later (bench.processor, bench.folder);
+    EXPECT_EQ (later.rebuildLibrary().presetsParsed, 0);
+    EXPECT_EQ (describeTree (later.libraryRoot), "Root Presets\n  Sample Drum #0\n  Preset  #1\n");
+
+    writePreset (bench.folder, "Junk.vlpreset", "Fixed");
+    EXPECT_EQ (later.rebuildLibrary().presetsParsed, 1);
+    EXPECT_EQ (describeTree (later.libraryRoot), "Root Presets\n  Sample Drum #0\n  Preset Fixed #1\n");
+}
+
+// Files the listing leaves out are still counted, so such a folder never trusts its cache; a
+// deleted preset keeps its stale entry and count in the file while the same library lives.
+TEST (PresetCache, CountsDecideTrust)
+{
+    LibraryBench bench ("counts");
+    writePreset (bench.folder, "A.vlpreset", "A");
+    writePreset (bench.folder, "B.vlpreset", "B");
+    bench.library.rebuildLibrary();
+    ASSERT_TRUE (bench.library.rebuildLibrary().cacheTrusted);
+
+    writePreset (bench.folder, "C.vlpreset", "C");
+    const auto afterSave = bench.library.rebuildLibrary();
+    EXPECT_FALSE (afterSave.cacheTrusted);
+    EXPECT_EQ (afterSave.presetsParsed, 1);
+    EXPECT_TRUE (bench.library.rebuildLibrary().cacheTrusted);
+
+    ASSERT_TRUE (bench.file ("C.vlpreset").deleteFile());
+    EXPECT_FALSE (bench.library.rebuildLibrary().cacheTrusted);
+    EXPECT_EQ (readCache (bench.folder)->getIntAttribute ("fileCount"), 3);
+    EXPECT_FALSE (bench.library.rebuildLibrary().cacheTrusted);
+
+    LibraryBench hidden ("hidden");
+    writePreset (hidden.folder, "A.vlpreset", "A");
+    writePreset (hidden.folder, ".B.vlpreset", "B");
+    hidden.library.rebuildLibrary();
+    EXPECT_FALSE (hidden.library.rebuildLibrary().cacheTrusted);
+    EXPECT_EQ (hidden.library.rebuildLibrary().presetsParsed, 0);
+}
+} // namespace
