@@ -180,8 +180,8 @@ TEST (GlobalSettingsFile, WrittenSettingsReadBackAndSaveAudioIsDropped)
     settings.pbOverride = true;
     settings.pbOverrideRange = 2;
     settings.atSmoothing = true;
-    settings.atAttack = 12.5f;
-    settings.atRelease = 333.25f;
+    settings.atAttack = 12.0f; // whole milliseconds, as the Settings view sets them
+    settings.atRelease = 333.0f;
     settings.standaloneMidiChannel = 10;
     ASSERT_TRUE (writeGlobalSettings (file, settings));
     EXPECT_FALSE (file.loadFileAsString().contains ("saveAudio"));
