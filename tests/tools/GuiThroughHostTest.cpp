@@ -3,7 +3,9 @@
 // the silent instrument with the resizable test editor, and against Ombrex itself once it
 // offers clap.gui (its window has the same limits, ratio and default size).
 #include "core/globals/GlobalSettingsFile.h"
+#include "editor/EditorLayout.h"
 #include "editor/Palette.h"
+#include "editor/widgets/FaderPainter.h"
 #include "editor/PanelLamps.h"
 #include "presets/browser/RandomPresetNames.h"
 #include "tests/support/PrivateXServer.h"
@@ -229,6 +231,31 @@ TEST_P (GuiThroughHost, OpensAndClosesThreeTimesInOneInstanceAndInTwo)
             }
             EXPECT_EQ (recordsOf (r.output, "gui-closed").size(), opened.size());
         }
+}
+
+TEST_P (GuiThroughHost, EverySizeTheIndependentHostIsAnsweredItSetsAsItIs)
+{
+    if (! clapProbeAvailable())
+        GTEST_SKIP() << clapProbeMissing();
+
+    // Every width from 600 to 2000 at three heights: adjust_size, set_size with its answer,
+    // get_size, and adjust_size again.
+    const auto r = runProbeScript ("probe_sizes.py", { GetParam().path() });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_EQ (r.output.find ("host misuse"), std::string::npos) << r.output;
+    EXPECT_TRUE (recordsOf (r.output, "size").empty()) << r.output;
+
+    const auto sizes = recordsOf (r.output, "sizes");
+    ASSERT_EQ (sizes.size(), 1u) << r.output;
+    EXPECT_EQ (sizes[0].number ("checked"), 1401.0 * 3);
+    EXPECT_EQ (sizes[0].number ("refused"), 0.0);
+    EXPECT_EQ (sizes[0].number ("moved"), 0.0);
+    EXPECT_EQ (sizes[0].number ("changed"), 0.0);
+    EXPECT_EQ (sizes[0].number ("widths"), 1401.0);
+
+    const auto done = recordsOf (r.output, "done");
+    ASSERT_EQ (done.size(), 1u) << r.output;
+    EXPECT_EQ (done[0].text ("x-errors"), "0");
 }
 
 TEST_P (GuiThroughHost, TheIndependentHostEmbedsAndResizesItToo)
@@ -489,6 +516,131 @@ TEST_F (OmbrexPanelThroughHost, SettingsAndExtrasSlideInThroughTheirButtonsAndCl
     GlobalSettings saved;
     ASSERT_TRUE (readGlobalSettings (globalsFileFor (juce::File (presetsFolder())), saved));
     EXPECT_TRUE (saved.mpeMode);
+}
+
+namespace
+{
+/** The share of the pixels of an area in which two pictures of one size differ. */
+double differingShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int differing = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return (double) differing / (double) (area.getWidth() * area.getHeight());
+}
+
+std::string point (float x, float y) { return std::to_string ((int) x) + "," + std::to_string ((int) y); }
+} // namespace
+
+TEST_F (OmbrexPanelThroughHost, EachViewCoversTheEditorAtTheSizesTheHostSetsAndItsCloseClosesIt)
+{
+    setPanelColour (0);
+
+    // Opened at 1200 x 554 by its button; then the host sets 600 x 277 and closes it there, or
+    // sets 600 x 277 and then 2000 x 923 and closes it there, by the view's CLOSE (at its
+    // centre, 5.7 units from the right and 3.5 from the bottom) or the About page's click
+    // (at 90 x 45 units, beside its texts).
+    const struct
+    {
+        const char* name;
+        const char* open; // the button's centre at 1200 x 554
+        bool byClose;
+    } views[] { { "settings", "362,364", true }, { "extras", "821,364", true }, { "about", "273,364", false } };
+
+    for (const auto& view : views)
+    {
+        SCOPED_TRACE (view.name);
+        const auto close = [&] (float w, float h)
+        {
+            const auto u = 0.01f * w;
+            return view.byClose ? point (w - 5.7f * u, h - 3.5f * u) : point (90.0f * u, 45.0f * u);
+        };
+        const auto file = [&] (const char* what) { return folder + "/" + view.name + "-" + what + ".png"; };
+        const auto r = runHost ({ "gui", ombrexPath(), "--seconds", "0.4",
+                                  "--size", "600x277", "--png", file ("panel-600"),
+                                  "--size", "2000x923", "--png", file ("panel-2000"),
+                                  "--size", "1200x554", "--click", view.open, "--size", "600x277",
+                                  "--png", shot (juce::String (view.name) + "-at-600.png"),
+                                  "--click", close (600, 277), "--png", file ("closed-600"),
+                                  "--size", "1200x554", "--click", view.open, "--size", "600x277", "--size", "2000x923",
+                                  "--png", shot (juce::String (view.name) + "-at-2000.png"),
+                                  "--click", close (2000, 923), "--png", file ("closed-2000") });
+        expectCleanRun (r);
+
+        for (const auto& [width, height] : { std::pair { 600, 277 }, { 2000, 923 } })
+        {
+            SCOPED_TRACE (width);
+            const auto panel = load (file (width == 600 ? "panel-600" : "panel-2000")).image;
+            const auto open = load (shot (juce::String (view.name) + "-at-" + juce::String (width) + ".png")).image;
+            const auto closed = load (file (width == 600 ? "closed-600" : "closed-2000")).image;
+            ASSERT_EQ (open.getBounds(), juce::Rectangle<int> (0, 0, width, height));
+
+            // The view is over every part of the panel: its right and bottom strips, where a
+            // view left at its opening size would show the panel, differ from the panel.
+            const auto u = 0.01f * (float) width;
+            const juce::Rectangle<int> rightStrip ((int) (64.0f * u), 0, width - (int) (64.0f * u), height);
+            const juce::Rectangle<int> bottomStrip (0, (int) (31.0f * u), width, height - (int) (31.0f * u));
+            EXPECT_GT (differingShare (open, panel, rightStrip), 0.2);
+            EXPECT_GT (differingShare (open, panel, bottomStrip), 0.2);
+            if (view.byClose)
+                EXPECT_TRUE (near (open.getPixelAt ((int) ((float) width - 8.5f * u), (int) ((float) height - 4.5f * u)),
+                                   paletteBlue(), 3)); // the CLOSE cap, inside the window
+            else
+                EXPECT_EQ (open.getPixelAt (width - 2, height / 2).getARGB(), 0xff000000);
+
+            // Its own click at the new size closed it: the panel shows again.
+            EXPECT_LT (differingShare (closed, panel, closed.getBounds()), 0.01);
+        }
+    }
+}
+
+TEST_F (OmbrexPanelThroughHost, AFaderPressedOnItsCapKeepsItsValueAndItsCapFollowsThePointer)
+{
+    setPanelColour (0);
+
+    // Sustain, the 16th fader, at its default of 80 %: pressed on its stripe and let go, then
+    // dragged up from there by 15 % of its travel, at each width.
+    for (const auto& [width, height] : { std::pair { 1200, 554 }, { 600, 277 }, { 2000, 923 } })
+    {
+        SCOPED_TRACE (width);
+        const auto layout = layoutEditor (width, height);
+        const auto fader = layout.faders[15];
+        const auto travel = FaderPainter::travel ((float) fader.getHeight(), layout.unit);
+        const auto stripeAt = [&] (float percent)
+        { return (float) fader.getY() + travel.top + (1.0f - percent / 100.0f) * travel.length; };
+        const auto x = (float) fader.getCentreX();
+        const auto y = std::round (stripeAt (80.0f));
+        const auto up = (int) std::lround (0.15f * travel.length);
+
+        const auto size = std::to_string (width) + "x" + std::to_string (height);
+        const auto pressed = folder + "/pressed-" + size + ".png", dragged = shot ("fader-dragged-" + juce::String (width) + ".png");
+        const auto r = runHost ({ "gui", ombrexPath(), "--size", size, "--values", "all", "--drag-at", point (x, y) + ",0,0",
+                                  "--values", "all", "--png", pressed, "--drag-at", point (x, y) + ",0," + std::to_string (-up),
+                                  "--values", "all", "--png", dragged });
+        expectCleanRun (r);
+
+        std::vector<double> sustain;
+        for (const auto& v : recordsOf (r.output, "value"))
+            if (v.text ("name") == "Sustain")
+                sustain.push_back (v.number ("value"));
+        ASSERT_EQ (sustain.size(), 3u) << r.output;
+        EXPECT_EQ (sustain[0], 80.0);
+        EXPECT_EQ (sustain[1], 80.0) << "a press on the cap changes nothing";
+        EXPECT_NEAR (sustain[2], 80.0 + 100.0 * up / travel.length, 0.01);
+
+        // In the pictures the accent stripe's middle row lies under the pointer.
+        const auto stripeMiddle = [&] (const juce::Image& image)
+        {
+            std::vector<int> rows;
+            for (int py = fader.getY(); py < fader.getBottom(); ++py)
+                if (near (image.getPixelAt ((int) x, py), paletteOrange(), 8))
+                    rows.push_back (py);
+            return rows.empty() ? -1.0 : 0.5 * (rows.front() + rows.back());
+        };
+        EXPECT_NEAR (stripeMiddle (load (pressed).image), y, 1.0);
+        EXPECT_NEAR (stripeMiddle (load (dragged).image), y - up, 1.0);
+    }
 }
 
 TEST_F (BrowserThroughHost, AClickOnThePresetsNameOpensTheBrowserAtTheCurrentPreset)

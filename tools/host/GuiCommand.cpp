@@ -43,7 +43,7 @@ public:
     void runLoop (double seconds);
 
 private:
-    bool drag (Editor& editor, int dx, int dy, std::string& error);
+    bool drag (Editor& editor, const Options::GuiStep& step, std::string& error);
     bool click (Editor& editor, int atX, int atY, std::string& error);
     bool screenshot (Editor& editor, const std::string& path, std::string& error);
     void answerResizeRequest (Editor& editor);
@@ -153,9 +153,11 @@ bool GuiRun::step (Editor& editor, const Options::GuiStep& step, std::string& er
     if (step.kind == Kind::png)
         return screenshot (editor, step.path, error);
     if (step.kind == Kind::drag)
-        return drag (editor, step.dx, step.dy, error);
+        return drag (editor, step, error);
     if (step.kind == Kind::click)
         return click (editor, step.x, step.y, error);
+    if (step.kind == Kind::values)
+        return printParameterValues (editor.instance, error);
 
     uint32_t width = step.width, height = step.height;
     const bool adjusted = editor.gui.adjust_size (editor.plugin(), &width, &height);
@@ -173,7 +175,7 @@ bool GuiRun::step (Editor& editor, const Options::GuiStep& step, std::string& er
     return true;
 }
 
-bool GuiRun::drag (Editor& editor, int dx, int dy, std::string& error)
+bool GuiRun::drag (Editor& editor, const Options::GuiStep& step, std::string& error)
 {
     if (! x.canMovePointer())
     {
@@ -187,8 +189,11 @@ bool GuiRun::drag (Editor& editor, int dx, int dy, std::string& error)
         error = "the editor's size is unknown";
         return false;
     }
-    // A few pixels inside the bottom-right corner, where editors keep their resize corner.
-    const int startX = window->x + int (width) - 4, startY = window->y + int (height) - 4;
+    // From the point given, or a few pixels inside the bottom-right corner, where editors
+    // keep their resize corner.
+    const int dx = step.dx, dy = step.dy;
+    const int startX = window->x + (step.fromPoint ? step.x : int (width) - 4);
+    const int startY = window->y + (step.fromPoint ? step.y : int (height) - 4);
     x.movePointer (startX, startY);
     runLoop (0.05);
     x.setButton (true);
@@ -204,7 +209,8 @@ bool GuiRun::drag (Editor& editor, int dx, int dy, std::string& error)
 
     editor.size (width, height);
     const auto after = x.geometry (editor.window);
-    printRecord ("gui-drag by=" + std::to_string (dx) + "," + std::to_string (dy) + " size=" + sizeText (width, height)
+    printRecord ("gui-drag " + (step.fromPoint ? "at=" + std::to_string (step.x) + "," + std::to_string (step.y) + " " : std::string())
+                 + "by=" + std::to_string (dx) + "," + std::to_string (dy) + " size=" + sizeText (width, height)
                  + " window=" + (after ? sizeText (after->width, after->height) : std::string ("gone")) + " "
                  + editorWindowText (editor));
     return true;
