@@ -11,6 +11,8 @@
 #include "core/presets/PresetFolderScan.h"
 #include "presets/library/PresetLibrary.h"
 
+#include <cstring>
+
 using namespace ombrex::fuzz;
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
@@ -58,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         require (favorites.toggleFavorite (star), "a star refused beside an unreadable favourites file");
 
         juce::MemoryBlock keptBytes;
-        require (kept.loadFileAsData (keptBytes) && keptBytes == juce::MemoryBlock (data, size),
+        require (kept.loadFileAsData (keptBytes) && keptBytes.getSize() == size
+                     && (size == 0 || std::memcmp (keptBytes.getData(), data, size) == 0),
                  "an unreadable favourites file was not kept as it was");
         require (vl::PresetFavorites::readFavoritesFile (favorites.favoritesFile).value_or (juce::StringArray()) == juce::StringArray ("User/Mine.vlpreset"),
                  "the star did not write a readable favourites file");
