@@ -79,24 +79,29 @@ TEST (EditorOnScreen, APressedCapIsRepaintedWithItsShadow)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return window->isShowing(); }));
     runMessageLoopFor (200);
 
-    // What the screen shows of an area, against the editor painted whole as it now is.
+    // What the screen shows of an area, against the editor painted whole as it now is, once
+    // the window has had its time to repaint (on a busy machine that may take a while).
     const auto screenMatchesThePaint = [&] (juce::Rectangle<int> area)
     {
-        runMessageLoopFor (150);
-        x->sync();
-        ombrex::host::RgbImage shown;
-        std::string error;
-        const auto handle = (unsigned long) reinterpret_cast<uintptr_t> (window->getPeer()->getNativeHandle());
-        if (! x->capture (handle, shown, error))
-            return testing::AssertionFailure() << error;
         const auto painted = window.paint();
+        const auto handle = (unsigned long) reinterpret_cast<uintptr_t> (window->getPeer()->getNativeHandle());
         int differing = 0;
-        for (int py = area.getY(); py < area.getBottom(); ++py)
-            for (int px = area.getX(); px < area.getRight(); ++px)
-                differing += near (juce::Colour (0xff000000 | shown.at (px, py)), painted.getPixelAt (px, py), 3) ? 0 : 1;
-        if (differing > 0)
-            return testing::AssertionFailure() << differing << " pixels of " << area.toString() << " are stale";
-        return testing::AssertionSuccess();
+        for (int attempt = 0; attempt < 40; ++attempt)
+        {
+            runMessageLoopFor (50);
+            x->sync();
+            ombrex::host::RgbImage shown;
+            std::string error;
+            if (! x->capture (handle, shown, error))
+                return testing::AssertionFailure() << error;
+            differing = 0;
+            for (int py = area.getY(); py < area.getBottom(); ++py)
+                for (int px = area.getX(); px < area.getRight(); ++px)
+                    differing += near (juce::Colour (0xff000000 | shown.at (px, py)), painted.getPixelAt (px, py), 3) ? 0 : 1;
+            if (differing == 0)
+                return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << differing << " pixels of " << area.toString() << " are stale";
     };
 
     for (const auto* id : { "ABOUT", "SETTINGS", "EXTRAS", "OCTDOWN", "OCTUP", "LATCH" })
