@@ -343,6 +343,14 @@ TEST (BrowserOnScreen, FacesShowPressedOnlyWhileAButtonIsHeldOnThem)
     s.clickButton (4);
     s.events.click (*s.browser.getDeleteWindow()->confirmButtons[1]);
     EXPECT_TRUE (near (face (4), rest, 1)) << face (4).toString();
+
+    // A click from no mouse (as an accessibility client's press sends one) leaves the button
+    // flashed as down, which at alpha 0 never ends: its face stays at rest all the same.
+    auto& window = openSaveWindow (s);
+    window.randomButton->triggerClick();
+    dispatchPendingMessages();
+    const auto random = snapshotOf (window).getPixelAt (window.randomButton->getX() + 4, window.randomButton->getBottom() - 4);
+    EXPECT_TRUE (showsOverBlack (random, juce::Colour (0x8050d2d7))) << random.toDisplayString (true);
 }
 
 /** Selects every character of the save window's name field and types `name` over it. */
