@@ -584,6 +584,7 @@ void writePadsPack()
     const auto user = juce::File (presetsFolder()).getChildFile ("User");
     const auto document = juce::XmlDocument::parse (user.getChildFile ("Default.vlpreset"));
     ASSERT_NE (document, nullptr);
+    ASSERT_TRUE (user.getChildFile ("Pads").createDirectory());
 
     for (const auto* name : { "P1", "P2" })
     {
