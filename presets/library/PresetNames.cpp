@@ -63,10 +63,6 @@ const char* nameRefusal (const juce::String& name)
     if (name.startsWithChar ('.'))
         return presetWindowText::nameStartsWithDot;
 
-    // The framework's file functions take such a name for a user's home folder.
-    if (name.startsWithChar ('~'))
-        return presetWindowText::nameOutsidePresets;
-
     for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
         if (isRefusedCharacter (*p))
             return presetWindowText::nameHasRefusedCharacter;
@@ -87,10 +83,10 @@ juce::String makeAcceptableName (const juce::String& name, const juce::String& f
         if (! isRefusedCharacter (*p))
             kept << juce::String::charToString (*p);
 
-    // Dots, tildes and blanks may alternate (". ~x"): cut them until none leads.
+    // Dots and blanks may alternate (". .x"): cut them until none leads.
     auto result = kept.trim();
 
-    while (result.startsWithChar ('.') || result.startsWithChar ('~'))
+    while (result.startsWithChar ('.'))
         result = result.substring (1).trim();
 
     return isAcceptableName (result) ? result : fallback;
@@ -116,7 +112,7 @@ TypedPresetFile presetFileForTypedName (const juce::File& presetsFolder, const j
         if (const auto* reason = nameRefusal (part))
             return refused (reason);
 
-        file = file.getChildFile (i == parts.size() - 1 ? part + ".vlpreset" : part);
+        file = childFile (file, i == parts.size() - 1 ? part + ".vlpreset" : part);
     }
 
     // A link among the typed folders may lead out.

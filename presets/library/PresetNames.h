@@ -6,18 +6,17 @@ namespace vl
 {
 /** Why one component of a preset or folder name that comes from outside (a typed name, a zip's
     or an imported file's name) is refused, as one of the save window's texts: it is empty,
-    starts with "." (so also "." and "..", and the library would hide it) or "~" (which the
-    framework's file functions take for a user's home folder, outside the presets), or holds
-    one of the characters <>:"/\|?*, a control character (C0, DEL or C1) or an invisible
-    format character (Unicode's category Cf: direction controls, zero-width spaces, ...).
-    Null when the component is acceptable. */
+    starts with "." (so also "." and "..", and the library would hide it), or holds one of the
+    characters <>:"/\|?*, a control character (C0, DEL or C1) or an invisible format
+    character (Unicode's category Cf: direction controls, zero-width spaces, ...). Null when
+    the component is acceptable. */
 const char* nameRefusal (const juce::String& name);
 
 /** True for a component that nameRefusal accepts and that has no blanks around it. */
 bool isAcceptableName (const juce::String& name);
 
-/** A name made acceptable: the refused characters removed, then blanks and leading dots and
-    tildes cut away; `fallback` when nothing acceptable is left. */
+/** A name made acceptable: the refused characters removed, then blanks and leading dots cut
+    away; `fallback` when nothing acceptable is left. */
 juce::String makeAcceptableName (const juce::String& name, const juce::String& fallback);
 
 /** The preset file a name typed into the save window gives, or why it gives none. */

@@ -19,8 +19,8 @@ TEST (PresetNames, AcceptableNamesAndWhatIsMadeOfTheOthers)
         { "..",               false, "Fallback" },
         { ". .x",             false, "x" },
         { ".hidden",          false, "hidden" },
-        { "~Pack",            false, "Pack" },
-        { ". ~ .x",           false, "x" },
+        { "~Pack",            true,  "~Pack" },    // a name like any other to the library's paths
+        { ". ~ .x",           false, "~ .x" },
         { "Pack~2",           true,  "Pack~2" },
         { "a/b",              false, "ab" },
         { "a\\b",             false, "ab" },
@@ -87,10 +87,10 @@ TEST (PresetNames, TypedNamesBecomeFilesInsideThePresetsFolderOnly)
         { "User", "del" + juce::String::charToString (0x7f), nullptr, nameHasRefusedCharacter },
         { "User", "Out/Bar",             nullptr, nameOutsidePresets },   // a link that leads out
         { "..",   "Bar",                 nullptr, nameOutsidePresets },   // a folder outside
-        // A home folder to the framework's file functions; checking "~x" (no such user) once
-        // recursed without end.
-        { "User", "~x",                  nullptr, nameOutsidePresets },
-        { "User", "Foo/~root",           nullptr, nameOutsidePresets },
+        // Home folders to the framework's own child-file functions, names here.
+        { "User", "~x",                  "User/~x.vlpreset",                nullptr },
+        { "User", "~/Bar",               "User/~/Bar.vlpreset",             nullptr },
+        { "User", "Foo/~root",           "User/Foo/~root.vlpreset",         nullptr },
         { "User", "a~b",                 "User/a~b.vlpreset",               nullptr },
         // Invisible format characters, the direction controls among them, and C1 controls.
         { "User", "Evil" + juce::String::charToString (0x202e) + "3pm.exe", nullptr, nameHasRefusedCharacter },
