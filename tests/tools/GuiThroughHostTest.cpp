@@ -624,11 +624,12 @@ TEST_F (BrowserThroughHost, KeysInTheSaveAndDeleteWindows)
     ASSERT_EQ (presetsIn().size(), 1);
     const juce::Colour browserBackground (0xff171717);
 
-    const auto r = runHost ({ "gui", ombrexPath(), "--click", "553,364", "--click", "108,133", "--key", "Escape",
-                              "--png", folder + "/escaped.png", "--click", "108,133", "--click", "733,367", "--key",
-                              "Return", "--png", folder + "/saved.png", "--click", "553,364", "--click", "108,172",
-                              "--key", "Escape", "--png", folder + "/not-deleting.png", "--key", "Return", "--png",
-                              folder + "/returned.png" });
+    // A second after each step, so that every fade has ended under load too.
+    const auto r = runHost ({ "gui", ombrexPath(), "--seconds", "1", "--click", "553,364", "--click", "108,133",
+                              "--key", "Escape", "--png", folder + "/escaped.png", "--click", "108,133", "--click",
+                              "733,367", "--key", "Return", "--png", folder + "/saved.png", "--click", "553,364",
+                              "--click", "108,172", "--key", "Escape", "--png", folder + "/not-deleting.png", "--key",
+                              "Return", "--png", folder + "/returned.png" });
     expectCleanRun (r);
 
     // Escape left the browser open, without the window's dimming and box.
