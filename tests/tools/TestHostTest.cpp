@@ -66,6 +66,8 @@ TEST_F (TestHost, RefusesBadCommandLinesWithUsage)
         { { "gui", testSinePath(), "--drag-at", "10,20" }, "not a point and an offset like 1100,120,0,-20" },
         { { "gui", testSinePath(), "--drag-at", "-1,20,0,5" }, "not a point and an offset like 1100,120,0,-20" },
         { { "gui", testSinePath(), "--values", "some" }, "use all" },
+        { { "gui", testSinePath(), "--double-click", "5" }, "not a point in the editor like 600,300" },
+        { { "gui", testSinePath(), "--key", "Esc ape" }, "not an X key name like Escape or Return" },
         { { "gui", testSinePath(), "--resize-requests", "maybe" }, "use accept or refuse" },
         { { "gui", testSinePath(), "--host-loop", "2" }, "use yes or no" },
         { { "gui", testSinePath(), "--out", wav }, "not an option of gui" },
