@@ -43,9 +43,6 @@ namespace
         return dispatched;
     }
 
-    // Set on our own message thread for its lifetime.
-    thread_local bool onOwnMessageThread = false;
-
     /** Dispatches JUCE's messages while no host drives the loop. */
     class OwnMessageThread final : public juce::Thread
     {
@@ -65,7 +62,6 @@ namespace
     private:
         void run() override
         {
-            onOwnMessageThread = true;
             juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
             started.signal();
 
@@ -215,11 +211,11 @@ namespace
         }
 
         // JUCE calls this where a descriptor comes or goes: on the message thread or under
-        // its lock. Only a driving host needs to hear of it, and while one drives, our own
-        // thread does not run.
+        // its lock. Only a driving host needs to hear of it; our own thread runs only while
+        // none drives (it is stopped before one takes over), so it never waits for the lock.
         void fdCallbacksChanged() override
         {
-            if (onOwnMessageThread || ! hostDriven)
+            if (! hostDriven)
                 return;
 
             const std::lock_guard<std::mutex> lock (stateLock);
