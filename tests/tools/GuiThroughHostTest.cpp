@@ -597,4 +597,82 @@ TEST_F (BrowserThroughHost, SavingUnderARandomNameAndDeletingAfterTheQuestion)
         EXPECT_EQ (picture->image.getPixelAt (600, 200).getARGB(), 0xff000000);
     }
 }
+
+// At 1200 x 554 (unit 12) the columns' rows are 30 pixels high from y = 12, column k starting at
+// x = 228 + 246 k; the save window's Cancel, Save and Random Name sit at y = 367 and x = 444,
+// 576 and 733, the delete window's Do it! at (666, 343).
+namespace
+{
+/** Two presets in User/Pads beside User/Default (whose row comes first), named as their files. */
+void writePadsPack()
+{
+    const auto user = juce::File (presetsFolder()).getChildFile ("User");
+    const auto document = juce::XmlDocument::parse (user.getChildFile ("Default.vlpreset"));
+    ASSERT_NE (document, nullptr);
+    ASSERT_TRUE (user.getChildFile ("Pads").createDirectory());
+
+    for (const auto* name : { "P1", "P2" })
+    {
+        document->setAttribute ("PresetName", name);
+        ASSERT_TRUE (document->writeTo (user.getChildFile ("Pads").getChildFile (juce::String (name) + ".vlpreset")));
+    }
+}
+
+juce::File userFile (const char* path)
+{
+    return juce::File (presetsFolder()).getChildFile ("User").getChildFile (path);
+}
+} // namespace
+
+// Load User/Pads/P2 from the columns, Save Preset, Cancel, reopen: Delete Preset asks about P2
+// and deletes it alone.
+TEST_F (BrowserThroughHost, DeleteAfterACancelledSaveTakesOnlyThePresetShownSelected)
+{
+    writePadsPack();
+    const auto r = runHost ({ "gui", ombrexPath(), "--click", "553,364", "--click", "514,57", "--click", "760,57",
+                              "--click", "108,133", "--click", "444,367", "--click", "553,364", "--click", "108,172",
+                              "--png", shot ("browser-delete-after-cancelled-save.png"), "--click", "666,343" });
+    expectCleanRun (r);
+
+    EXPECT_FALSE (userFile ("Pads/P2.vlpreset").exists());
+    EXPECT_TRUE (userFile ("Pads/P1.vlpreset").existsAsFile());
+    EXPECT_TRUE (userFile ("Default.vlpreset").existsAsFile());
+}
+
+// Keys on the focused editor window: Escape in the save window's name field closes that window
+// alone; Random Name, then Return saves one file under it; after the delete window was closed
+// with Escape, Return fades the browser out.
+TEST_F (BrowserThroughHost, KeysInTheSaveAndDeleteWindows)
+{
+    const auto user = juce::File (presetsFolder()).getChildFile ("User");
+    const auto presetsIn = [&] { return user.findChildFiles (juce::File::findFiles, true, "*.vlpreset"); };
+    ASSERT_EQ (presetsIn().size(), 1);
+    const juce::Colour browserBackground (0xff171717);
+
+    // A second after each step, so that every fade has ended under load too.
+    const auto r = runHost ({ "gui", ombrexPath(), "--seconds", "1", "--click", "553,364", "--click", "108,133",
+                              "--key", "Escape", "--png", folder + "/escaped.png", "--click", "108,133", "--click",
+                              "733,367", "--key", "Return", "--png", folder + "/saved.png", "--click", "553,364",
+                              "--click", "108,172", "--key", "Escape", "--png", folder + "/not-deleting.png", "--key",
+                              "Return", "--png", folder + "/returned.png" });
+    expectCleanRun (r);
+
+    // Escape left the browser open, without the window's dimming and box.
+    const auto escaped = load (folder + "/escaped.png");
+    EXPECT_EQ (escaped.image.getPixelAt (1150, 500).getARGB(), browserBackground.getARGB());
+    EXPECT_EQ (escaped.image.getPixelAt (600, 200).getARGB(), browserBackground.getARGB());
+
+    // Random Name and Return: one new preset, and the browser faded out to the panel.
+    const auto saved = presetsIn();
+    ASSERT_EQ (saved.size(), 2) << r.output;
+    const auto made = saved[0].getFileName() == "Default.vlpreset" ? saved[1] : saved[0];
+    EXPECT_TRUE (vl::nameAdjectives.contains (made.getFileNameWithoutExtension().upToFirstOccurrenceOf (" ", false, false).toLowerCase())
+                 || made.getFileName().startsWith ("Spanish ") || made.getFileName().startsWith ("French ")) << made.getFullPathName();
+    EXPECT_EQ (load (folder + "/saved.png").at (plainX, plainY).getARGB(), panelColour (0).getARGB());
+
+    // Escape closed the question; Return then faded the browser out and deleted nothing.
+    EXPECT_EQ (load (folder + "/not-deleting.png").image.getPixelAt (1150, 500).getARGB(), browserBackground.getARGB());
+    EXPECT_EQ (load (folder + "/returned.png").at (plainX, plainY).getARGB(), panelColour (0).getARGB());
+    EXPECT_EQ (presetsIn().size(), 2);
+}
 } // namespace ombrex::test

@@ -63,6 +63,8 @@ TEST_F (TestHost, RefusesBadCommandLinesWithUsage)
         { { "gui", testSinePath(), "--size", "0x10" }, "not a size like 1200x554" },
         { { "gui", testSinePath(), "--drag", "1" }, "not an offset like -300,-100" },
         { { "gui", testSinePath(), "--click", "-5,10" }, "not a point in the editor like 600,300" },
+        { { "gui", testSinePath(), "--double-click", "5" }, "not a point in the editor like 600,300" },
+        { { "gui", testSinePath(), "--key", "Esc ape" }, "not an X key name like Escape or Return" },
         { { "gui", testSinePath(), "--resize-requests", "maybe" }, "use accept or refuse" },
         { { "gui", testSinePath(), "--host-loop", "2" }, "use yes or no" },
         { { "gui", testSinePath(), "--out", wav }, "not an option of gui" },

@@ -141,6 +141,16 @@ bool toYesNo (const std::string& text, const char* yes, const char* no, bool& ou
     return true;
 }
 
+std::string addClick (Options& o, const char* option, const std::string& v, Options::GuiStep::Kind kind)
+{
+    Options::GuiStep step;
+    step.kind = kind;
+    if (! toOffset (v, step.x, step.y) || step.x < 0 || step.y < 0)
+        return bad (option, v, "not a point in the editor like 600,300");
+    o.guiSteps.push_back (step);
+    return std::string();
+}
+
 const std::map<std::string, Setter>& guiOptions()
 {
     using Step = Options::GuiStep;
@@ -167,11 +177,16 @@ const std::map<std::string, Setter>& guiOptions()
               o.guiSteps.push_back (step);
               return std::string();
           } },
-        { "--click", [] (Options& o, const std::string& v) {
+        { "--click", [] (Options& o, const std::string& v) { return addClick (o, "--click", v, Step::Kind::click); } },
+        { "--double-click", [] (Options& o, const std::string& v) {
+              return addClick (o, "--double-click", v, Step::Kind::doubleClick);
+          } },
+        { "--key", [] (Options& o, const std::string& v) {
+              if (v.empty() || v.find_first_not_of ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
+                  return bad ("--key", v, "not an X key name like Escape or Return");
               Step step;
-              step.kind = Step::Kind::click;
-              if (! toOffset (v, step.x, step.y) || step.x < 0 || step.y < 0)
-                  return bad ("--click", v, "not a point in the editor like 600,300");
+              step.kind = Step::Kind::key;
+              step.path = v;
               o.guiSteps.push_back (step);
               return std::string();
           } },
@@ -330,6 +345,9 @@ A small CLAP host for checking and listening to a plug-in.
       --png FILE           write what the window shows as a PNG picture
       --drag DX,DY         drag the editor's resize corner by this many pixels
       --click X,Y          click the left mouse button at this point of the editor
+      --double-click X,Y   click it twice there, a tenth of a second apart
+      --key NAME           press and release a key (its X name: Escape, Return, a, ...)
+                           on the window that has the keyboard focus
       --seconds S          how long the loop runs after opening and after each step (0.5)
       --opens N            open and close the window N times (1)
       --instances N        open that many instances' windows at once; the steps go to
@@ -338,7 +356,7 @@ A small CLAP host for checking and listening to a plug-in.
       --host-loop L        yes: offer timer and fd support; no: offer neither (yes)
       --desktop-atoms A    yes: make the window manager's atoms first, as a desktop has
                            them; no: leave the X server as bare as it is (yes)
-      Repeatable, in order: --size, --png, --drag, --click.
+      Repeatable, in order: --size, --png, --drag, --click, --double-click, --key.
 
   race <plugin.clap> [--seconds S] [--host-loop L] [--desktop-atoms A]
       Drives one instance from three threads at once for S seconds (20), as a busy

@@ -45,7 +45,8 @@ public:
 
 private:
     bool drag (Editor& editor, int dx, int dy, std::string& error);
-    bool click (Editor& editor, int atX, int atY, std::string& error);
+    bool click (Editor& editor, int atX, int atY, int clicks, std::string& error);
+    bool key (Editor& editor, const std::string& name, std::string& error);
     bool screenshot (Editor& editor, const std::string& path, std::string& error);
     void answerResizeRequest (Editor& editor);
     std::string editorWindowText (const Editor& editor) const;
@@ -121,8 +122,10 @@ bool GuiRun::step (Editor& editor, const Options::GuiStep& step, std::string& er
         return screenshot (editor, step.path, error);
     if (step.kind == Kind::drag)
         return drag (editor, step.dx, step.dy, error);
-    if (step.kind == Kind::click)
-        return click (editor, step.x, step.y, error);
+    if (step.kind == Kind::click || step.kind == Kind::doubleClick)
+        return click (editor, step.x, step.y, step.kind == Kind::doubleClick ? 2 : 1, error);
+    if (step.kind == Kind::key)
+        return key (editor, step.path, error);
 
     uint32_t width = step.width, height = step.height;
     const bool adjusted = editor.gui.adjust_size (editor.plugin(), &width, &height);
@@ -177,7 +180,7 @@ bool GuiRun::drag (Editor& editor, int dx, int dy, std::string& error)
     return true;
 }
 
-bool GuiRun::click (Editor& editor, int atX, int atY, std::string& error)
+bool GuiRun::click (Editor& editor, int atX, int atY, int clicks, std::string& error)
 {
     const auto window = x.geometry (editor.window);
     if (! x.canMovePointer() || ! window)
@@ -187,11 +190,33 @@ bool GuiRun::click (Editor& editor, int atX, int atY, std::string& error)
     }
     x.movePointer (window->x + atX, window->y + atY);
     runLoop (0.05);
-    x.setButton (true);
-    runLoop (0.05);
-    x.setButton (false);
+    for (int i = 0; i < clicks; ++i)
+    {
+        x.setButton (true);
+        runLoop (0.03);
+        x.setButton (false);
+        runLoop (0.03);
+    }
     runLoop (options.guiSeconds);
-    printRecord ("gui-click at=" + std::to_string (atX) + "," + std::to_string (atY) + " " + editorWindowText (editor));
+    printRecord (std::string (clicks > 1 ? "gui-double-click" : "gui-click") + " at=" + std::to_string (atX) + ","
+                 + std::to_string (atY) + " " + editorWindowText (editor));
+    return true;
+}
+
+bool GuiRun::key (Editor& editor, const std::string& name, std::string& error)
+{
+    if (! x.canMovePointer())
+    {
+        error = "the X server has no XTest extension to press keys";
+        return false;
+    }
+    if (! x.pressKey (name))
+    {
+        error = "the X server knows no key " + quote (name);
+        return false;
+    }
+    runLoop (options.guiSeconds);
+    printRecord ("gui-key name=" + quote (name) + " " + editorWindowText (editor));
     return true;
 }
 
