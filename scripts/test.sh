@@ -2,8 +2,14 @@
 # Builds Ombrex with its tests and runs them all.
 #   scripts/test.sh               Release build in build/
 #   scripts/test.sh --sanitize    AddressSanitizer and UndefinedBehaviorSanitizer build in build-asan/
+#   scripts/test.sh --race        the race check under ThreadSanitizer in build-tsan/ (scripts/race.sh)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+if [ "${1:-}" = "--race" ]; then
+    shift
+    exec "$here/scripts/race.sh" "$@"
+fi
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 if [ "${1:-}" = "--sanitize" ]; then
