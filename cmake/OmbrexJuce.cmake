@@ -26,6 +26,10 @@ target_link_libraries(ombrex_juce
         ${CMAKE_DL_LIBS}
         rt)
 
+# JUCE_USE_XSHM: windows hand their frames to the X server in shared memory, in 32-bit pixels.
+# Without it the framework paints into 24-bit images, which Xlib then converts pixel by pixel
+# on every frame (half of what an animated page cost the host); servers without the extension
+# (a remote display) get the plain copy as before.
 target_compile_definitions(ombrex_juce
     PUBLIC
         JUCE_WEB_BROWSER=0
@@ -38,7 +42,7 @@ target_compile_definitions(ombrex_juce
         JUCE_INCLUDE_PNGLIB_CODE=0
         JUCE_INCLUDE_JPEGLIB_CODE=0
         JUCE_INCLUDE_ZLIB_CODE=0
-        JUCE_USE_XSHM=0
+        JUCE_USE_XSHM=1
     INTERFACE
         $<TARGET_PROPERTY:ombrex_juce,COMPILE_DEFINITIONS>)
 
