@@ -1,9 +1,11 @@
 // What the About page costs the host while it shows: on each 33 ms tick the hidden game steps
-// and repaints its part of the page, which the host's window then paints (the editor window
-// painted into an image, clipped to that part, as a window's paint is). At 600, 1200 and 2000
-// wide, on the title screen (the camera wandering) and while playing (driving forward).
+// and asks to repaint what changed, which the host's window then paints as a window does: the
+// areas cleared in a 32-bit image and the whole editor painted into it, clipped to them. At
+// 600, 1200 and 2000 wide, on the title screen (the camera wandering) and while playing
+// (driving forward).
 // "frames_per_cpu_s" is frames painted per second of one core's time; "core_percent" is the
-// share of one core the page takes at the game's 30 frames a second.
+// share of one core the page takes at the game's 30 frames a second; "repainted_share" the part of
+// the game's area repainted per frame.
 #include "bench/ScratchDataFolder.h"
 #include "bench/ThreadCpuClock.h"
 #include "core/processor/OmbrexAudioProcessor.h"
@@ -13,6 +15,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -41,19 +44,27 @@ void aboutPageFrames (benchmark::State& state)
         editor.getAboutView()->timerCallback(); // the page's face for a running game
     }
 
-    juce::Image frame (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
-    const auto dirty = game.getBoundsInParent();
-
+    juce::Image frame (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
     double cpuSeconds = 0.0;
+    std::int64_t pixels = 0;
     for (auto _ : state)
     {
         const auto start = threadCpuSeconds();
         if (playing)
             game.rules().interference = 0; // the enemies never end the game
-        game.rules().step (keys);
+        game.advance (keys);
+
+        juce::RectangleList<int> changed;
+        for (const auto& area : game.lastChangedArea())
+            changed.add (editor.getLocalArea (&game, area));
+        for (const auto& area : changed)
         {
-            juce::Graphics g (frame);
-            g.reduceClipRegion (dirty);
+            frame.clear (area);
+            pixels += area.getWidth() * area.getHeight();
+        }
+        {
+            const auto context = editor.getLookAndFeel().createGraphicsContext (frame, {}, changed);
+            juce::Graphics g (*context);
             editor.paintEntireComponent (g, true);
         }
         cpuSeconds += threadCpuSeconds() - start;
@@ -62,6 +73,7 @@ void aboutPageFrames (benchmark::State& state)
     const auto fps = (double) state.iterations() / cpuSeconds;
     state.counters["frames_per_cpu_s"] = fps;
     state.counters["core_percent"] = 100.0 * framesPerSecond / fps;
+    state.counters["repainted_share"] = (double) pixels / ((double) state.iterations() * game.getWidth() * game.getHeight());
     state.SetLabel (std::to_string (editor.getWidth()) + " x " + std::to_string (editor.getHeight())
                     + (playing ? ", playing" : ", title screen"));
     processor.editorBeingDeleted (window.get());

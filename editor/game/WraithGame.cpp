@@ -6,7 +6,6 @@
 #include "editor/game/WraithCamera.h"
 #include "editor/game/WraithHud.h"
 #include "editor/game/WraithScreen.h"
-#include "editor/game/WraithStrokes.h"
 
 #include <utility>
 
@@ -60,7 +59,7 @@ WraithGame::WraithGame (SharedInterface& sharedToUse, std::unique_ptr<WraithKeyS
       mountainProfile (WraithHorizon::makeMountainProfile())
 {
     setWantsKeyboardFocus (true);
-    setOpaque (false);
+    setOpaque (true); // black bands beside the screen, so the page beneath need not be painted
 }
 
 WraithGame::~WraithGame()
@@ -83,7 +82,7 @@ void WraithGame::mouseDown (const juce::MouseEvent& e)
     {
         grabKeyboardFocus();
         game.startGame();
-        repaint();
+        refresh();
     }
     else if (auto* page = getParentComponent())
     {
@@ -141,14 +140,51 @@ void WraithGame::timerCallback()
         tickKeys.arrows = keys->pollArrows();
     tickKeys.spacePressed = std::exchange (spacePressed, false);
     tickKeys.escapePressed = std::exchange (escapePressed, false);
+    advance (tickKeys);
+}
+
+void WraithGame::returnToTitle()
+{
+    game.returnToTitle();
+    refresh();
+}
+
+void WraithGame::advance (const WraithKeys& tickKeys)
+{
     game.step (tickKeys);
-    repaint();
+    refresh();
+}
+
+void WraithGame::buildFrame()
+{
+    scene.build (game);
+    frame.build (scene);
+}
+
+void WraithGame::refresh()
+{
+    buildFrame();
+    const auto next = WraithFace::of (game, mountainProfile, frame.area(), frame.revision());
+    const auto areas = WraithFace::changedAreas (shownFace, next);
+    shownFace = next;
+
+    changedArea.clear();
+    const auto screen = WraithScreen::fit (float (getWidth()), float (getHeight()));
+    const auto toComponent = juce::AffineTransform::scale (screen.scale).translated (screen.offsetX, screen.offsetY);
+    for (const auto& area : areas)
+    {
+        changedArea.add (area.transformedBy (toComponent).getSmallestIntegerContainer().expanded (1)); // and the edges' smoothing
+    }
+    changedArea.clipTo (getLocalBounds());
+    for (const auto& area : changedArea)
+        repaint (area);
 }
 
 juce::Font WraithGame::gameFont (float height) const { return shared.fontByRole (editorText::about::gameRole, height); }
 
 void WraithGame::paint (juce::Graphics& g)
 {
+    g.fillAll (juce::Colours::black);
     const auto screen = WraithScreen::fit (float (getWidth()), float (getHeight()));
     if (! screen.isDrawable())
         return;
@@ -158,7 +194,8 @@ void WraithGame::paint (juce::Graphics& g)
     g.reduceClipRegion (Rectangle<int> (0, 0, int (screenW), int (screenH)));
 
     drawHorizon (g);
-    drawWorld (g);
+    buildFrame(); // the frame the last tick built, unless the game changed since
+    frame.paint (g, brightGreen, alertRed);
     if (game.isRunning())
         drawHud (g);
     drawOverlays (g);
@@ -166,9 +203,6 @@ void WraithGame::paint (juce::Graphics& g)
 
 void WraithGame::drawHorizon (juce::Graphics& g) const
 {
-    g.setColour (juce::Colours::black);
-    g.fillRect (Rectangle<float> (0, 0, screenW, screenH));
-
     const auto ridge = WraithHorizon::mountainRidge (mountainProfile, game.playerHeading);
     juce::Path mountains;
     mountains.startNewSubPath (ridge[0].x, ridge[0].y);
@@ -187,24 +221,6 @@ void WraithGame::drawHorizon (juce::Graphics& g) const
         moon.addCentredArc (moonX, WraithHorizon::moonY, r, r, 0.0f, 0.6f, 3.7f, true);
         strokePath (g, moon, darkGreen, 0.9f);
     }
-}
-
-void WraithGame::drawWorld (juce::Graphics& g)
-{
-    scene.build (game);
-    greenPath.clear();
-    redPath.clear();
-    WraithStrokes::addPolygons (greenPath, scene.green);
-    WraithStrokes::addPolygons (redPath, scene.red);
-
-    // The world's outlines reach far past the screen's sides; folded onto columns a quarter of
-    // the screen outside them, they fill the screen as they did at a fraction of the work.
-    constexpr float left = -0.25f * screenW, right = 1.25f * screenW;
-    using WraithStrokes::strokeWithin;
-    strokeWithin (g, greenPath, brightGreen.withAlpha ((juce::uint8) 0x38), 2.6f, left, right);
-    strokeWithin (g, greenPath, brightGreen, 0.9f, left, right);
-    strokeWithin (g, redPath, alertRed.withAlpha ((juce::uint8) 0x40), 2.8f, left, right);
-    strokeWithin (g, redPath, alertRed, 1.0f, left, right);
 }
 
 void WraithGame::drawHud (juce::Graphics& g) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/game/WraithFace.h"
+#include "editor/game/WraithFrame.h"
 #include "editor/game/WraithGameRules.h"
 #include "editor/game/WraithHorizon.h"
 #include "editor/game/WraithKeySource.h"
@@ -18,6 +20,10 @@ class SharedInterface;
     the keyboard focus; Space and Escape arrive as key presses on the focused game and act on
     the next tick. A click fires while a game runs; on the title and game-over screens a click
     on the start box starts a game and any other click closes the About page.
+
+    Each tick repaints only what changed since the last (the world and the mountains where they
+    were and are, the parts of the display whose values changed); what stands still stays on the
+    window as it was painted.
 
     The game pauses, and its drone falls silent, whenever it does not show: the About page
     closed, or the editor hidden or minimised; it resumes where it was when it shows again.
@@ -41,7 +47,14 @@ public:
 
     /** 0 title, 1 playing, 2 signal lost, 3 game over; the About page follows it. */
     int gameState() const noexcept { return game.gameState; }
-    void returnToTitle() { game.returnToTitle(); }
+    void returnToTitle();
+
+    /** One tick of the game with these keys: steps the rules and repaints what changed. The
+        timer's ticks come here while the game shows. */
+    void advance (const WraithKeys& keys);
+
+    /** The part of the component the last change asked to repaint. */
+    const juce::RectangleList<int>& lastChangedArea() const noexcept { return changedArea; }
 
     WraithGameRules& rules() noexcept { return game; }
     const WraithGameRules& rules() const noexcept { return game; }
@@ -60,8 +73,11 @@ private:
         every tick) while the game is visible on a window, and stops once it is not. */
     void followShowing();
 
+    /** Builds the current frame and repaints what differs from the frame asked for before. */
+    void refresh();
+    void buildFrame();
+
     void drawHorizon (juce::Graphics& g) const;
-    void drawWorld (juce::Graphics& g);
     void drawHud (juce::Graphics& g) const;
     void drawOverlays (juce::Graphics& g) const;
     juce::Font gameFont (float height) const;
@@ -70,8 +86,10 @@ private:
     std::unique_ptr<WraithKeySource> keys;
     WraithGameRules game;
     WraithScene scene;
-    juce::Path greenPath, redPath;
+    WraithFrame frame;
     const WraithHorizon::MountainProfile mountainProfile;
+    WraithFace shownFace; // the frame last asked for
+    juce::RectangleList<int> changedArea;
     bool spacePressed = false, escapePressed = false;
     bool shown = false;
 

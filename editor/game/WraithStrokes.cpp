@@ -133,12 +133,11 @@ juce::Path foldedInside (const juce::Path& path, float left, float right)
     return open ? path : out;
 }
 
-void strokeWithin (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width, float left, float right)
+juce::Path foldedStroke (const juce::Path& path, float width, float left, float right)
 {
+    // Straight lines flatten alike at every scale, so the outline serves every size.
     juce::Path outline;
-    juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-        .createStrokedPath (outline, path, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
-    g.setColour (colour);
-    g.fillPath (foldedInside (outline, left, right));
+    juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt).createStrokedPath (outline, path);
+    return foldedInside (outline, left, right);
 }
 } // namespace WraithStrokes

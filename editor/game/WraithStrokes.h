@@ -24,8 +24,9 @@ void addPolygons (juce::Path& path, const std::vector<WraithScreenPolygon>& poly
     outline has neither) come back whole. */
 juce::Path foldedInside (const juce::Path& path, float left, float right);
 
-/** Strokes `path` with mitred joints and butt ends as `juce::Graphics::strokePath` does, its
-    outline folded inside `left` .. `right` first. The columns must lie outside the clip by
-    more than any edge's run across one pixel row, so that the clip's edge gets what it got. */
-void strokeWithin (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width, float left, float right);
+/** The outline `juce::Graphics::strokePath` fills for `path` (straight lines only) with mitred
+    joints and butt ends, folded inside `left` .. `right`. The columns must lie outside the clip
+    it is filled in by more than any edge's run across one pixel row, so that the clip's edge
+    gets what it got. */
+juce::Path foldedStroke (const juce::Path& path, float width, float left, float right);
 } // namespace WraithStrokes

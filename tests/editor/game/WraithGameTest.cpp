@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 using ombrex::test::mouseAt;
 
@@ -357,11 +360,13 @@ TEST (WraithGameDrawing, TheHudAtTwoSizes)
         EXPECT_TRUE (ombrex::test::near (blinked.at (128.0f, 14.5f), juce::Colours::black, 12));
     }
 
-    // The wide component keeps empty bands beside the screen.
+    // The wide component paints black bands beside the screen: it is opaque, so the page
+    // beneath is not painted on every frame.
     Game wide (900, 300);
+    EXPECT_TRUE (wide.game->isOpaque());
     const auto image = ombrex::test::snapshotOf (*wide.game);
-    EXPECT_EQ (image.getPixelAt (100, 150).getAlpha(), 0);
-    EXPECT_EQ (image.getPixelAt (800, 150).getAlpha(), 0);
+    for (int x : { 100, 800 })
+        EXPECT_EQ (image.getPixelAt (x, 150).getARGB(), 0xff000000) << x;
     EXPECT_EQ (image.getPixelAt (450, 150).getAlpha(), 255);
 }
 
@@ -388,4 +393,128 @@ TEST (WraithGameDrawing, TheTitleHasNoHudAndTheSignalLostScreenIsTinted)
     EXPECT_TRUE (over.shows (244.0f, 11.0f, c.brightGreen));
     EXPECT_GT (over.count ({ 0, 62, 256, 22 }, c.brightGreen), 50);
     EXPECT_GT (over.count ({ 0, 108, 256, 12 }, c.alertRed), 20);
+}
+
+//==============================================================================
+namespace
+{
+/** A window's picture of the game, kept between ticks: on each tick only the areas the game
+    asked to repaint are cleared and painted again, as the host's window does. */
+struct WindowPicture
+{
+    explicit WindowPicture (WraithGame& gameToPaint)
+        : game (gameToPaint), image (juce::Image::ARGB, game.getWidth(), game.getHeight(), true)
+    {
+        paint (game.getLocalBounds());
+    }
+
+    void paint (const juce::RectangleList<int>& areas)
+    {
+        for (const auto& area : areas)
+            image.clear (area);
+        const auto context = game.getLookAndFeel().createGraphicsContext (image, {}, areas);
+        juce::Graphics g (*context);
+        game.paintEntireComponent (g, true);
+    }
+
+    WraithGame& game;
+    juce::Image image;
+};
+
+/** The largest difference of a channel between two pictures of one size, and how many pixels
+    differ by more than `tolerance`. */
+struct Difference
+{
+    int largest = 0, pixels = 0;
+};
+
+Difference differenceOf (const juce::Image& a, const juce::Image& b, int tolerance)
+{
+    const juce::Image::BitmapData p (a, juce::Image::BitmapData::readOnly), q (b, juce::Image::BitmapData::readOnly);
+    Difference d;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto u = p.getPixelColour (x, y), v = q.getPixelColour (x, y);
+            const int most = std::max ({ std::abs (u.getRed() - v.getRed()), std::abs (u.getGreen() - v.getGreen()),
+                                         std::abs (u.getBlue() - v.getBlue()), std::abs (u.getAlpha() - v.getAlpha()) });
+            d.largest = std::max (d.largest, most);
+            d.pixels += most > tolerance ? 1 : 0;
+        }
+    return d;
+}
+} // namespace
+
+TEST (WraithGameDrawing, RepaintingOnlyWhatChangedKeepsThePicture)
+{
+    // The game's part of the About page at 600, 1200 and 2000 wide; the title's wandering
+    // camera, a click on the start box, a game steered left and right through a pickup's
+    // flash, a hit, points, a new sector and rising interference until the signal is lost and
+    // the game is over, and back to the title.
+    for (const auto& [width, height] : { std::pair { 354, 277 }, { 708, 554 }, { 1180, 923 } })
+    {
+        Game g (width, height);
+        WindowPicture window (*g.game);
+        auto& rules = g.rules();
+        double repainted = 0.0;
+        int ticks = 0;
+
+        const auto tick = [&] (const WraithKeys& keys, const std::string& name)
+        {
+            g.game->advance (keys);
+            window.paint (g.game->lastChangedArea());
+            for (const auto& area : g.game->lastChangedArea())
+                repainted += double (area.getWidth() * area.getHeight()) / double (width * height);
+            ++ticks;
+            if (ticks % 15 != 0)
+                return;
+
+            SCOPED_TRACE (name + " at " + std::to_string (width) + ", tick " + std::to_string (ticks));
+            const auto whole = ombrex::test::snapshotOf (*g.game);
+            if (ticks % 60 == 0)
+                ombrex::test::saveSnapshot (window.image, juce::String ("wraith-repainted-") + name + "-" + juce::String (width));
+            const auto d = differenceOf (window.image, whole, 2);
+            EXPECT_LE (d.largest, 8);
+            EXPECT_LE (d.pixels, width * height / 2000);
+        };
+
+        WraithKeys keys;
+        for (int i = 0; i < 120; ++i)
+            tick (keys, "title");
+
+        g.click (128.0f, 175.0f);
+        ASSERT_EQ (rules.gameState, WraithGameRules::statePlaying);
+        window.paint (g.game->lastChangedArea());
+        keys.arrows.up = true;
+        for (int i = 0; i < 240; ++i)
+        {
+            keys.arrows.left = (i / 40) % 2 == 0;
+            keys.arrows.right = ! keys.arrows.left && i > 100;
+            if (rules.gameState == WraithGameRules::statePlaying)
+                rules.interference = std::min (i * 3 / 4, 100);
+            if (i == 30)
+                rules.pickupFlash = 20;
+            if (i == 70)
+            {
+                rules.crackTimer = 40;
+                rules.lives = 1; // the lost signal ends the game
+            }
+            if (i == 110)
+                rules.score += 250;
+            if (i == 130)
+                ++rules.sector;
+            tick (keys, rules.gameState == WraithGameRules::statePlaying ? "playing" : "lost");
+        }
+        EXPECT_EQ (rules.gameState, WraithGameRules::stateGameOver);
+        for (int i = 0; i < 45; ++i)
+            tick (keys, "over");
+
+        g.game->returnToTitle();
+        window.paint (g.game->lastChangedArea());
+        for (int i = 0; i < 15; ++i)
+            tick (keys, "title-again");
+
+        // Most frames leave much of the screen as it was painted.
+        EXPECT_LT (repainted / ticks, 0.85);
+    }
 }

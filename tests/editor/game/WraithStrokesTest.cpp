@@ -171,12 +171,12 @@ TEST (WraithStrokes, TheWorldLooksAsWhenItsWholeOutlinesAreStroked)
                 g.reduceClipRegion (0, 0, int (WraithScreen::width), int (WraithScreen::height));
                 const auto stroke = [&] (const juce::Path& path, juce::Colour colour, float w)
                 {
+                    g.setColour (colour);
                     if (folded)
                     {
-                        WraithStrokes::strokeWithin (g, path, colour, w, -64.0f, 320.0f);
+                        g.fillPath (WraithStrokes::foldedStroke (path, w, -64.0f, 320.0f));
                         return;
                     }
-                    g.setColour (colour);
                     g.strokePath (path, juce::PathStrokeType (w, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
                 };
                 stroke (frame.green, juce::Colour (0x383bff7a), 2.6f);
