@@ -82,7 +82,8 @@ void addPolygons (juce::Path& path, const std::vector<WraithScreenPolygon>& poly
         path.startNewSubPath (polygon.points[0].x, polygon.points[0].y);
         for (int i = 1; i < polygon.size; ++i)
             path.lineTo (polygon.points[size_t (i)].x, polygon.points[size_t (i)].y);
-        path.closeSubPath();
+        if (polygon.size > 2)
+            path.closeSubPath();
     }
 }
 

@@ -13,7 +13,10 @@
     onto columns a margin outside the screen before they are filled. */
 namespace WraithStrokes
 {
-/** Adds each polygon to `path` as a closed sub-path. */
+/** Adds each polygon to `path` as a closed sub-path, and each line (a polygon of two points) as
+    an open one: stroked, both give the same band with square ends, but closed, the stroke adds
+    a loop along each side of the band that winds there and back, which fills nothing and, for
+    a long line lying nearly level, costs the renderer more than the band. */
 void addPolygons (juce::Path& path, const std::vector<WraithScreenPolygon>& polygons);
 
 /** The path with everything beyond `left` or `right` folded onto that side: points beyond it
