@@ -7,6 +7,7 @@
 #include "tests/editor/EditorFixture.h"
 #include "tests/editor/EditorWindowFixture.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/PictureDifference.h"
 
 #include <gtest/gtest.h>
 
@@ -421,28 +422,6 @@ struct WindowPicture
     juce::Image image;
 };
 
-/** The largest difference of a channel between two pictures of one size, and how many pixels
-    differ by more than `tolerance`. */
-struct Difference
-{
-    int largest = 0, pixels = 0;
-};
-
-Difference differenceOf (const juce::Image& a, const juce::Image& b, int tolerance)
-{
-    const juce::Image::BitmapData p (a, juce::Image::BitmapData::readOnly), q (b, juce::Image::BitmapData::readOnly);
-    Difference d;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto u = p.getPixelColour (x, y), v = q.getPixelColour (x, y);
-            const int most = std::max ({ std::abs (u.getRed() - v.getRed()), std::abs (u.getGreen() - v.getGreen()),
-                                         std::abs (u.getBlue() - v.getBlue()), std::abs (u.getAlpha() - v.getAlpha()) });
-            d.largest = std::max (d.largest, most);
-            d.pixels += most > tolerance ? 1 : 0;
-        }
-    return d;
-}
 } // namespace
 
 TEST (WraithGameDrawing, RepaintingOnlyWhatChangedKeepsThePicture)
@@ -473,8 +452,8 @@ TEST (WraithGameDrawing, RepaintingOnlyWhatChangedKeepsThePicture)
             const auto whole = ombrex::test::snapshotOf (*g.game);
             if (ticks % 60 == 0)
                 ombrex::test::saveSnapshot (window.image, juce::String ("wraith-repainted-") + name + "-" + juce::String (width));
-            const auto d = differenceOf (window.image, whole, 2);
-            EXPECT_LE (d.largest, 8);
+            const auto d = ombrex::test::differenceOf (window.image, whole);
+            EXPECT_LE (d.largest, 2);
             EXPECT_LE (d.pixels, width * height / 2000);
         };
 

@@ -6,6 +6,7 @@
 #include "editor/game/WraithScene.h"
 #include "editor/game/WraithScreen.h"
 #include "engine/WraithGameAudio.h"
+#include "tests/support/PictureDifference.h"
 #include "tests/support/Snapshot.h"
 
 #include <gtest/gtest.h>
@@ -15,28 +16,6 @@
 
 namespace
 {
-/** How far two pictures of one size differ: the largest difference of a channel, and how
-    many pixels differ at all. */
-struct Difference
-{
-    int largest = 0, pixels = 0;
-};
-
-Difference differenceOf (const juce::Image& a, const juce::Image& b)
-{
-    Difference d;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            const int most = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                         std::abs (p.getBlue() - q.getBlue()) });
-            d.largest = std::max (d.largest, most);
-            d.pixels += most > 0 ? 1 : 0;
-        }
-    return d;
-}
-
 int litPixels (const juce::Image& image)
 {
     int n = 0;
@@ -101,7 +80,7 @@ TEST (WraithStrokes, AFoldedPathFillsAsTheWholePathBetweenTheSides)
 
         const auto whole = filled (c.path), cut = filled (folded);
         ASSERT_GT (litPixels (whole), 20);
-        const auto d = differenceOf (whole, cut);
+        const auto d = ombrex::test::differenceOf (whole, cut);
         EXPECT_LE (d.largest, 1) << d.pixels << " pixels differ";
     }
 
@@ -116,6 +95,22 @@ TEST (WraithStrokes, AFoldedPathFillsAsTheWholePathBetweenTheSides)
         EXPECT_TRUE (WraithStrokes::foldedInside (*whole, -40.0f, 100.0f) == *whole);
 }
 
+/** Every polygon as a closed sub-path, lines too: the world as it was first stroked. */
+juce::Path allClosed (const std::vector<WraithScreenPolygon>& polygons)
+{
+    juce::Path path;
+    for (const auto& polygon : polygons)
+    {
+        path.startNewSubPath (polygon.points[0].x, polygon.points[0].y);
+        for (int i = 1; i < polygon.size; ++i)
+            path.lineTo (polygon.points[size_t (i)].x, polygon.points[size_t (i)].y);
+        path.closeSubPath();
+    }
+    return path;
+}
+
+// The reference strokes the whole outlines of closed polygons; the game strokes its lines as
+// open paths and folds the outlines.
 TEST (WraithStrokes, TheWorldLooksAsWhenItsWholeOutlinesAreStroked)
 {
     WraithGameAudio audio;
@@ -125,13 +120,13 @@ TEST (WraithStrokes, TheWorldLooksAsWhenItsWholeOutlinesAreStroked)
     struct Frame
     {
         std::string name;
-        juce::Path green, red;
+        juce::Path green, red, closedGreen, closedRed;
     };
     std::vector<Frame> shots;
     const auto keep = [&] (std::string name)
     {
         scene.build (rules);
-        Frame f { std::move (name), {}, {} };
+        Frame f { std::move (name), {}, {}, allClosed (scene.green), allClosed (scene.red) };
         WraithStrokes::addPolygons (f.green, scene.green);
         WraithStrokes::addPolygons (f.red, scene.red);
         shots.push_back (std::move (f));
@@ -179,18 +174,20 @@ TEST (WraithStrokes, TheWorldLooksAsWhenItsWholeOutlinesAreStroked)
                     }
                     g.strokePath (path, juce::PathStrokeType (w, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
                 };
-                stroke (frame.green, juce::Colour (0x383bff7a), 2.6f);
-                stroke (frame.green, juce::Colour (0xff3bff7a), 0.9f);
-                stroke (frame.red, juce::Colour (0x40ff4030), 2.8f);
-                stroke (frame.red, juce::Colour (0xffff4030), 1.0f);
+                const auto& green = folded ? frame.green : frame.closedGreen;
+                const auto& red = folded ? frame.red : frame.closedRed;
+                stroke (green, juce::Colour (0x383bff7a), 2.6f);
+                stroke (green, juce::Colour (0xff3bff7a), 0.9f);
+                stroke (red, juce::Colour (0x40ff4030), 2.8f);
+                stroke (red, juce::Colour (0xffff4030), 1.0f);
                 return image;
             };
 
             const auto whole = paint (false), folded = paint (true);
             ombrex::test::saveSnapshot (folded, juce::String ("wraith-world-") + frame.name + "-" + juce::String (width));
             ASSERT_GT (litPixels (whole), width * 4); // a world to look at
-            const auto d = differenceOf (whole, folded);
-            EXPECT_LE (d.largest, 2) << d.pixels << " pixels differ";
+            const auto d = ombrex::test::differenceOf (whole, folded, 1);
+            EXPECT_LE (d.largest, 2) << d.pixels << " pixels differ by 2";
             EXPECT_LE (d.pixels, width * height / 1000);
         }
 }
