@@ -46,7 +46,7 @@ Area horizonArea (const WraithHorizon::MountainProfile& profile, float heading)
 }
 } // namespace
 
-WraithFace WraithFace::of (const WraithGameRules& game, const WraithHorizon::MountainProfile& profile, Area world, int worldRevision)
+WraithFace WraithFace::of (const WraithGameRules& game, const WraithHorizon::MountainProfile& profile, const WraithFrame& frame)
 {
     WraithFace f;
     f.gameState = game.gameState;
@@ -60,8 +60,11 @@ WraithFace WraithFace::of (const WraithGameRules& game, const WraithHorizon::Mou
     f.crackAlpha = game.crackTimer > 0 ? WraithHud::crackAlpha (game.crackTimer) : 0;
     f.flashAlpha = game.pickupFlash > 0 ? WraithHud::pickupFlashAlpha (game.pickupFlash) : 0;
     f.heading = game.playerHeading;
-    f.worldRevision = worldRevision;
-    f.world = world;
+    for (const auto c : { WraithFrame::green, WraithFrame::red })
+    {
+        f.worldRevisions[c] = frame.revision (c);
+        f.world[c] = frame.area (c);
+    }
     f.horizon = horizonArea (profile, game.playerHeading);
     return f;
 }
@@ -82,8 +85,9 @@ juce::RectangleList<float> WraithFace::changedAreas (const WraithFace& shown, co
         if (! b.isEmpty())
             areas.add (b);
     };
-    if (shown.worldRevision != next.worldRevision)
-        both (shown.world, next.world);
+    for (size_t c = 0; c < next.world.size(); ++c)
+        if (shown.worldRevisions[c] != next.worldRevisions[c])
+            both (shown.world[c], next.world[c]);
     if (shown.heading != next.heading)
         both (shown.horizon, next.horizon);
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "editor/game/WraithFrame.h"
 #include "editor/game/WraithHorizon.h"
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <cstdint>
 
 class WraithGameRules;
@@ -20,17 +22,16 @@ struct WraithFace
     int score = 0, sector = 0, lives = 0, litCells = 0;
     std::uint8_t startBoxAlpha = 0, crackAlpha = 0, flashAlpha = 0;
     float heading = 0.0f;
-    int worldRevision = 0;
-    juce::Rectangle<float> world, horizon;
+    std::array<int, 2> worldRevisions {};          // of the green and the red strokes
+    std::array<juce::Rectangle<float>, 2> world {}; // where they lie
+    juce::Rectangle<float> horizon;
 
-    /** The face of the rules' current frame, whose world's strokes cover `world`, counted by
-        `worldRevision`. */
-    static WraithFace of (const WraithGameRules& game, const WraithHorizon::MountainProfile& profile, juce::Rectangle<float> world,
-                          int worldRevision);
+    /** The face of the rules' current frame, whose world is `frame`. */
+    static WraithFace of (const WraithGameRules& game, const WraithHorizon::MountainProfile& profile, const WraithFrame& frame);
 
     /** The parts of the screen that differ between a frame showing `shown` and one showing
         `next`: the whole screen when nothing was shown yet, when the state changes and while a
-        flash or the cracks fade; else the world and the mountains where they were and are,
-        and each part of the display whose value changed. */
+        flash or the cracks fade; else each colour of the world's lines that moved and the
+        mountains, where they were and are, and each part of the display whose value changed. */
     static juce::RectangleList<float> changedAreas (const WraithFace& shown, const WraithFace& next);
 };

@@ -5,14 +5,13 @@
 
 namespace
 {
-/** The four strokes in the order they are painted: the glow under the line, green under red. */
-struct Stroke
+/** A colour's two strokes, the glow painted under the line. */
+struct Strokes
 {
-    bool red;
-    juce::uint8 alpha;
-    float width;
+    juce::uint8 glowAlpha;
+    float glowWidth, lineWidth;
 };
-constexpr std::array<Stroke, 4> strokes { { { false, 0x38, 2.6f }, { false, 0xff, 0.9f }, { true, 0x40, 2.8f }, { true, 0xff, 1.0f } } };
+constexpr Strokes greenStrokes { 0x38, 2.6f, 0.9f }, redStrokes { 0x40, 2.8f, 1.0f };
 
 // The world's outlines reach far past the screen's sides; folded onto columns a quarter of the
 // screen outside them, they fill the screen as they did at a fraction of the work.
@@ -21,33 +20,37 @@ constexpr float foldLeft = -0.25f * WraithScreen::width, foldRight = 1.25f * Wra
 
 void WraithFrame::build (const WraithScene& scene)
 {
-    scratchGreen.clear();
-    scratchRed.clear();
-    WraithStrokes::addPolygons (scratchGreen, scene.green);
-    WraithStrokes::addPolygons (scratchRed, scene.red);
-    if (scratchGreen == greenPolygons && scratchRed == redPolygons)
-        return;
-
-    greenPolygons.swapWithPath (scratchGreen);
-    redPolygons.swapWithPath (scratchRed);
-    covered = {};
-    for (size_t i = 0; i < strokes.size(); ++i)
+    for (const auto c : { green, red })
     {
-        outlines[i] = WraithStrokes::foldedStroke (strokes[i].red ? redPolygons : greenPolygons, strokes[i].width, foldLeft, foldRight);
-        if (! outlines[i].isEmpty())
-            covered = covered.isEmpty() ? outlines[i].getBounds() : covered.getUnion (outlines[i].getBounds());
+        auto& layer = layers[c];
+        layer.scratch.clear();
+        WraithStrokes::addPolygons (layer.scratch, c == green ? scene.green : scene.red);
+        if (layer.scratch == layer.polygons)
+            continue;
+
+        layer.polygons.swapWithPath (layer.scratch);
+        const auto& strokes = c == green ? greenStrokes : redStrokes;
+        layer.glow = WraithStrokes::foldedStroke (layer.polygons, strokes.glowWidth, foldLeft, foldRight);
+        layer.line = WraithStrokes::foldedStroke (layer.polygons, strokes.lineWidth, foldLeft, foldRight);
+        // The window clips the screen to whole pixels, so a line just past its edge still
+        // touches the last row or column of pixels.
+        layer.covered = layer.glow.getBounds().getUnion (layer.line.getBounds())
+                            .getIntersection (juce::Rectangle<float> (0.0f, 0.0f, WraithScreen::width, WraithScreen::height).expanded (2.0f));
+        ++layer.changes;
     }
-    covered = covered.getIntersection ({ 0.0f, 0.0f, WraithScreen::width, WraithScreen::height });
-    ++changes;
 }
 
-void WraithFrame::paint (juce::Graphics& g, juce::Colour green, juce::Colour red) const
+void WraithFrame::paint (juce::Graphics& g, juce::Colour greenColour, juce::Colour redColour) const
 {
-    for (size_t i = 0; i < strokes.size(); ++i)
+    for (const auto c : { green, red })
     {
-        if (outlines[i].isEmpty())
+        const auto& layer = layers[c];
+        if (layer.polygons.isEmpty())
             continue;
-        g.setColour ((strokes[i].red ? red : green).withAlpha (strokes[i].alpha));
-        g.fillPath (outlines[i]);
+        const auto colour = c == green ? greenColour : redColour;
+        g.setColour (colour.withAlpha ((c == green ? greenStrokes : redStrokes).glowAlpha));
+        g.fillPath (layer.glow);
+        g.setColour (colour);
+        g.fillPath (layer.line);
     }
 }

@@ -8,25 +8,31 @@
 
 /** The world's lines of one frame, stroked: a wide faint glow and the line itself for the green
     and for the red polygons, each outline folded beside the screen. The game builds it once per
-    tick, before it paints, so that it knows which part of the screen the world covers. */
+    tick, before it paints, so that it knows which part of the screen each colour covers. */
 class WraithFrame
 {
 public:
-    /** Strokes the scene's polygons, unless they are the ones stroked already. */
+    enum Colour { green, red };
+
+    /** Strokes the scene's polygons of each colour, unless they are the ones stroked already. */
     void build (const WraithScene& scene);
 
     /** Fills the outlines in the game's colours; in logical units, clipped to the screen. */
-    void paint (juce::Graphics& g, juce::Colour green, juce::Colour red) const;
+    void paint (juce::Graphics& g, juce::Colour greenColour, juce::Colour redColour) const;
 
-    /** The part of the logical screen the strokes cover (empty without any). */
-    juce::Rectangle<float> area() const noexcept { return covered; }
+    /** The part of the logical screen a colour's strokes cover (empty without any). */
+    juce::Rectangle<float> area (Colour c) const noexcept { return layers[c].covered; }
 
-    /** Counts the builds that changed the strokes. */
-    int revision() const noexcept { return changes; }
+    /** Counts the builds that changed a colour's strokes. */
+    int revision (Colour c) const noexcept { return layers[c].changes; }
 
 private:
-    juce::Path greenPolygons, redPolygons, scratchGreen, scratchRed;
-    std::array<juce::Path, 4> outlines;
-    juce::Rectangle<float> covered;
-    int changes = 0;
+    struct Layer
+    {
+        juce::Path polygons, scratch;
+        juce::Path glow, line;
+        juce::Rectangle<float> covered;
+        int changes = 0;
+    };
+    std::array<Layer, 2> layers;
 };

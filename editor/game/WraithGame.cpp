@@ -164,17 +164,15 @@ void WraithGame::buildFrame()
 void WraithGame::refresh()
 {
     buildFrame();
-    const auto next = WraithFace::of (game, mountainProfile, frame.area(), frame.revision());
+    const auto next = WraithFace::of (game, mountainProfile, frame);
     const auto areas = WraithFace::changedAreas (shownFace, next);
     shownFace = next;
 
     changedArea.clear();
     const auto screen = WraithScreen::fit (float (getWidth()), float (getHeight()));
     const auto toComponent = juce::AffineTransform::scale (screen.scale).translated (screen.offsetX, screen.offsetY);
-    for (const auto& area : areas)
-    {
-        changedArea.add (area.transformedBy (toComponent).getSmallestIntegerContainer().expanded (1)); // and the edges' smoothing
-    }
+    for (const auto& area : areas) // a pixel more all round for the edges' smoothing
+        changedArea.add (area.transformedBy (toComponent).getSmallestIntegerContainer().expanded (1));
     changedArea.clipTo (getLocalBounds());
     for (const auto& area : changedArea)
         repaint (area);

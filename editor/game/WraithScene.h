@@ -8,9 +8,8 @@ class WraithGameRules;
 struct WraithModel;
 
 /** The world as the cockpit sees it: every visible polygon and line projected onto the logical
-    screen, sorted into the two colours they are stroked in. The game's paint turns each polygon
-    into a closed sub-path of its green or red path. Rebuilt on every paint; the vectors keep
-    their capacity between builds. */
+    screen, sorted into the two colours they are stroked in (by WraithFrame). Rebuilt on every
+    tick and paint; the vectors keep their capacity between builds. */
 class WraithScene
 {
 public:

@@ -427,9 +427,9 @@ struct WindowPicture
 TEST (WraithGameDrawing, RepaintingOnlyWhatChangedKeepsThePicture)
 {
     // The game's part of the About page at 600, 1200 and 2000 wide; the title's wandering
-    // camera, a click on the start box, a game steered left and right through a pickup's
-    // flash, a hit, points, a new sector and rising interference until the signal is lost and
-    // the game is over, and back to the title.
+    // camera, a click on the start box, a game steered left and right (and standing still,
+    // firing) through a pickup's flash, a hit, points, a new sector and rising interference
+    // until the signal is lost and the game is over, and back to the title.
     for (const auto& [width, height] : { std::pair { 354, 277 }, { 708, 554 }, { 1180, 923 } })
     {
         Game g (width, height);
@@ -464,11 +464,15 @@ TEST (WraithGameDrawing, RepaintingOnlyWhatChangedKeepsThePicture)
         g.click (128.0f, 175.0f);
         ASSERT_EQ (rules.gameState, WraithGameRules::statePlaying);
         window.paint (g.game->lastChangedArea());
-        keys.arrows.up = true;
-        for (int i = 0; i < 240; ++i)
+        for (int i = 0; rules.gameState != WraithGameRules::stateGameOver && i < 300; ++i)
         {
-            keys.arrows.left = (i / 40) % 2 == 0;
-            keys.arrows.right = ! keys.arrows.left && i > 100;
+            // Standing still for a while, only the enemies and the shots move.
+            const bool still = i >= 50 && i < 90;
+            if (i == 60 || i == 75)
+                g.click (128.0f, 100.0f); // fires
+            keys.arrows.up = ! still;
+            keys.arrows.left = ! still && (i / 40) % 2 == 0;
+            keys.arrows.right = ! still && ! keys.arrows.left && i > 100;
             if (rules.gameState == WraithGameRules::statePlaying)
                 rules.interference = std::min (i * 3 / 4, 100);
             if (i == 30)
@@ -476,12 +480,18 @@ TEST (WraithGameDrawing, RepaintingOnlyWhatChangedKeepsThePicture)
             if (i == 70)
             {
                 rules.crackTimer = 40;
-                rules.lives = 1; // the lost signal ends the game
+                --rules.lives;
             }
             if (i == 110)
                 rules.score += 250;
             if (i == 130)
                 ++rules.sector;
+            if (i == 150) // the losing hit
+            {
+                rules.lives = 0;
+                rules.deathCountdown = 45;
+                rules.gameState = WraithGameRules::stateSignalLost;
+            }
             tick (keys, rules.gameState == WraithGameRules::statePlaying ? "playing" : "lost");
         }
         EXPECT_EQ (rules.gameState, WraithGameRules::stateGameOver);
