@@ -3,12 +3,12 @@
 // core renders it, for eight voices, one voice and an idle engine, each through the lane
 // renderer (eight lanes where the processor has AVX2), through four lanes only, and through
 // the plain sample-by-sample engine that the lanes are tested against.
+#include "bench/ThreadCpuClock.h"
 #include "engine/Rozoz101.h"
 #include "engine/Rozoz101VoiceLanes.h"
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -24,14 +24,6 @@ enum Path
     fourLanes,
     reference
 };
-
-/** CPU time of this thread: the figure for one core, whatever else the machine is doing. */
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return double (t.tv_sec) + double (t.tv_nsec) * 1e-9;
-}
 
 std::unique_ptr<vl::Rozoz101> makeBusyEngine (int voices)
 {

@@ -4,6 +4,7 @@
 // "realtime_x" is seconds of audio rendered per second of time: 100 means 1 % of one core;
 // "ns_per_voice_sample" is the block function's time per sample over the voices sounding.
 #include "bench/ScratchDataFolder.h"
+#include "bench/ThreadCpuClock.h"
 #include "core/processor/OmbrexAudioProcessor.h"
 #include "engine/Rozoz101VoiceLanes.h"
 
@@ -40,14 +41,13 @@ struct Instance
     juce::AudioBuffer<float> buffer { 2, blockSize };
 };
 
-void reportFigures (benchmark::State& state, int voices)
+/** Plain numbers, not rates: the framework would print its rates with a unit of time. */
+void reportFigures (benchmark::State& state, int voices, double cpuSeconds)
 {
-    state.counters["realtime_x"] = benchmark::Counter ((double) blockSize / sampleRate,
-                                                       benchmark::Counter::kIsIterationInvariantRate);
+    const auto samples = (double) state.iterations() * blockSize;
+    state.counters["realtime_x"] = samples / sampleRate / cpuSeconds;
     if (voices > 0)
-        state.counters["ns_per_voice_sample"] = benchmark::Counter (1e-9 * blockSize * voices,
-                                                                    benchmark::Counter::kIsIterationInvariantRate
-                                                                        | benchmark::Counter::kInvert);
+        state.counters["ns_per_voice_sample"] = cpuSeconds * 1e9 / (samples * voices);
 }
 
 /** The busy sound: drive, resonance, post distortion, tilt, every source, LFO to cutoff and pitch. */
@@ -73,6 +73,7 @@ void playBusySound (benchmark::State& state, int voices)
 
     juce::MidiBuffer expression;
     int block = 0;
+    const auto start = threadCpuSeconds();
     for (auto _ : state)
     {
         // Host automation and pitch bend every block, as a busy arrangement sends them.
@@ -83,7 +84,7 @@ void playBusySound (benchmark::State& state, int voices)
         ++block;
     }
 
-    reportFigures (state, voices);
+    reportFigures (state, voices, threadCpuSeconds() - start);
 }
 
 void eightBusyVoices (benchmark::State& state)
@@ -109,10 +110,11 @@ void idleInstance (benchmark::State& state)
     juce::MidiBuffer none;
     instance.process (none);
 
+    const auto start = threadCpuSeconds();
     for (auto _ : state)
         instance.process (none);
 
-    reportFigures (state, 0);
+    reportFigures (state, 0, threadCpuSeconds() - start);
 }
 
 BENCHMARK (eightBusyVoices)->Unit (benchmark::kMicrosecond);

@@ -2,6 +2,8 @@
 
 #include "editor/Palette.h"
 
+#include <cmath>
+
 juce::Colour raisedShadowColour() { return juce::Colours::black.withAlpha ((juce::uint8) 0x59); }
 
 juce::Colour pressedFaceColour (juce::Colour colour)
@@ -26,6 +28,13 @@ void drawRaisedButton (juce::Graphics& g, juce::Rectangle<float> area, const juc
     g.setColour (paletteOffWhite());
     g.setFont (font);
     g.drawText (text, face, juce::Justification::centred, true);
+}
+
+juce::Rectangle<int> raisedButtonPaintArea (const juce::Button& button, float unit) noexcept
+{
+    // The face sinks by 0.25 units and the shadow lies 0.4 units right of and below it.
+    const auto reach = (int) std::ceil (raisedShadowOffset * unit) + 1;
+    return button.getBounds().expanded (reach);
 }
 
 void drawToggleSwitch (juce::Graphics& g, const juce::Button& button, const juce::String& text,

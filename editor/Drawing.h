@@ -17,6 +17,10 @@ juce::Colour pressedFaceColour (juce::Colour colour);
 void drawRaisedButton (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text,
                        float unit, const juce::Font& font, bool pressed, juce::Colour colour);
 
+/** The area a raised cap over a button paints, its shadow and its sunk face included: what
+    to repaint when the button is pressed or released. */
+juce::Rectangle<int> raisedButtonPaintArea (const juce::Button& button, float unit) noexcept;
+
 /** An on/off switch over the (transparent) button's bounds in its parent: a dark pill with a
     knob at the right in onColour when on, at the left in mid-grey when off; then the label,
     left-aligned in (textX, textY, 24 units, 1.6 units) in the font the caller has set. */

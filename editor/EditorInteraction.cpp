@@ -3,6 +3,7 @@
 #include "editor/OmbrexAudioProcessorEditor.h"
 
 #include "core/processor/OmbrexAudioProcessor.h"
+#include "editor/Drawing.h"
 
 namespace
 {
@@ -73,6 +74,12 @@ void OmbrexAudioProcessorEditor::buttonClicked (juce::Button* button)
     {
         toggleLatch();
     }
+}
+
+void OmbrexAudioProcessorEditor::buttonStateChanged (juce::Button* button)
+{
+    if (button->isVisible())
+        repaint (raisedButtonPaintArea (*button, layoutUnit));
 }
 
 void OmbrexAudioProcessorEditor::openSlidingView (juce::Component& view)

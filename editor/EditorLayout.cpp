@@ -98,10 +98,7 @@ juce::Point<int> openingEditorSize (int width, int height) noexcept
 {
     clampEditorSize (width, height);
 
-    const auto heightForWidth = (int) std::lround ((double) width / editorAspectRatio);
-
-    if (std::abs (height - heightForWidth) > 1)
-        height = heightForWidth;
-
-    return { width, height };
+    // The height is always the one rounded from the width, as the host's size rule and the
+    // resize corner give it: a size the host is told is a size it may set again unchanged.
+    return { width, (int) std::lround ((double) width / editorAspectRatio) };
 }

@@ -48,6 +48,6 @@ struct EditorLayout
 EditorLayout layoutEditor (int width, int height) noexcept;
 
 /** The size a new window opens at, from the global settings: 0, negative or missing sides
-    give 1200 x 554; each side is kept inside 600 x 277 .. 2000 x 923, and a height that does
-    not fit the width at the window's ratio is taken from the width. */
+    give 1200 x 554; the width is kept inside 600 .. 2000 and the height is rounded from it
+    at the window's ratio. */
 juce::Point<int> openingEditorSize (int width, int height) noexcept;

@@ -128,6 +128,7 @@ OmbrexAudioProcessorEditor::~OmbrexAudioProcessorEditor()
 std::unique_ptr<vl::Slider> OmbrexAudioProcessorEditor::makeFader (NumericalParamID parameter, juce::Colour accent)
 {
     auto fader = std::make_unique<vl::Slider> (FaderPainter::createPanelPainter (*shared), parameterIdFor (parameter));
+    fader->travel = FaderPainter::createPanelTravel (*shared);
     fader->accentColour = accent;
     fader->repaint();
     addAndMakeVisible (*fader);
@@ -220,6 +221,14 @@ void OmbrexAudioProcessorEditor::resized()
 
     presetBrowser->setBounds (getLocalBounds());
     presetBrowser->setAlwaysOnTop (true);
+
+    // An open view covers the whole editor at every size; one still sliding in lands at once.
+    for (auto* view : std::initializer_list<juce::Component*> { aboutView.get(), settingsView.get(), extrasView.get() })
+        if (view != nullptr && view->getParentComponent() == this)
+        {
+            juce::Desktop::getInstance().getAnimator().cancelAnimation (view, false);
+            view->setBounds (getLocalBounds());
+        }
 
     presetDisplay = layout.presetDisplay;
 

@@ -49,6 +49,9 @@ public:
     /** The editor never registers with the parameter state; this does nothing. */
     void parameterChanged (const juce::String& parameterId, float newValue) override;
     void buttonClicked (juce::Button* button) override;
+    /** Repaints a cap, its sunk face and shadow included, while its button is pressed and
+        released. */
+    void buttonStateChanged (juce::Button* button) override;
     void timerCallback() override;
 
     //==============================================================================

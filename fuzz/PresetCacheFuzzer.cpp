@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     require (paths.size() == library.presetFiles.size(), "the tree and the flat list disagree");
 
     for (const auto& path : paths)
-        require (vl::isStrictlyInside (small.folder, juce::File (path)), "a preset row outside the folder");
+        require (vl::isBelowAsWritten (small.folder, juce::File (path)), "a preset row outside the folder");
 
     if (! first.cacheTrusted)
     {

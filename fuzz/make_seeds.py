@@ -99,7 +99,7 @@ def globals_file_seeds(folder):
 
 # The presets of the small library the favourites and cache targets read (fuzz/support/SmallLibrary.h).
 SMALL_LIBRARY = ["Factory/BASS/Low.vlpreset", "Factory/PAD/Wide.vlpreset", "User/Broken.vlpreset",
-                 "User/Mine.vlpreset", "User/Sample.vlpreset"]
+                 "User/Link.vlpreset", "User/Mine.vlpreset", "User/Sample.vlpreset"]
 
 
 def favorites_seeds(folder):
@@ -111,7 +111,7 @@ def favorites_seeds(folder):
     write(folder, "one.xml", favorites(["User/Mine.vlpreset"]))
     write(folder, "duplicates.xml", favorites(["User/Mine.vlpreset", "User/Mine.vlpreset", "Factory/BASS/Low.vlpreset"]))
     write(folder, "to-prune.xml", favorites(["User/Gone.vlpreset", "User/Folder.vlpreset", "User/notes.txt",
-                                             "User/Link.vlpreset", "../Outside.vlpreset", "/etc/passwd", ""]))
+                                             "../Outside.vlpreset", "/etc/passwd", ""]))
     write(folder, "odd-paths.xml", favorites(["./User//Mine.vlpreset", "User\\Mine.vlpreset", "user/mine.VLPRESET",
                                               "~Mine.vlpreset", "~/User/Mine.vlpreset"]))
     write(folder, "capitals.xml", favorites(["User/Sample.vlpreset"], "FAVORITES"))
@@ -127,15 +127,15 @@ def preset_cache_seeds(folder):
         return ('<?xml version="1.0" encoding="UTF-8"?>\r\n\r\n<PresetCache version="%s" pluginName="Ombrex" fileCount="%d">%s\r\n'
                 "</PresetCache>\r\n" % (version, count, children))
 
-    names = [("Low", 2), ("Wide", 2), ("", 2), ("Mine", 2), ("Sample", 3)]
+    names = [("Low", 2), ("Wide", 2), ("", 2), ("Outside", 2), ("Mine", 2), ("Sample", 3)]
     entries = [(path, name, kind, 180, 1767268800123456789) for path, (name, kind) in zip(SMALL_LIBRARY, names)]
     write(folder, "trusted.xml", cache(entries))
     write(folder, "old-version.xml", cache(entries, "1"))
-    write(folder, "count-off-by-one.xml", cache(entries, "2", 4))
+    write(folder, "count-off-by-one.xml", cache(entries, "2", 5))
     write(folder, "stale-and-odd.xml", cache([("User/Gone.vlpreset", "Gone", 2, 1, 1), ("User/Mine.vlpreset", "", 7, -5, -1),
                                               ("User/Mine.vlpreset", "Twice", 3, 99999999999999999999, 9223372036854775807),
-                                              ("../Outside.vlpreset", "Outside", 2, 0, 0)], "2", 5))
-    write(folder, "no-attributes.xml", '<PresetCache version="2" fileCount="5"><Preset/><Preset path="User/Mine.vlpreset"/></PresetCache>')
+                                              ("../Outside.vlpreset", "Outside", 2, 0, 0)], "2", 6))
+    write(folder, "no-attributes.xml", '<PresetCache version="2" fileCount="6"><Preset/><Preset path="User/Mine.vlpreset"/></PresetCache>')
     for name, text in hostile_documents().items():
         write(folder, name + ".xml", text)
 

@@ -19,4 +19,9 @@ struct GlobalSettings
     float atAttack = 50.0f;
     float atRelease = 50.0f;
     int standaloneMidiChannel = 0;
+
+    /** The values the Settings view offers; the globals file is held to them too, so the
+        view always shows what is in force. */
+    static constexpr int minimumPitchBendRange = 1, maximumPitchBendRange = 96; // semitones
+    static constexpr float minimumPressureTime = 0.0f, maximumPressureTime = 500.0f; // whole milliseconds
 };

@@ -7,14 +7,14 @@
 namespace
 {
 constexpr int maximumPanelColor = 4;
-constexpr int maximumPitchBendRange = 96;
-constexpr float maximumPressureTime = 5000.0f;
 constexpr int maximumMidiChannel = 16;
 
 float clampPressureTime (float milliseconds) noexcept
 {
-    return std::isfinite (milliseconds) ? juce::jlimit (0.0f, maximumPressureTime, milliseconds)
-                                        : GlobalSettings().atAttack;
+    if (! std::isfinite (milliseconds))
+        return GlobalSettings().atAttack;
+
+    return std::round (juce::jlimit (GlobalSettings::minimumPressureTime, GlobalSettings::maximumPressureTime, milliseconds));
 }
 } // namespace
 
@@ -41,7 +41,8 @@ void clampToValidRanges (GlobalSettings& settings) noexcept
 {
     clampEditorSize (settings.uiWidth, settings.uiHeight);
     settings.panelColor = juce::jlimit (0, maximumPanelColor, settings.panelColor);
-    settings.pbOverrideRange = juce::jlimit (0, maximumPitchBendRange, settings.pbOverrideRange);
+    settings.pbOverrideRange = juce::jlimit (GlobalSettings::minimumPitchBendRange, GlobalSettings::maximumPitchBendRange,
+                                             settings.pbOverrideRange);
     settings.atAttack = clampPressureTime (settings.atAttack);
     settings.atRelease = clampPressureTime (settings.atRelease);
     settings.standaloneMidiChannel = juce::jlimit (0, maximumMidiChannel, settings.standaloneMidiChannel);

@@ -32,6 +32,7 @@ struct EditorSizeLimits
 void clampEditorSize (int& width, int& height) noexcept;
 
 /** Brings every field into its valid range: the editor size (`clampEditorSize`), panel
-    colour 0..4, pitch-bend range 0..96 semitones, pressure attack and release 0..5000 ms
-    (non-finite ones back to 50), MIDI channel 0..16. */
+    colour 0..4, pitch-bend range 1..96 semitones, pressure attack and release 0..500 ms in
+    whole milliseconds (non-finite ones back to 50), MIDI channel 0..16: the ranges of the
+    Settings view. */
 void clampToValidRanges (GlobalSettings& settings) noexcept;

@@ -54,21 +54,58 @@ bool isLexicallyInside (const juce::String& rootPath, const juce::String& path)
 }
 } // namespace
 
+InsideFolder::InsideFolder (const juce::File& rootIn)
+    : root (rootIn), realRoot (resolveExistingPrefix (rootIn))
+{
+}
+
+juce::String InsideFolder::realPathOf (const juce::File& candidate) const
+{
+    // Below the resolved root, each name that is no link adds itself as written; only a link
+    // on the way needs the whole path resolved.
+    auto path = realRoot.trimCharactersAtEnd ("/");
+    const auto names = juce::StringArray::fromTokens (candidate.getRelativePathFrom (root), "/", "");
+
+    for (int i = 0; i < names.size(); ++i)
+    {
+        const auto next = path + "/" + names[i];
+        struct stat info;
+
+        if (lstat (next.toRawUTF8(), &info) != 0)
+        {
+            for (int k = i; k < names.size(); ++k)
+                path << "/" << names[k];
+
+            return path;
+        }
+
+        if (S_ISLNK (info.st_mode))
+            return resolveExistingPrefix (candidate);
+
+        path = next;
+    }
+
+    return path;
+}
+
+bool InsideFolder::contains (const juce::File& candidate) const
+{
+    if (realRoot.isEmpty() || ! isBelowAsWritten (root, candidate))
+        return false;
+
+    const auto realCandidate = realPathOf (candidate);
+    return realCandidate.isNotEmpty() && isLexicallyInside (realRoot, realCandidate);
+}
+
+juce::File InsideFolder::resolve (const juce::String& relativePath) const
+{
+    const auto file = childFile (root, relativePath);
+    return file != juce::File() && contains (file) ? file : juce::File();
+}
+
 bool isStrictlyInside (const juce::File& root, const juce::File& candidate)
 {
-    // Full paths only: the framework leaves "~name" of no such user as it is, a relative path
-    // on which its own isAChildOf never ends.
-    if (! root.getFullPathName().startsWithChar ('/') || ! candidate.getFullPathName().startsWithChar ('/'))
-        return false;
-
-    if (! candidate.isAChildOf (root))
-        return false;
-
-    const auto realRoot = resolveExistingPrefix (root);
-    const auto realCandidate = resolveExistingPrefix (candidate);
-
-    return realRoot.isNotEmpty() && realCandidate.isNotEmpty()
-        && isLexicallyInside (realRoot, realCandidate);
+    return isBelowAsWritten (root, candidate) && InsideFolder (root).contains (candidate);
 }
 
 bool isRootOrInside (const juce::File& root, const juce::File& candidate)
@@ -76,11 +113,15 @@ bool isRootOrInside (const juce::File& root, const juce::File& candidate)
     return (root != juce::File() && candidate == root) || isStrictlyInside (root, candidate);
 }
 
-juce::File resolveInsideFolder (const juce::File& root, const juce::String& relativePath)
+bool isBelowAsWritten (const juce::File& root, const juce::File& candidate)
 {
-    if (relativePath.isEmpty())
-        return {};
+    // Full paths only: on a relative one the framework's isAChildOf never ends.
+    return root.getFullPathName().startsWithChar ('/') && candidate.getFullPathName().startsWithChar ('/')
+        && candidate.isAChildOf (root);
+}
 
+juce::String normalisedRelativePath (const juce::String& relativePath)
+{
     const auto path = relativePath.replaceCharacter ('\\', '/');
 
     // "/x", and drive-letter forms such as "C:x" or "C:/x" that another system would honour.
@@ -91,19 +132,59 @@ juce::File resolveInsideFolder (const juce::File& root, const juce::String& rela
 
     for (const auto& part : juce::StringArray::fromTokens (path, "/", ""))
     {
-        // The framework's file functions read a name starting with '~' as a user's home
-        // folder (getChildFile, getNonexistentChildFile), wherever the name is used later.
-        if (part == ".." || part.startsWithChar ('~'))
+        if (part == "..")
             return {};
 
         if (part.isNotEmpty() && part != ".")
             parts.add (part);
     }
 
-    if (parts.isEmpty())
+    return parts.joinIntoString ("/");
+}
+
+juce::File childFile (const juce::File& folder, const juce::String& relativePath)
+{
+    const auto plain = normalisedRelativePath (relativePath);
+    const auto folderPath = folder.getFullPathName();
+
+    if (plain.isEmpty() || ! folderPath.startsWithChar ('/'))
         return {};
 
-    const auto file = root.getChildFile (parts.joinIntoString ("/"));
-    return isStrictlyInside (root, file) ? file : juce::File();
+    // A full path: the framework reads '~' specially only at the start of a path it is given.
+    return juce::File (folderPath.trimCharactersAtEnd ("/") + "/" + plain);
+}
+
+juce::File freeChildFile (const juce::File& folder, const juce::String& prefix, const juce::String& suffix)
+{
+    auto file = childFile (folder, prefix + suffix);
+
+    if (file == juce::File() || ! existsOrIsLink (file.getFullPathName()))
+        return file;
+
+    auto stem = prefix;
+    auto number = 1;
+    const auto open = prefix.lastIndexOfChar ('(');
+
+    if (prefix.endsWithChar (')') && open > 0)
+    {
+        const auto digits = prefix.substring (open + 1, prefix.length() - 1);
+
+        if (digits.isNotEmpty() && digits.length() < 9 && digits.containsOnly ("0123456789"))
+        {
+            stem = prefix.substring (0, open);
+            number = digits.getIntValue();
+        }
+    }
+
+    do
+        file = childFile (folder, stem + "(" + juce::String (++number) + ")" + suffix);
+    while (file != juce::File() && existsOrIsLink (file.getFullPathName()));
+
+    return file;
+}
+
+juce::File resolveInsideFolder (const juce::File& root, const juce::String& relativePath)
+{
+    return InsideFolder (root).resolve (relativePath);
 }
 } // namespace vl

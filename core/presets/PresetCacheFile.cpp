@@ -3,6 +3,8 @@
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"
 
+#include <algorithm>
+#include <limits>
 #include <sys/stat.h>
 
 namespace vl
@@ -20,6 +22,30 @@ juce::int64 readStampAttribute (const juce::XmlElement& element, juce::StringRef
         return fallback;
 
     return text.getLargeIntValue();
+}
+
+/** An integer as the cache's readers have always read one: its leading decimal digits with
+    an optional sign ("2x" is 2, "x" is 0), clamped to the int range; `fallback` when the
+    attribute is missing. */
+int readLeadingInteger (const juce::XmlElement& element, juce::StringRef name, int fallback)
+{
+    if (! element.hasAttribute (name))
+        return fallback;
+
+    auto p = element.getStringAttribute (name).getCharPointer();
+    p.incrementToEndOfWhitespace();
+
+    const auto negative = *p == '-';
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    juce::int64 value = 0;
+
+    for (; juce::CharacterFunctions::isDigit (*p); ++p)
+        value = std::min<juce::int64> (value * 10 + (*p - '0'), juce::int64 (std::numeric_limits<int>::max()) + 1);
+
+    return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), negative ? -value : value);
 }
 
 struct Stamp
@@ -47,8 +73,8 @@ std::optional<PresetCacheContent> readPresetCacheFile (const juce::File& file)
         return std::nullopt;
 
     PresetCacheContent content;
-    content.version = readIntAttribute (*root, "version", 0);
-    content.fileCount = readIntAttribute (*root, "fileCount", -1);
+    content.version = readLeadingInteger (*root, "version", 0);
+    content.fileCount = readLeadingInteger (*root, "fileCount", -1);
 
     for (const auto* child : root->getChildIterator())
     {
@@ -58,7 +84,7 @@ std::optional<PresetCacheContent> readPresetCacheFile (const juce::File& file)
         PresetCacheEntry entry;
         entry.name = child->getStringAttribute ("name");
 
-        if (readIntAttribute (*child, "type", presetEntryType) == sampleEntryType)
+        if (readLeadingInteger (*child, "type", presetEntryType) == sampleEntryType)
             entry.type = sampleEntryType;
 
         entry.size = readStampAttribute (*child, "size", -1);
@@ -76,9 +102,12 @@ bool writePresetCacheFile (const juce::File& file, const PresetCacheMap& entries
     root.setAttribute ("pluginName", pluginName);
     root.setAttribute ("fileCount", (int) entries.size());
 
-    for (const auto& [path, entry] : entries)
+    // Last first, each put in front: the framework's append walks the whole list each time.
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
     {
-        auto* child = root.createNewChildElement ("Preset");
+        const auto& [path, entry] = *it;
+        auto* child = new juce::XmlElement ("Preset");
+        root.prependChildElement (child);
         child->setAttribute ("path", path);
         child->setAttribute ("name", entry.name);
         child->setAttribute ("type", entry.type);

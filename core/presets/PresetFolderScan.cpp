@@ -1,6 +1,8 @@
 #include "core/presets/PresetFolderScan.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 #include <sys/stat.h>
 
 namespace vl
@@ -9,19 +11,59 @@ namespace
 {
 enum class EntryKind { folder, file, other };
 
-/** What an entry is in itself: a link is "other", whatever it points at. */
-EntryKind kindOf (const juce::File& file)
+/** What an entry is, links followed (a dangling link is "other"), whether it is a link, and
+    the identity of what it is (device and inode), which no path can disguise. */
+struct Entry
 {
+    EntryKind kind = EntryKind::other;
+    bool isLink = false;
+    std::pair<dev_t, ino_t> identity {};
+};
+
+Entry entryOf (const juce::File& file)
+{
+    const auto* path = file.getFullPathName().toRawUTF8();
     struct stat info;
 
-    if (lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
-        return EntryKind::other;
+    if (lstat (path, &info) != 0)
+        return {};
 
-    if (S_ISDIR (info.st_mode))
-        return EntryKind::folder;
+    const auto isLink = S_ISLNK (info.st_mode);
 
-    return S_ISREG (info.st_mode) ? EntryKind::file : EntryKind::other;
+    if (isLink && stat (path, &info) != 0)
+        return { EntryKind::other, true, {} };
+
+    const auto kind = S_ISDIR (info.st_mode) ? EntryKind::folder : S_ISREG (info.st_mode) ? EntryKind::file : EntryKind::other;
+    return { kind, isLink, { info.st_dev, info.st_ino } };
 }
+
+/** The folders one scan has entered, and those it is inside now. A folder it is inside is
+    never entered again (a loop, through a link or a mount), nor is a linked folder that it
+    has entered before; other folders are entered wherever they stand. */
+class EnteredFolders
+{
+public:
+    explicit EnteredFolders (const juce::File& root) { enter (entryOf (root)); }
+
+    /** True when the folder may be entered, which it then is until leave. */
+    bool enter (const Entry& folder)
+    {
+        if (std::find (inside.begin(), inside.end(), folder.identity) != inside.end())
+            return false;
+
+        if (! entered.insert (folder.identity).second && folder.isLink)
+            return false;
+
+        inside.push_back (folder.identity);
+        return true;
+    }
+
+    void leave() { inside.pop_back(); }
+
+private:
+    std::set<std::pair<dev_t, ino_t>> entered;
+    std::vector<std::pair<dev_t, ino_t>> inside;
+};
 
 bool comesBefore (const juce::File& a, const juce::File& b)
 {
@@ -31,10 +73,73 @@ bool comesBefore (const juce::File& a, const juce::File& b)
     return ignoringCase != 0 ? ignoringCase < 0 : nameA.compare (nameB) < 0;
 }
 
-/** A folder's direct entries, hidden ones included, in no particular order. */
-juce::Array<juce::File> entriesOf (const juce::File& folder)
+/** A folder's direct entries, hidden ones included, in the listing's order. */
+juce::Array<juce::File> sortedEntriesOf (const juce::File& folder)
 {
-    return folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no);
+    auto found = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no);
+    std::sort (found.begin(), found.end(), comesBefore);
+    return found;
+}
+
+bool isListedName (const juce::String& name)
+{
+    return ! name.startsWithChar ('.') && name != "__MACOSX";
+}
+
+std::vector<PresetFolderEntry> listFolder (const juce::File& folder, int depth, EnteredFolders& entered)
+{
+    std::vector<PresetFolderEntry> entries;
+
+    for (const auto& file : sortedEntriesOf (folder))
+    {
+        const auto name = file.getFileName();
+
+        if (! isListedName (name))
+            continue;
+
+        const auto entry = entryOf (file);
+
+        if (entry.kind == EntryKind::folder)
+        {
+            PresetFolderEntry listed { file, true, {} };
+
+            if (depth > 0 && entered.enter (entry))
+            {
+                listed.children = listFolder (file, depth - 1, entered);
+                entered.leave();
+            }
+
+            entries.push_back (std::move (listed));
+        }
+        else if (entry.kind == EntryKind::file && hasPresetExtension (name))
+        {
+            entries.push_back ({ file, false, {} });
+        }
+    }
+
+    return entries;
+}
+
+int countBelow (const juce::File& folder, EnteredFolders& entered)
+{
+    int count = 0;
+
+    for (const auto& file : sortedEntriesOf (folder))
+    {
+        const auto entry = entryOf (file);
+
+        if (entry.kind == EntryKind::folder && entered.enter (entry))
+        {
+            count += countBelow (file, entered);
+            entered.leave();
+        }
+        else if (entry.kind == EntryKind::file && hasPresetExtension (file.getFileName()))
+        {
+            ++count;
+        }
+    }
+
+    return count;
 }
 
 void appendPresetFiles (const std::vector<PresetFolderEntry>& entries, juce::Array<juce::File>& files)
@@ -56,51 +161,30 @@ bool hasPresetExtension (const juce::String& name)
 
 bool isPlainFile (const juce::File& file)
 {
-    return kindOf (file) == EntryKind::file;
+    const auto entry = entryOf (file);
+    return entry.kind == EntryKind::file && ! entry.isLink;
 }
 
 bool isPlainFolder (const juce::File& file)
 {
-    return kindOf (file) == EntryKind::folder;
+    const auto entry = entryOf (file);
+    return entry.kind == EntryKind::folder && ! entry.isLink;
 }
 
 bool isPresetFile (const juce::File& file)
+{
+    return hasPresetExtension (file.getFileName()) && entryOf (file).kind == EntryKind::file;
+}
+
+bool isPlainPresetFile (const juce::File& file)
 {
     return hasPresetExtension (file.getFileName()) && isPlainFile (file);
 }
 
 std::vector<PresetFolderEntry> listPresetFolder (const juce::File& folder, int depth)
 {
-    auto found = entriesOf (folder);
-    std::sort (found.begin(), found.end(), comesBefore);
-
-    std::vector<PresetFolderEntry> entries;
-
-    for (const auto& file : found)
-    {
-        const auto name = file.getFileName();
-
-        if (name.startsWithChar ('.') || name == "__MACOSX")
-            continue;
-
-        const auto kind = kindOf (file);
-
-        if (kind == EntryKind::folder)
-        {
-            PresetFolderEntry entry { file, true, {} };
-
-            if (depth > 0)
-                entry.children = listPresetFolder (file, depth - 1);
-
-            entries.push_back (std::move (entry));
-        }
-        else if (kind == EntryKind::file && hasPresetExtension (name))
-        {
-            entries.push_back ({ file, false, {} });
-        }
-    }
-
-    return entries;
+    EnteredFolders entered (folder);
+    return listFolder (folder, depth, entered);
 }
 
 juce::Array<juce::File> presetFilesInOrder (const std::vector<PresetFolderEntry>& entries)
@@ -112,22 +196,7 @@ juce::Array<juce::File> presetFilesInOrder (const std::vector<PresetFolderEntry>
 
 int countPresetFiles (const juce::File& folder)
 {
-    int count = 0;
-    juce::Array<juce::File> pending { folder };
-
-    while (! pending.isEmpty())
-    {
-        for (const auto& entry : entriesOf (pending.removeAndReturn (pending.size() - 1)))
-        {
-            const auto kind = kindOf (entry);
-
-            if (kind == EntryKind::folder)
-                pending.add (entry);
-            else if (kind == EntryKind::file && hasPresetExtension (entry.getFileName()))
-                ++count;
-        }
-    }
-
-    return count;
+    EnteredFolders entered (folder);
+    return countBelow (folder, entered);
 }
 } // namespace vl

@@ -10,12 +10,16 @@ namespace vl
     and flat list are both built from it, so a program index and a library row name the same
     file.
 
-    What is listed: real folders and regular files whose extension is ".vlpreset" (compared
-    ignoring case). What is not: hidden entries (a name starting with "."), anything named
-    "__MACOSX", links of any kind (never followed, so a link loop cannot trap a scan), other
-    files and special files. The entries of each folder are ordered by name ignoring case, and
-    names that differ only in case by name as written; folders and files stay mixed in that one
-    order, each folder's own entries following it. */
+    What is listed: folders and regular files whose extension is ".vlpreset" (compared ignoring
+    case), links to either followed, so a user's folder linked in from elsewhere is listed like
+    their own. What is not: hidden entries (a name starting with "."), anything named
+    "__MACOSX", dangling links, other files and special files. The entries of each folder are
+    ordered by name ignoring case, and names that differ only in case by name as written;
+    folders and files stay mixed in that one order, each folder's own entries following it.
+
+    Loops: a scan never enters a folder it is already inside (through a link or a mount), nor
+    a linked folder whose target it has entered before; any other folder is entered. A folder
+    not entered is listed without entries, as are the folders at the depth limit. */
 struct PresetFolderEntry
 {
     juce::File file;
@@ -35,7 +39,8 @@ std::vector<PresetFolderEntry> listPresetFolder (const juce::File& folder, int d
 juce::Array<juce::File> presetFilesInOrder (const std::vector<PresetFolderEntry>& entries);
 
 /** Every regular "*.vlpreset" file below a folder at any depth, hidden ones and those inside
-    "__MACOSX" included, links not followed. It counts at least what the listing lists. */
+    "__MACOSX" included, links followed under the listing's loop rule. It counts at least
+    what the listing lists. */
 int countPresetFiles (const juce::File& folder);
 
 /** True for a file name or path that ends in ".vlpreset", ignoring case. */
@@ -47,7 +52,10 @@ bool isPlainFile (const juce::File& file);
 /** True for a folder that is not a link. */
 bool isPlainFolder (const juce::File& file);
 
-/** True for a preset file as the listing lists one: a regular file, not a link, whose name
-    ends in ".vlpreset" (ignoring case). */
+/** True for a preset file as the listing lists one: a regular file (a link to one counts)
+    whose name ends in ".vlpreset" (ignoring case). For reading. */
 bool isPresetFile (const juce::File& file);
+
+/** True for a preset file that is no link: what may be moved, deleted or written over. */
+bool isPlainPresetFile (const juce::File& file);
 } // namespace vl

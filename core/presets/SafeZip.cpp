@@ -4,6 +4,10 @@
 #include "core/state/SafeFileRead.h"
 #include "core/state/SafeXml.h"
 
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+
 namespace vl
 {
 namespace
@@ -26,7 +30,9 @@ juce::Result refused (const juce::String& entryName, const juce::String& why)
 juce::Result copyEntry (juce::InputStream& in, const juce::File& destination, juce::int64 entryLimit,
                         juce::int64& totalLeft, const juce::String& entryName)
 {
-    juce::FileOutputStream out (destination);
+    // Unbuffered: every write reports its own failure, and nothing waits for the disk (the
+    // framework's flush syncs it, one wait per entry).
+    juce::FileOutputStream out (destination, 0);
 
     if (out.failedToOpen())
         return juce::Result::fail ("Could not write " + destination.getFullPathName());
@@ -54,11 +60,20 @@ juce::Result copyEntry (juce::InputStream& in, const juce::File& destination, ju
     }
 
     totalLeft -= written;
-    out.flush();
     return out.getStatus();
 }
 
-juce::Result stageEntry (juce::ZipFile& archive, int index, const juce::File& target, const juce::File& staging,
+juce::Result stopped()
+{
+    return juce::Result::fail ("Zip extraction stopped");
+}
+
+bool shouldStop (const SafeZipOptions& options)
+{
+    return options.shouldStop && options.shouldStop();
+}
+
+juce::Result stageEntry (juce::ZipFile& archive, int index, const InsideFolder& target, const juce::File& staging,
                          const SafeZipOptions& options, juce::int64& totalLeft, StagedEntry& staged)
 {
     const auto* entry = archive.getEntry (index);
@@ -76,13 +91,13 @@ juce::Result stageEntry (juce::ZipFile& archive, int index, const juce::File& ta
     if (entry->isSymbolicLink)
         return refused (name, "links are not unpacked");
 
-    const auto destination = resolveInsideFolder (target, path);
+    const auto destination = target.resolve (path);
 
     if (destination == juce::File())
         return refused (name, "outside the target folder");
 
     // In its plain form ("./A//b" is "A/b"), so that mayReplace sees the path it will write.
-    staged.relativePath = destination.getRelativePathFrom (target);
+    staged.relativePath = normalisedRelativePath (path);
     staged.fileTime = entry->fileTime;
 
     const auto isFolder = path.endsWithChar ('/');
@@ -100,17 +115,18 @@ juce::Result stageEntry (juce::ZipFile& archive, int index, const juce::File& ta
     if (in == nullptr)
         return juce::Result::fail ("Zip entry \"" + name + "\" could not be opened");
 
-    staged.staged = staging.getNonexistentChildFile ("entry", ".tmp", false);
+    // The staging folder was made empty for this extraction: the entry's number is a free name.
+    staged.staged = childFile (staging, juce::String (index) + ".tmp");
     return copyEntry (*in, staged.staged, options.maxEntryBytes, totalLeft, name);
 }
 
 /** Moves one staged entry to its place in the target. */
-juce::Result install (const StagedEntry& entry, const juce::File& target, const SafeZipOptions& options,
+juce::Result install (const StagedEntry& entry, const InsideFolder& target, const SafeZipOptions& options,
                       SafeZipResult& outcome)
 {
     // Checked again: folders made by earlier entries (or by someone else) may have changed
     // what the path resolves to.
-    const auto destination = resolveInsideFolder (target, entry.relativePath);
+    const auto destination = target.resolve (entry.relativePath);
 
     if (destination == juce::File())
         return refused (entry.relativePath, "outside the target folder");
@@ -144,18 +160,19 @@ juce::Result install (const StagedEntry& entry, const juce::File& target, const 
         return juce::Result::fail ("Could not write " + destination.getFullPathName());
 
     // As the framework's own extraction does: the file carries the time of its entry.
-    destination.setCreationTime (entry.fileTime);
-    destination.setLastModificationTime (entry.fileTime);
-    destination.setLastAccessTime (entry.fileTime);
+    const auto millis = entry.fileTime.toMilliseconds();
+    const struct timespec times[2] = { { (time_t) (millis / 1000), (long) (millis % 1000) * 1000000 },
+                                       { (time_t) (millis / 1000), (long) (millis % 1000) * 1000000 } };
+    utimensat (AT_FDCWD, destination.getFullPathName().toRawUTF8(), times, 0);
     outcome.installedFiles.add (destination);
     return juce::Result::ok();
 }
 /** Where the entries wait until all are unpacked: a hidden folder of the target (scans of the
     target never list what is half unpacked) that nothing exists at and no entry names or lies
     in, since an archive may hold a ".unpacking" of its own, which staging would delete. */
-juce::File stagingFolder (juce::ZipFile& archive, const juce::File& target)
+juce::File stagingFolder (juce::ZipFile& archive, const juce::File& target, const InsideFolder& inside)
 {
-    juce::StringArray topLevelNames;
+    std::set<juce::String> topLevelNames;
 
     for (int i = 0; i < archive.getNumEntries(); ++i)
     {
@@ -164,15 +181,15 @@ juce::File stagingFolder (juce::ZipFile& archive, const juce::File& target)
         if (! isValidUtf8 (name))
             continue;
 
-        if (const auto destination = resolveInsideFolder (target, name.replaceCharacter ('\\', '/')); destination != juce::File())
-            topLevelNames.addIfNotAlreadyThere (destination.getRelativePathFrom (target).upToFirstOccurrenceOf ("/", false, false));
+        if (inside.resolve (name.replaceCharacter ('\\', '/')) != juce::File())
+            topLevelNames.insert (normalisedRelativePath (name).upToFirstOccurrenceOf ("/", false, false));
     }
 
     for (int attempt = 1;; ++attempt)
     {
-        const auto candidate = target.getChildFile (".unpacking" + (attempt > 1 ? juce::String (attempt) : juce::String()));
+        const auto candidate = childFile (target, ".unpacking" + (attempt > 1 ? juce::String (attempt) : juce::String()));
 
-        if (! candidate.exists() && ! candidate.isSymbolicLink() && ! topLevelNames.contains (candidate.getFileName()))
+        if (! candidate.exists() && ! candidate.isSymbolicLink() && topLevelNames.count (candidate.getFileName()) == 0)
             return candidate;
     }
 }
@@ -194,7 +211,8 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
         return outcome;
     }
 
-    const auto staging = stagingFolder (archive, target);
+    const InsideFolder inside (target);
+    const auto staging = stagingFolder (archive, target, inside);
 
     if (const auto made = staging.createDirectory(); made.failed())
     {
@@ -204,11 +222,19 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
 
     juce::Array<StagedEntry> staged;
     auto totalLeft = options.maxTotalBytes;
+    auto stopAsked = false;
 
     for (int i = 0; i < archive.getNumEntries(); ++i)
     {
+        if (shouldStop (options))
+        {
+            stopAsked = true;
+            outcome.result = stopped();
+            break;
+        }
+
         StagedEntry entry;
-        outcome.result = stageEntry (archive, i, target, staging, options, totalLeft, entry);
+        outcome.result = stageEntry (archive, i, inside, staging, options, totalLeft, entry);
 
         if (outcome.result.failed())
             break;
@@ -219,7 +245,13 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
 
     for (const auto& entry : staged)
     {
-        const auto installed = install (entry, target, options, outcome);
+        if (stopAsked || shouldStop (options))
+        {
+            outcome.result = stopped();
+            break;
+        }
+
+        const auto installed = install (entry, inside, options, outcome);
 
         if (installed.failed())
         {

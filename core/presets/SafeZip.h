@@ -26,6 +26,11 @@ struct SafeZipOptions
         separators, a folder without its trailing "/"): false leaves the entry out. Empty:
         unpack all. */
     std::function<bool (const juce::String& relativePath, bool isFolder)> include;
+
+    /** Asked before each entry is unpacked and before each is moved into place: true ends the
+        extraction as a failure (what was installed stays, the staging folder goes). Empty:
+        never stop. May be called on any thread. */
+    std::function<bool()> shouldStop;
 };
 
 /** What extractZipSafely did. */
@@ -44,7 +49,8 @@ struct SafeZipResult
     folder inside the target and then moved into place, so a refused or broken entry never
     leaves a half-written file. Extraction stops at the first failing entry; the entries before
     it are installed. Existing files are replaced unless the options' mayReplace says no.
-    Each file written carries its entry's time, as with the framework's own extraction. */
+    Each file written carries its entry's time, as with the framework's own extraction. The
+    time taken grows with the number of entries, not with its square. */
 SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target, const SafeZipOptions& options = {});
 
 /** Opens an archive file and unpacks it with extractZipSafely. Only a regular file (a link to

@@ -6,6 +6,7 @@
 #include "editor/game/WraithCamera.h"
 #include "editor/game/WraithHud.h"
 #include "editor/game/WraithScreen.h"
+#include "editor/game/WraithStrokes.h"
 
 #include <utility>
 
@@ -27,17 +28,6 @@ void line (juce::Graphics& g, WraithScreenPoint a, WraithScreenPoint b, juce::Co
     path.startNewSubPath (a.x, a.y);
     path.lineTo (b.x, b.y);
     strokePath (g, path, colour, width);
-}
-
-void addPolygons (juce::Path& path, const std::vector<WraithScreenPolygon>& polygons)
-{
-    for (const auto& polygon : polygons)
-    {
-        path.startNewSubPath (polygon.points[0].x, polygon.points[0].y);
-        for (int i = 1; i < polygon.size; ++i)
-            path.lineTo (polygon.points[size_t (i)].x, polygon.points[size_t (i)].y);
-        path.closeSubPath();
-    }
 }
 
 void fillSquare (juce::Graphics& g, WraithScreenPoint centre, float side, juce::Colour colour)
@@ -114,6 +104,11 @@ void WraithGame::followShowing()
     {
         shown = showing;
         game.showingChanged (showing);
+
+        // Hiding the window took the keyboard focus away; a game shown again takes it back,
+        // so Space and Escape reach it without a click (which would fire).
+        if (showing && game.isRunning())
+            grabKeyboardFocus();
     }
 
     if (isVisible() && peer != nullptr)
@@ -199,13 +194,17 @@ void WraithGame::drawWorld (juce::Graphics& g)
     scene.build (game);
     greenPath.clear();
     redPath.clear();
-    addPolygons (greenPath, scene.green);
-    addPolygons (redPath, scene.red);
+    WraithStrokes::addPolygons (greenPath, scene.green);
+    WraithStrokes::addPolygons (redPath, scene.red);
 
-    strokePath (g, greenPath, brightGreen.withAlpha ((juce::uint8) 0x38), 2.6f);
-    strokePath (g, greenPath, brightGreen, 0.9f);
-    strokePath (g, redPath, alertRed.withAlpha ((juce::uint8) 0x40), 2.8f);
-    strokePath (g, redPath, alertRed, 1.0f);
+    // The world's outlines reach far past the screen's sides; folded onto columns a quarter of
+    // the screen outside them, they fill the screen as they did at a fraction of the work.
+    constexpr float left = -0.25f * screenW, right = 1.25f * screenW;
+    using WraithStrokes::strokeWithin;
+    strokeWithin (g, greenPath, brightGreen.withAlpha ((juce::uint8) 0x38), 2.6f, left, right);
+    strokeWithin (g, greenPath, brightGreen, 0.9f, left, right);
+    strokeWithin (g, redPath, alertRed.withAlpha ((juce::uint8) 0x40), 2.8f, left, right);
+    strokeWithin (g, redPath, alertRed, 1.0f, left, right);
 }
 
 void WraithGame::drawHud (juce::Graphics& g) const

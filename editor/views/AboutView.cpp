@@ -25,6 +25,7 @@ int truncated (float value) { return static_cast<int> (value); }
 AboutView::AboutView (SharedInterface& sharedToUse, LinkOpener& linksToUse)
     : shared (sharedToUse), links (linksToUse), game (sharedToUse)
 {
+    setOpaque (true); // it paints the whole page black over the editor
     addAndMakeVisible (game);
 
     aboutText = aboutTexts::aboutText();

@@ -1,5 +1,6 @@
 #include "editor/views/ExtrasView.h"
 
+#include "editor/Drawing.h"
 #include "editor/Palette.h"
 #include "editor/SharedInterface.h"
 #include "editor/views/ViewParts.h"
@@ -115,7 +116,7 @@ void ExtrasView::buttonClicked (juce::Button* button)
 void ExtrasView::buttonStateChanged (juce::Button* button)
 {
     if (button == closeButton.get())
-        repaint (viewParts::capPaintArea (*button, unit));
+        repaint (raisedButtonPaintArea (*button, unit));
 }
 
 void ExtrasView::paintVoiceModeSwitch (juce::Graphics& g, juce::Colour ink, juce::Colour cap) const

@@ -24,9 +24,10 @@ constexpr UnitRect atSmoothPlace { 30.0f, 21.3f, 2.8f, 1.4f };
 constexpr UnitRect attackPlace { 19.3f, 24.8f, 5.4f, 5.4f };
 constexpr UnitRect releasePlace { 25.8f, 24.8f, 5.4f, 5.4f };
 
-// The knobs' ranges.
-constexpr double pbRangeMinimum = 1.0, pbRangeMaximum = 96.0;
-constexpr double pressureTimeMinimum = 0.0, pressureTimeMaximum = 500.0;
+// The knobs' ranges, which the globals file is held to as well.
+constexpr double pbRangeMinimum = GlobalSettings::minimumPitchBendRange, pbRangeMaximum = GlobalSettings::maximumPitchBendRange;
+constexpr double pressureTimeMinimum = GlobalSettings::minimumPressureTime;
+constexpr double pressureTimeMaximum = GlobalSettings::maximumPressureTime;
 
 // Texts: headings, switch labels, the panel colour's label, the knob captions and values.
 constexpr float headingHeight = 1.6f, labelHeight = 1.3f, captionHeight = 1.2f, valueHeight = 1.1f;
@@ -163,7 +164,7 @@ void SettingsView::buttonClicked (juce::Button* button)
 void SettingsView::buttonStateChanged (juce::Button* button)
 {
     if (button == saveButton.get() || button == closeButton.get())
-        repaint (viewParts::capPaintArea (*button, unit));
+        repaint (raisedButtonPaintArea (*button, unit));
 }
 
 void SettingsView::setTooltipWindowShown (bool shown)

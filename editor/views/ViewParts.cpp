@@ -53,13 +53,6 @@ void paintCap (juce::Graphics& g, const SharedInterface& shared, const juce::But
                       button.isDown(), capColour (shared.panelColour()));
 }
 
-juce::Rectangle<int> capPaintArea (const juce::Button& button, float unit) noexcept
-{
-    // The face sinks by 0.25 units and the shadow lies 0.4 units right of and below it.
-    const auto reach = (int) std::ceil (raisedShadowOffset * unit) + 1;
-    return button.getBounds().expanded (reach);
-}
-
 void drawText (juce::Graphics& g, const SharedInterface& shared, const juce::String& text, int role, float heightUnits,
                UnitRect area, float unit, juce::Justification justification)
 {

@@ -38,10 +38,6 @@ std::unique_ptr<juce::TextButton> makeHitButton (juce::Component& owner, juce::B
 void paintCap (juce::Graphics& g, const SharedInterface& shared, const juce::Button& button, const juce::String& text,
                float unit);
 
-/** The area a cap over this button paints, its shadow included: what to repaint when the
-    button is pressed or released. */
-juce::Rectangle<int> capPaintArea (const juce::Button& button, float unit) noexcept;
-
 /** A text in font role `role` at `heightUnits`, shortened with an ellipsis when it does not
     fit. */
 void drawText (juce::Graphics& g, const SharedInterface& shared, const juce::String& text, int role, float heightUnits,

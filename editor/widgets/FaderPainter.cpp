@@ -13,6 +13,8 @@ float tickCentre (float y, float h, int tick, float u) noexcept
     return y + 0.5f * capHeight * u + (float) tick * (h - capHeight * u) / 12.0f;
 }
 
+vl::SliderTravel travel (float h, float u) noexcept { return { 0.5f * capHeight * u, h - capHeight * u, capHeight * u }; }
+
 void paintPanelFader (juce::Graphics& g, const vl::SliderPaintInfo& info, float u, int panelColor)
 {
     const auto x = info.bounds.getX(), y = info.bounds.getY();
@@ -60,5 +62,10 @@ vl::Slider::Painter createPanelPainter (SharedInterface& shared)
     {
         paintPanelFader (g, info, context->layoutUnit, context->panelColour());
     };
+}
+
+vl::Slider::Travel createPanelTravel (SharedInterface& shared)
+{
+    return [context = &shared] (float, float h) { return travel (h, context->layoutUnit); };
 }
 } // namespace FaderPainter

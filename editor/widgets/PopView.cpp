@@ -144,6 +144,20 @@ void PopView<Shared>::resized()
 }
 
 template <typename Shared>
+void PopView<Shared>::parentSizeChanged()
+{
+    // The window's children are laid out before they hear of its new size, so the pop-up
+    // already sits where the list now opens from.
+    if (const auto* top = getParentComponent())
+    {
+        if (getBounds() == top->getLocalBounds())
+            resized();
+        else
+            setBounds (top->getLocalBounds());
+    }
+}
+
+template <typename Shared>
 void PopView<Shared>::paint (juce::Graphics& g)
 {
     const auto outline = panel.expanded (0.5f * unit);

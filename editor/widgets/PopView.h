@@ -56,8 +56,9 @@ private:
 };
 
 /** The open list of a pop-up: an overlay over the whole top-level component that fades in
-    (300 ms) and takes every click. A press or drag over an entry selects it at once; a
-    press outside the panel changes nothing; releasing the mouse anywhere closes the list. */
+    (300 ms), takes every click and follows the window's size. A press or drag over an entry
+    selects it at once; a press outside the panel changes nothing; releasing the mouse
+    anywhere closes the list. */
 template <typename Shared>
 class PopView : public juce::Component
 {
@@ -80,6 +81,10 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+
+    /** The window changed its size: the overlay covers it again and the panel follows the
+        pop-up to its new place. */
+    void parentSizeChanged() override;
 
 private:
     float unit = 9.0f;

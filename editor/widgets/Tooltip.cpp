@@ -12,6 +12,14 @@ namespace
 constexpr float textHeightUnits = 1.35f;
 constexpr float wrapWidthUnits = 30.0f;
 constexpr int maximumLines = 5;
+
+/** The height of the lines a tip shows: the first five of its layout. */
+float shownHeight (const juce::TextLayout& layout)
+{
+    if (layout.getNumLines() <= maximumLines)
+        return layout.getHeight();
+    return layout.getLine (maximumLines - 1).getLineBoundsY().getEnd();
+}
 } // namespace
 
 juce::Rectangle<int> placeTooltip (float textWidth, float textHeight, juce::Point<int> pointer,
@@ -67,16 +75,23 @@ juce::Font Tooltip<Shared>::tooltipFont (float height) const
 }
 
 template <typename Shared>
-juce::Rectangle<float> Tooltip<Shared>::textBounds (const juce::String& tip) const
+juce::TextLayout Tooltip<Shared>::layoutTip (const juce::String& tip) const
 {
     juce::AttributedString text;
     text.setJustification (juce::Justification::left);
     text.setWordWrap (juce::AttributedString::byWord);
-    text.append (tip, tooltipFont (textHeightUnits * unit()));
+    text.append (tip, tooltipFont (textHeightUnits * unit()), textColour);
 
     juce::TextLayout layout;
     layout.createLayout (text, wrapWidthUnits * unit());
-    return { layout.getWidth(), layout.getHeight() };
+    return layout;
+}
+
+template <typename Shared>
+juce::Rectangle<float> Tooltip<Shared>::textBounds (const juce::String& tip) const
+{
+    const auto layout = layoutTip (tip);
+    return { layout.getWidth(), shownHeight (layout) };
 }
 
 template <typename Shared>
@@ -105,12 +120,18 @@ void Tooltip<Shared>::TooltipLookAndFeel::drawTooltip (juce::Graphics& g, const 
     g.setColour (owner.outlineColour);
     g.drawRoundedRectangle (0.5f, 0.5f, std::max (0.0f, bw - 1.0f), std::max (0.0f, bh - 1.0f), corner, 1.0f);
 
-    g.setColour (owner.textColour);
-    g.setFont (owner.tooltipFont (textHeightUnits * u));
+    // The text as its bounds were measured: wrapped at 30 units, never squeezed onto fewer
+    // lines; vertically centred in the box's text area, its lines past the fifth left out.
     const juce::Rectangle<int> area (juce::roundToInt (0.75f * u), juce::roundToInt (0.4f * u),
                                      juce::roundToInt (std::max (0.0f, bw - 1.5f * u)),
                                      juce::roundToInt (std::max (0.0f, bh - 0.8f * u)));
-    g.drawFittedText (text, area, juce::Justification::centredLeft, maximumLines, 0.0f);
+    const auto layout = owner.layoutTip (text);
+    const auto shown = shownHeight (layout);
+    const auto top = (float) area.getY() + 0.5f * ((float) area.getHeight() - shown);
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (0, (int) std::floor (top), width, (int) std::ceil (top + shown) - (int) std::floor (top));
+    layout.draw (g, { (float) area.getX(), top, layout.getWidth(), shown });
 }
 
 template class Tooltip<SharedInterface>;

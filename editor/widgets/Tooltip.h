@@ -32,8 +32,13 @@ public:
     /** The window's typeface at a height in pixels; the default font when it has none. */
     juce::Font tooltipFont (float height) const;
 
-    /** The tip text laid out as it is drawn: wrapped by word at 30 units. */
+    /** The size of the tip text as it is drawn: wrapped by word at 30 units, at most five
+        lines. */
     juce::Rectangle<float> textBounds (const juce::String& tip) const;
+
+    /** The tip text laid out in the window's font and text colour, wrapped by word at 30
+        units (every line). */
+    juce::TextLayout layoutTip (const juce::String& tip) const;
 
     const juce::Typeface::Ptr& getTypeface() const noexcept { return typeface; }
 

@@ -15,9 +15,9 @@ namespace ombrex::fuzz
         User/Broken.vlpreset         no XML
         User/Folder.vlpreset/        a folder named like a preset
         User/notes.txt               no preset
-        User/Link.vlpreset           a link to a preset outside the folder
+        User/Link.vlpreset           a link to a preset outside the folder, listed like the others
 
-    Five preset files; fuzz/make_seeds.py writes seeds that name them. */
+    Six preset files; fuzz/make_seeds.py writes seeds that name them. */
 struct SmallLibrary
 {
     static SmallLibrary& instance();
@@ -29,7 +29,7 @@ struct SmallLibrary
     juce::File folder;
     juce::File outside;
     std::unique_ptr<vl_AudioProcessor> processor;
-    static constexpr int presetFileCount = 5;
+    static constexpr int presetFileCount = 6;
 
 private:
     SmallLibrary();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace vl::clap
 {
@@ -22,6 +23,41 @@ namespace
     }
 
     double usable (double scale) { return std::isfinite (scale) && scale > 0.0 ? scale : 1.0; }
+
+    // The sizes at a ratio are the whole widths, each with its height rounded from it. Every
+    // answer is one of them, and the largest of them that fits into a request is that same
+    // size when the request is one of them: an answer asked for again comes back unchanged.
+    int64_t heightAt (int64_t width, double ratio) { return (int64_t) std::llround ((double) width / ratio); }
+
+    /** The largest width whose height at the ratio is at most `height`. */
+    int64_t widestFor (int64_t height, double ratio)
+    {
+        auto width = (int64_t) std::floor (((double) height + 0.5) * ratio);
+        while (width > 0 && heightAt (width, ratio) > height)
+            --width;
+        while (heightAt (width + 1, ratio) <= height)
+            ++width;
+        return width;
+    }
+
+    /** The first and last widths inside the limits whose heights are inside them too (the
+        first beyond the last when there are none). */
+    std::pair<int64_t, int64_t> widthsAtTheRatio (const EditorSizeLimits& limits)
+    {
+        const auto ratio = limits.aspectRatio;
+        return { std::max ((int64_t) limits.minWidth, widestFor ((int64_t) limits.minHeight - 1, ratio) + 1),
+                 std::min ((int64_t) limits.maxWidth, widestFor ((int64_t) limits.maxHeight, ratio)) };
+    }
+
+    /** The smallest size the limits allow: at the ratio when one is set and can be kept. */
+    EditorSize smallestSize (const EditorSizeLimits& limits)
+    {
+        if (limits.aspectRatio > 0.0)
+            if (const auto widths = widthsAtTheRatio (limits); widths.first <= widths.second)
+                return { (uint32_t) widths.first, (uint32_t) heightAt (widths.first, limits.aspectRatio) };
+
+        return { (uint32_t) limits.minWidth, (uint32_t) limits.minHeight };
+    }
 } // namespace
 
 EditorSizeLimits limitsOf (const juce::ComponentBoundsConstrainer* constrainer)
@@ -43,39 +79,23 @@ EditorSizeLimits limitsOf (const juce::ComponentBoundsConstrainer* constrainer)
 
 EditorSize constrainSize (const EditorSizeLimits& limits, double width, double height)
 {
-    const auto minW = (double) limits.minWidth, maxW = (double) limits.maxWidth;
-    const auto minH = (double) limits.minHeight, maxH = (double) limits.maxHeight;
+    if (! std::isfinite (width) || ! std::isfinite (height))
+        return smallestSize (limits);
 
-    auto w = std::clamp (std::isfinite (width) ? width : minW, minW, maxW);
-    auto h = std::clamp (std::isfinite (height) ? height : minH, minH, maxH);
+    const auto w = wholePixels (width, limits.minWidth, limits.maxWidth);
+    const auto h = wholePixels (height, limits.minHeight, limits.maxHeight);
+    const auto ratio = limits.aspectRatio;
 
-    if (const auto ratio = limits.aspectRatio; ratio > 0.0)
-    {
-        // Shrink the side that is too long for the ratio; where that leaves the limits, the
-        // other side gives way instead.
-        if (w / h > ratio)
-        {
-            w = h * ratio;
+    if (ratio <= 0.0)
+        return { w, h };
 
-            if (w < minW || w > maxW)
-            {
-                w = std::clamp (w, minW, maxW);
-                h = w / ratio;
-            }
-        }
-        else
-        {
-            h = w / ratio;
+    const auto widths = widthsAtTheRatio (limits);
 
-            if (h < minH || h > maxH)
-            {
-                h = std::clamp (h, minH, maxH);
-                w = h * ratio;
-            }
-        }
-    }
+    if (widths.first > widths.second)
+        return smallestSize (limits);
 
-    return { wholePixels (w, limits.minWidth, limits.maxWidth), wholePixels (h, limits.minHeight, limits.maxHeight) };
+    const auto fitting = std::clamp (std::min ((int64_t) w, widestFor ((int64_t) h, ratio)), widths.first, widths.second);
+    return { (uint32_t) fitting, (uint32_t) heightAt (fitting, ratio) };
 }
 
 EditorSize constrainPhysicalRequest (const EditorSizeLimits& limits, double scale, EditorSize physical)

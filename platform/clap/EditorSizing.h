@@ -33,7 +33,10 @@ struct EditorSize
 EditorSizeLimits limitsOf (const juce::ComponentBoundsConstrainer* constrainer);
 
 /** The largest size inside the limits and at their ratio that fits into the requested one
-    (sizes in logical pixels); a request below the minimum gives the minimum. */
+    (sizes in logical pixels); a request below the minimum, or not a number, gives the
+    minimum. At a ratio the sizes are the whole widths, each with its height rounded from
+    the width, so the rule keeps every size it answers: asked again, an answer comes back
+    unchanged. */
 EditorSize constrainSize (const EditorSizeLimits& limits, double width, double height);
 
 /** The logical size for a host's request in physical pixels, `scale` physical pixels to a

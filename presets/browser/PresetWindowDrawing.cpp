@@ -1,5 +1,7 @@
 #include "presets/browser/PresetWindowDrawing.h"
 
+#include "presets/browser/ClickTarget.h"
+
 namespace vl
 {
 void drawDialogBox (juce::Graphics& g, juce::Rectangle<float> window, juce::Rectangle<float> dialog,
@@ -17,7 +19,7 @@ void drawDialogBox (juce::Graphics& g, juce::Rectangle<float> window, juce::Rect
 void drawDialogButton (juce::Graphics& g, const juce::Button& button, const juce::String& label, float unit,
                        juce::Colour pressedFill, juce::Colour restFill, const BrowserColours& colours)
 {
-    const auto pressed = button.isDown();
+    const auto pressed = isHeldDown (button);
     const auto area = button.getBounds().toFloat();
 
     g.setColour (pressed ? pressedFill : restFill);

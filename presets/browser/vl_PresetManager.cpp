@@ -1,8 +1,10 @@
 #include "presets/browser/vl_PresetManager.h"
 
 #include "editor/EditorTexts.h"
+#include "editor/FontCoverage.h"
 #include "editor/FontRoles.h"
 #include "presets/browser/BrowserIcons.h"
+#include "presets/browser/ClickTarget.h"
 
 namespace
 {
@@ -43,12 +45,9 @@ vl_PresetManager::vl_PresetManager (vl_AudioProcessor& processorToUse, const juc
     for (int id = 0; id < (int) buttons.size(); ++id)
     {
         auto& button = buttons[(size_t) id];
-        button = std::make_unique<juce::TextButton>();
+        button = vl::makeClickTarget (juce::String (id), *this);   // the panel paints its face
         addAndMakeVisible (*button);
-        button->setComponentID (juce::String (id));
         button->setName (editorText::browser::buttonLabels[(size_t) id]);
-        button->setAlpha (0.0f);   // a click target with a tooltip; the panel paints its face
-        button->addListener (this);
 
         if (id < (int) editorText::browser::buttonTooltips.size())
             button->setTooltip (juce::translate (editorText::browser::buttonTooltips[(size_t) id]));
@@ -74,6 +73,18 @@ void vl_PresetManager::setTypefaces (juce::Typeface::Ptr regular, juce::Typeface
     regularTypeface = std::move (regular);
     boldTypeface = std::move (bold);
     repaint();
+}
+
+juce::Font vl_PresetManager::rowNameFont (const juce::String& name, bool selected, float height)
+{
+    // The editor hands over the typefaces of these two roles.
+    if (embeddedFontHasGlyphsFor (selected ? fontSemibold : fontRegular, name))
+        return fontOf (selected ? boldTypeface : regularTypeface, height);
+
+    if (nameFallbackTypeface == nullptr)
+        nameFallbackTypeface = embeddedTypeface (editorText::presetDisplayRole);
+
+    return fontOf (nameFallbackTypeface, height);
 }
 
 juce::File vl_PresetManager::getCurrentPresetFile() const { return library.getCurrentPresetFile(); }
@@ -207,6 +218,9 @@ void vl_PresetManager::showRebuiltLibrary (const juce::StringArray& browsePath)
     addColumn (library.libraryRoot);
     resized();
     restoreBrowsePath (browsePath);
+
+    // The folders reopened leave a selection the new columns show, or none at all.
+    followColumnSelection();
 }
 
 bool vl_PresetManager::movePresetToFolder (const juce::File& source, const juce::File& targetFolder)
@@ -257,6 +271,8 @@ void vl_PresetManager::itemSelected (const juce::ValueTree& node, int columnInde
     if (type != vl::presetNodeType && type != vl::sampleNodeType)
         return;
 
+    // Columns opened on a folder selected before would show a second selection.
+    removeColumnsAfter (columnIndex);
     resized();
 
     if (! revealing)
@@ -274,6 +290,44 @@ void vl_PresetManager::itemSelected (const juce::ValueTree& node, int columnInde
     }
 
     relabelForSelection (true);
+}
+
+void vl_PresetManager::columnSelectionCleared (int columnIndex)
+{
+    removeColumnsAfter (columnIndex);
+    resized();
+    followColumnSelection();
+}
+
+juce::ValueTree vl_PresetManager::shownSelection() const
+{
+    juce::ValueTree shown;
+
+    // Along the open columns, each opened on the folder selected in the one before.
+    for (int k = 0; k < getNumColumns(); ++k)
+    {
+        auto* column = getColumn (k);
+        const auto row = column->getList().getSelectedRow();
+
+        if (! juce::isPositiveAndBelow (row, column->getNode().getNumChildren()))
+            break;
+
+        shown = column->getNode().getChild (row);
+        const auto type = vl::nodeTypeOf (shown);
+
+        if (type != vl::folderNodeType && type != vl::favoritesNodeType)
+            break;
+    }
+
+    return shown;
+}
+
+void vl_PresetManager::followColumnSelection()
+{
+    const auto shown = shownSelection();
+    const auto type = vl::nodeTypeOf (shown);
+    selectedPath = shown[vl::libraryNodeProperty::path].toString();
+    relabelForSelection (type == vl::presetNodeType || type == vl::sampleNodeType);
 }
 
 void vl_PresetManager::relabelForSelection (bool presetSelected)
@@ -356,11 +410,12 @@ void vl_PresetManager::openSaveWindow()
     if (const auto selected = fileFromPath (selectedPath); selected != juce::File())
         folder = selected.existsAsFile() ? selected.getParentDirectory() : selected;
 
-    selectedPath = folder.getFullPathName();
+    // The selection stays the row the columns show: Delete and Export act on it after the
+    // window has gone, however it went.
     saveWindow = std::make_unique<vl_PresetManagerSaveWindow> (this);
     addAndMakeVisible (*saveWindow);
     saveWindow->unit = unit;
-    saveWindow->folderPath = selectedPath;
+    saveWindow->folderPath = folder.getFullPathName();
     saveWindow->setBounds (getLocalBounds());
 }
 
@@ -410,5 +465,5 @@ void vl_PresetManager::removeWindows()
 
 bool vl_PresetManager::isButtonDown (int id) const
 {
-    return juce::isPositiveAndBelow (id, (int) buttons.size()) && buttons[(size_t) id]->isDown();
+    return juce::isPositiveAndBelow (id, (int) buttons.size()) && vl::isHeldDown (*buttons[(size_t) id]);
 }

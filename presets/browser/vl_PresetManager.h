@@ -63,13 +63,28 @@ public:
     /** The editor's Regular and Semibold typefaces (rows, and the bold labels and selected rows). */
     void setTypefaces (juce::Typeface::Ptr regular, juce::Typeface::Ptr bold);
 
+    /** The font a row's name is drawn in: the Semibold typeface when the row is selected, the
+        Regular one otherwise, or the preset display's pixel font when that typeface lacks a
+        character of the name (Japanese, say), as the display draws it. */
+    juce::Font rowNameFont (const juce::String& name, bool selected, float height);
+
     bool toggleFavorite (const juce::File& presetFile);
     bool isFavorite (const juce::File& presetFile) const;
 
     //==============================================================================
     /** What a selected row does: opens the next column on a folder or the favourites, or loads
-        a preset (unless revealing), and relabels the Export and Delete buttons. */
+        a preset (unless revealing) and closes the columns after its own, and relabels the
+        Export and Delete buttons. */
     void itemSelected (const juce::ValueTree& node, int columnIndex);
+
+    /** A column's rows were all deselected (the Left key): the columns after it close, and
+        the selection becomes what the columns still show. */
+    void columnSelectionCleared (int columnIndex);
+
+    /** The row the columns show selected, which Delete and Export act on and the button
+        labels name: the selected row of the last column along the open ones, each opened on
+        the folder (or the favourites) selected in the column before; invalid for none. */
+    juce::ValueTree shownSelection() const;
 
     void buttonClicked (juce::Button* button) override;
 
@@ -139,6 +154,8 @@ public:
     vl::PresetFileOperations operations;
 
     juce::Typeface::Ptr regularTypeface, boldTypeface;
+    /** The preset display's typeface, made when a row's name first needs it. */
+    juce::Typeface::Ptr nameFallbackTypeface;
     /** The layout unit: one hundredth of the width (9 before the first layout). */
     float unit = 9.0f;
     // The colours of vl::BrowserColours, under the names the panel and its columns paint with.
@@ -159,6 +176,9 @@ private:
     /** The window (save or delete) open over the browser, or null. */
     juce::Component* openWindow() const;
     void relabelForSelection (bool presetSelected);
+    /** `selectedPath` and the Export and Delete labels made to name shownSelection(). */
+    void followColumnSelection();
+    void revealRows (const juce::File& presetFile);
     void stepFade (float progress);
 
     juce::String stateSnapshot;

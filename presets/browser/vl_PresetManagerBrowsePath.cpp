@@ -45,6 +45,14 @@ void vl_PresetManager::revealCurrentPreset()
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return;
 
+    revealRows (file);
+
+    // A row that was selected already reports no change: the selection follows what is shown.
+    followColumnSelection();
+}
+
+void vl_PresetManager::revealRows (const juce::File& file)
+{
     const juce::ScopedValueSetter<bool> revealingNow (revealing, true);
     const auto parts = juce::StringArray::fromTokens (file.getRelativePathFrom (presetsFolder),
                                                       juce::File::getSeparatorString(), "");

@@ -138,10 +138,10 @@ void vl_PresetManagerColumn::paintListBoxItem (int row, juce::Graphics& g, int w
     }
 
     g.setColour (selected ? manager->textColour : manager->dimTextColour);
-    g.setFont (fontOf (selected ? manager->boldTypeface : manager->regularTypeface, 1.4f * u));
+    const auto name = child[vl::libraryNodeProperty::name].toString();
+    g.setFont (manager->rowNameFont (name, selected, 1.4f * u));
     const auto x = isPreset ? u : 3.25f * u;
-    g.drawText (child[vl::libraryNodeProperty::name].toString(), juce::Rectangle<float> (x, 0.0f, W - 3.0f * u, H),
-                juce::Justification::centredLeft, true);
+    g.drawText (name, juce::Rectangle<float> (x, 0.0f, W - 3.0f * u, H), juce::Justification::centredLeft, true);
 }
 
 juce::Component* vl_PresetManagerColumn::refreshComponentForRow (int, bool, juce::Component* existing)
@@ -160,7 +160,13 @@ void vl_PresetManagerColumn::paintOverChildren (juce::Graphics& g)
 }
 
 //==============================================================================
-void vl_PresetManagerColumn::selectedRowsChanged (int lastRowSelected) { rowSelected (lastRowSelected); }
+void vl_PresetManagerColumn::selectedRowsChanged (int lastRowSelected)
+{
+    if (list.getNumSelectedRows() == 0)
+        manager->columnSelectionCleared (columnIndex);
+    else
+        rowSelected (lastRowSelected);
+}
 
 void vl_PresetManagerColumn::rowSelected (int row)
 {
@@ -265,8 +271,8 @@ void vl_PresetManagerColumn::mouseUp (const juce::MouseEvent& e)
 
     if (pressInStarZone)
         toggleFavoriteLater (rowNode (row)[vl::libraryNodeProperty::path].toString());
-    else if (! pressSelected)
-        rowSelected (row);   // a click on the selected row loads it again
+    else if (! pressSelected && e.getNumberOfClicks() < 2)
+        rowSelected (row);   // a click on the selected row loads it again; a double-click's first click did
 }
 
 void vl_PresetManagerColumn::mouseDoubleClick (const juce::MouseEvent& e)

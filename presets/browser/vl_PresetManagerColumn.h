@@ -14,9 +14,11 @@ class vl_PresetManager;
 
     Mouse presses on rows reach the column, not the list: every row carries a transparent
     click target, so the framework list never selects on its own. A press selects (and so loads)
-    at most once: on the press when the row was not selected, on the release when it was; a
-    press in a row's star zone only toggles the favourite, and a press that became a drag
-    selects nothing more. Keys and programmatic selections reach itemSelected through the
+    at most once: on the press when the row was not selected, on the release when it was; the
+    second press of a double-click loads nothing (the first did) before the double-click
+    closes the browser; a press in a row's star zone only toggles the favourite, and a press
+    that became a drag selects nothing more. Deselecting every row (the Left key) tells the
+    browser, which closes the columns after this one. Keys and programmatic selections reach itemSelected through the
     list's change report. Message thread only. */
 class vl_PresetManagerColumn : public juce::Component,
                                public juce::ListBoxModel,

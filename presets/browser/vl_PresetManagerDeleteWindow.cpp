@@ -1,6 +1,7 @@
 #include "presets/browser/vl_PresetManagerDeleteWindow.h"
 
 #include "editor/FontRoles.h"
+#include "presets/browser/ClickTarget.h"
 #include "presets/library/PresetDeletion.h"
 #include "presets/browser/PresetWindowDrawing.h"
 #include "presets/library/PresetWindowTexts.h"
@@ -26,11 +27,8 @@ vl_PresetManagerDeleteWindow::vl_PresetManagerDeleteWindow (const juce::String& 
     for (size_t i = 0; i < confirmButtons.size(); ++i)
     {
         auto& button = confirmButtons[i];
-        button = std::make_unique<juce::TextButton>();
-        button->setComponentID (i == 0 ? presetWindowText::doIt : presetWindowText::cancel);
+        button = vl::makeClickTarget (i == 0 ? presetWindowText::doIt : presetWindowText::cancel, *this);
         addAndMakeVisible (*button);
-        button->setAlpha (0.0f);
-        button->addListener (this);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "presets/browser/vl_PresetManagerSaveWindow.h"
 
+#include "presets/browser/ClickTarget.h"
 #include "presets/library/PresetNames.h"
 #include "presets/browser/PresetWindowDrawing.h"
 #include "presets/library/PresetWindowTexts.h"
@@ -38,10 +39,7 @@ namespace
 {
 std::unique_ptr<juce::TextButton> makeButton (const char* id, vl_PresetManagerSaveWindow& window)
 {
-    auto button = std::make_unique<juce::TextButton>();
-    button->setComponentID (id);
-    button->setAlpha (0.0f);
-    button->addListener (&window);
+    auto button = vl::makeClickTarget (id, window);
     window.addAndMakeVisible (*button);
     return button;
 }
@@ -160,12 +158,23 @@ void vl_PresetManagerSaveWindow::buttonClicked (juce::Button* button)
     {
         nameField->setText (vl::makeRandomPresetName(), true);
         nameField->repaint();
+
+        // Typing and Return go on in the field.
+        if (isShowing())
+            nameField->grabKeyboardFocus();
     }
 }
 
 void vl_PresetManagerSaveWindow::textEditorReturnKeyPressed (juce::TextEditor&)
 {
     commitSave();
+}
+
+void vl_PresetManagerSaveWindow::textEditorEscapeKeyPressed (juce::TextEditor&)
+{
+    // The field keeps Escape from the browser, which would cancel only this window too.
+    if (auto* panel = getParentComponent())
+        panel->removeChildComponent (this);
 }
 
 void vl_PresetManagerSaveWindow::textEditorTextChanged (juce::TextEditor& field)

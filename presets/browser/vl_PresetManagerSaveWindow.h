@@ -60,6 +60,9 @@ public:
     /** Return in the name field saves. */
     void textEditorReturnKeyPressed (juce::TextEditor& field) override;
 
+    /** Escape in the name field closes the window alone; the browser stays as it is. */
+    void textEditorEscapeKeyPressed (juce::TextEditor& field) override;
+
     /** Typing another name clears what the dialog told about the last one. */
     void textEditorTextChanged (juce::TextEditor& field) override;
 

@@ -8,6 +8,38 @@ namespace vl
 {
 namespace
 {
+/** A stream that ends as soon as a stop is asked for, so that hashing a large package hears it. */
+class StoppableInput : public juce::InputStream
+{
+public:
+    StoppableInput (juce::InputStream& sourceIn, const std::function<bool()>& shouldStopIn)
+        : source (sourceIn), shouldStop (shouldStopIn)
+    {
+    }
+
+    bool wasStopped() const noexcept { return stopped; }
+
+    juce::int64 getTotalLength() override { return source.getTotalLength(); }
+    bool isExhausted() override { return stopped || source.isExhausted(); }
+    juce::int64 getPosition() override { return source.getPosition(); }
+    bool setPosition (juce::int64 position) override { return source.setPosition (position); }
+
+    int read (void* destination, int maxBytes) override
+    {
+        // The hash reads 64 bytes at a time: asked about every 64 KB.
+        if (shouldStop && (reads++ % 1024) == 0)
+            stopped = stopped || shouldStop();
+
+        return stopped ? 0 : source.read (destination, maxBytes);
+    }
+
+private:
+    juce::InputStream& source;
+    const std::function<bool()>& shouldStop;
+    bool stopped = false;
+    juce::uint64 reads = 0;
+};
+
 struct PlannedMove
 {
     juce::File from, to;
@@ -15,10 +47,14 @@ struct PlannedMove
 
 /** Pairs every staged factory file with its place under "Factory"; false when one of them
     cannot go there (outside the presets folder, or a folder or link in the way). */
-bool planMoves (const juce::File& stagedFactory, const juce::File& presetsFolder, juce::Array<PlannedMove>& moves)
+bool planMoves (const juce::File& stagedFactory, const juce::File& presetsFolder, juce::Array<PlannedMove>& moves,
+                const std::function<bool()>& shouldStop)
 {
     for (const auto& file : stagedFactory.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
     {
+        if (shouldStop())
+            return false;
+
         const auto destination = resolveInsideFolder (presetsFolder, "Factory/" + file.getRelativePathFrom (stagedFactory));
 
         if (destination == juce::File() || destination.isDirectory() || destination.isSymbolicLink())
@@ -44,18 +80,17 @@ PackageFailure unpackAndInstall (const juce::File& package, const juce::File& pr
 {
     {
         juce::ZipFile archive (package);
+        auto stoppable = limits;
+        stoppable.shouldStop = shouldStop;
 
-        if (archive.getNumEntries() == 0 || extractZipSafely (archive, staging, limits).result.failed())
-            return PackageFailure::cannotUnpack;
+        if (archive.getNumEntries() == 0 || extractZipSafely (archive, staging, stoppable).result.failed())
+            return shouldStop() ? PackageFailure::cancelled : PackageFailure::cannotUnpack;
     }
-
-    if (shouldStop())
-        return PackageFailure::cancelled;
 
     juce::Array<PlannedMove> moves;
 
-    if (! planMoves (staging.getChildFile ("Factory"), presetsFolder, moves))
-        return PackageFailure::cannotInstall;
+    if (! planMoves (childFile (staging, "Factory"), presetsFolder, moves, shouldStop))
+        return shouldStop() ? PackageFailure::cancelled : PackageFailure::cannotInstall;
 
     if (moves.isEmpty())
         return PackageFailure::noFactoryContent;
@@ -69,7 +104,7 @@ bool isSha256Text (const juce::String& text)
     return text.length() == 64 && text.containsOnly ("0123456789abcdefABCDEF");
 }
 
-juce::String sha256OfFile (const juce::File& file)
+juce::String sha256OfFile (const juce::File& file, const std::function<bool()>& shouldStop)
 {
     if (! file.existsAsFile())
         return {};
@@ -79,7 +114,9 @@ juce::String sha256OfFile (const juce::File& file)
     if (in.failedToOpen())
         return {};
 
-    return juce::SHA256 (in).toHexString();
+    StoppableInput stoppable (in, shouldStop);
+    const auto hash = juce::SHA256 (stoppable).toHexString();
+    return stoppable.wasStopped() ? juce::String() : hash;
 }
 
 juce::File factoryStagingFolder (const juce::File& presetsFolder)
@@ -103,11 +140,13 @@ PackageFailure installFactoryPackage (const juce::File& package, const juce::Str
     if (shouldStop())
         return PackageFailure::cancelled;
 
-    if (! isSha256Text (expectedSha256) || ! sha256OfFile (package).equalsIgnoreCase (expectedSha256))
-        return PackageFailure::checksumMismatch;
+    const auto hash = sha256OfFile (package, shouldStop);
 
     if (shouldStop())
         return PackageFailure::cancelled;
+
+    if (! isSha256Text (expectedSha256) || ! hash.equalsIgnoreCase (expectedSha256))
+        return PackageFailure::checksumMismatch;
 
     // A leftover of an earlier attempt goes first (a link of that name, not what it points at).
     const auto staging = factoryStagingFolder (presetsFolder);

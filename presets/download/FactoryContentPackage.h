@@ -24,8 +24,9 @@ enum class PackageFailure
 /** True for a SHA-256 written as 64 hex digits. */
 bool isSha256Text (const juce::String& text);
 
-/** The SHA-256 of a file's content in 64 lower-case hex digits; empty when it cannot be read. */
-juce::String sha256OfFile (const juce::File& file);
+/** The SHA-256 of a file's content in 64 lower-case hex digits; empty when it cannot be read
+    or `shouldStop` (asked as the file is read) asked for a stop. */
+juce::String sha256OfFile (const juce::File& file, const std::function<bool()>& shouldStop = {});
 
 /** The hidden folder inside the presets folder where a package is unpacked before its
     factory presets move into "Factory". */
@@ -40,8 +41,9 @@ SafeZipOptions factoryPackageLimits();
     "Factory", replacing files of the same path; nothing else of the package is installed.
     Every destination is checked before the first file moves, so "Factory" is untouched unless
     the package installs. The staging folder is gone afterwards; the package file is left to
-    the caller. `shouldStop` is asked between the steps, up to the first move. Runs on any
-    thread; long for a large package. */
+    the caller. `shouldStop` is asked as the package is read, before every entry is unpacked
+    and every file planned, up to the first move; a stop then ends it as cancelled within
+    the time one entry takes. Runs on any thread; long for a large package. */
 PackageFailure installFactoryPackage (const juce::File& package, const juce::String& expectedSha256,
                                       const juce::File& presetsFolder, const SafeZipOptions& limits,
                                       const std::function<bool()>& shouldStop);

@@ -21,8 +21,9 @@
     ("Unarchiving") -> installed, which clears `factoryContentMissing`. Any failure, a cancel
     or the timeout ends in failed instead: the reason becomes the status text, "fact.zip" and
     the staging folder are removed, "Factory" is untouched and `factoryContentMissing` stays set
-    so the button offers a retry. Destroying the object stops the download (waiting for its
-    threads) and leaves nothing behind. */
+    so the button offers a retry. Destroying the object stops the download and leaves nothing
+    behind: it waits for its threads, which hear the stop at the next piece of the package
+    they read and at the next entry they unpack. */
 class vl_PresetManagerDownload : private juce::Timer
 {
 public:

@@ -39,7 +39,7 @@ juce::String deletionRefusal (const juce::File& presetsFolder, const juce::File&
     if (! isStrictlyInside (presetsFolder, target) || linkOnTheWay (presetsFolder, target))
         return presetWindowText::deleteOutsideLibrary;
 
-    if (entryExists (target) && ! isPlainFolder (target) && ! isPresetFile (target))
+    if (entryExists (target) && ! isPlainFolder (target) && ! isPlainPresetFile (target))
         return presetWindowText::deleteOutsideLibrary;
 
     return {};

@@ -5,21 +5,32 @@
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"
 
+#include <sys/stat.h>
+
 namespace vl
 {
+namespace
+{
+bool entryExists (const juce::File& file)
+{
+    struct stat info;
+    return lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+}
+} // namespace
+
 PresetFavorites::PresetFavorites (const juce::File& folder)
-    : presetsFolder (folder), favoritesFile (folder.getChildFile ("favorites.xml"))
+    : presetsFolder (folder), favoritesFile (childFile (folder, "favorites.xml"))
 {
 }
 
-void PresetFavorites::loadFavorites()
+std::optional<juce::StringArray> PresetFavorites::readFavoritesFile (const juce::File& file)
 {
-    favorites.clear();
-
-    const auto root = parseXmlFile (favoritesFile);
+    const auto root = parseXmlFile (file);
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("Favorites"))
-        return;
+        return std::nullopt;
+
+    juce::StringArray entries;
 
     for (const auto* child : root->getChildIterator())
     {
@@ -27,21 +38,42 @@ void PresetFavorites::loadFavorites()
             continue;
 
         const auto path = child->getStringAttribute ("path");
+        const auto plain = normalisedRelativePath (path);
 
+        // A path that has no plain form stays as written, for pruning to drop.
         if (path.isNotEmpty())
-            favorites.add (path);
+            entries.add (plain.isNotEmpty() ? plain : path);
     }
 
+    return entries;
+}
+
+void PresetFavorites::loadFavorites()
+{
+    favorites = readFavoritesFile (favoritesFile).value_or (juce::StringArray());
     pruneFavorites();
 }
 
 bool PresetFavorites::saveFavorites() const
 {
+    if (entryExists (favoritesFile) && ! readFavoritesFile (favoritesFile).has_value())
+    {
+        const auto kept = freeChildFile (presetsFolder, "favorites-unreadable", ".xml");
+
+        if (kept == juce::File() || ! favoritesFile.moveFileTo (kept))
+            return false;
+    }
+
     juce::XmlElement root ("Favorites");
     root.setAttribute ("version", "1.0");
 
-    for (const auto& entry : favorites)
-        root.createNewChildElement ("Favorite")->setAttribute ("path", entry);
+    // Last first, each put in front: the framework's append walks the whole list each time.
+    for (int i = favorites.size(); --i >= 0;)
+    {
+        auto* favorite = new juce::XmlElement ("Favorite");
+        favorite->setAttribute ("path", favorites[i]);
+        root.prependChildElement (favorite);
+    }
 
     return writePresetFile (favoritesFile, root);
 }
@@ -61,34 +93,43 @@ void PresetFavorites::pruneFavorites()
     }
 }
 
+juce::String PresetFavorites::entryFor (const juce::File& presetFile) const
+{
+    return isBelowAsWritten (presetsFolder, presetFile) ? normalisedRelativePath (presetFile.getRelativePathFrom (presetsFolder))
+                                                        : juce::String();
+}
+
 bool PresetFavorites::toggleFavorite (const juce::File& presetFile)
 {
-    const auto entry = presetFile.getRelativePathFrom (presetsFolder);
+    const auto entry = entryFor (presetFile);
 
-    if (! favorites.contains (entry) && favoriteFile (entry) != presetFile)
+    if (entry.isEmpty() || (! favorites.contains (entry) && favoriteFile (entry) != presetFile))
         return false;
+
+    const auto before = favorites;
 
     if (favorites.contains (entry))
         favorites.removeString (entry);
     else
         favorites.add (entry);
 
-    saveFavorites();
-    return true;
+    // The file is the reference: a change it does not hold did not happen.
+    if (saveFavorites())
+        return true;
+
+    favorites = before;
+    return false;
 }
 
 bool PresetFavorites::isFavorite (const juce::File& presetFile) const
 {
-    return favorites.contains (presetFile.getRelativePathFrom (presetsFolder));
+    const auto entry = entryFor (presetFile);
+    return entry.isNotEmpty() && favorites.contains (entry);
 }
 
 juce::File PresetFavorites::favoriteFile (const juce::String& entry) const
 {
-    const auto file = resolveInsideFolder (presetsFolder, entry);
-
-    if (file == juce::File() || ! isPresetFile (file))
-        return {};
-
-    return file;
+    const auto file = childFile (presetsFolder, entry);
+    return file != juce::File() && isPresetFile (file) ? file : juce::File();
 }
 } // namespace vl

@@ -24,8 +24,8 @@ struct PrivateTemporaryFolder
 {
     PrivateTemporaryFolder()
     {
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getChildFile ("ombrex-export-XXXXXX").getFullPathName().toStdString();
+        auto pattern = childFile (juce::File::getSpecialLocation (juce::File::tempDirectory), "ombrex-export-XXXXXX")
+                           .getFullPathName().toStdString();
 
         if (mkdtemp (pattern.data()) != nullptr)
             folder = juce::File (juce::String (pattern));
@@ -40,9 +40,9 @@ struct PrivateTemporaryFolder
     juce::File folder;
 };
 
-/** Every regular file below a folder (hidden ones included, links not followed) as one stored
-    entry per file, named by its path relative to the folder. The limits are those an import
-    accepts. */
+/** Every regular file stored below a folder (hidden ones included; links inside are not
+    followed: the archive holds the folder's own files) as one stored entry per file, named by
+    its path relative to the folder. The limits are those an import accepts. */
 juce::Result writeFolderArchive (const juce::File& folder, const juce::File& archive)
 {
     const SafeZipOptions limits;
@@ -151,7 +151,7 @@ bool PresetFileOperations::movePresetToFolder (const juce::File& source, const j
 
     const auto isFolder = isPlainFolder (source);
 
-    if (! isFolder && ! isPresetFile (source))
+    if (! isFolder && ! isPlainPresetFile (source))
         return false;
 
     if (isFolder && isFixedLibraryFolder (library.presetsFolder, source))
@@ -160,14 +160,14 @@ bool PresetFileOperations::movePresetToFolder (const juce::File& source, const j
     if (targetFolder == source || targetFolder.isAChildOf (source))
         return false;
 
-    const auto destination = targetFolder.getChildFile (source.getFileName());
+    const auto destination = childFile (targetFolder, source.getFileName());
 
-    if (destination.exists() || destination.isSymbolicLink())
+    if (destination == juce::File() || destination.exists() || destination.isSymbolicLink())
         return false;
 
     const auto current = library.getCurrentPresetFile();
     const auto movedCurrent = current == source ? destination
-                            : current.isAChildOf (source) ? destination.getChildFile (current.getRelativePathFrom (source))
+                            : current.isAChildOf (source) ? childFile (destination, current.getRelativePathFrom (source))
                                                           : juce::File();
 
     if (! source.moveFileTo (destination))
@@ -216,7 +216,7 @@ juce::File PresetFileOperations::importDestination (const juce::String& selected
     if (selectedPath.isEmpty())
         return library.presetsFolder;
 
-    if (! juce::File::isAbsolutePath (selectedPath))
+    if (! selectedPath.startsWithChar ('/'))
         return {};
 
     const juce::File selected (selectedPath);
@@ -266,7 +266,7 @@ juce::Result PresetFileOperations::importFile (const juce::File& chosen, const j
 juce::Result PresetFileOperations::importArchive (const juce::File& archive, const juce::File& destinationFolder)
 {
     // Unpacked whole into a hidden folder (which no scan lists), then moved in under a free name.
-    const auto staging = destinationFolder.getNonexistentChildFile (".importing", {}, false);
+    const auto staging = freeChildFile (destinationFolder, ".importing", {});
 
     SafeZipOptions options;
     options.include = [] (const juce::String& relativePath, bool isFolder)
@@ -282,10 +282,9 @@ juce::Result PresetFileOperations::importArchive (const juce::File& archive, con
 
     if (result.wasOk())
     {
-        const auto folder = destinationFolder.getNonexistentChildFile (
-            makeAcceptableName (archive.getFileNameWithoutExtension(), "Imported"), {}, true);
+        const auto folder = freeChildFile (destinationFolder, makeAcceptableName (archive.getFileNameWithoutExtension(), "Imported"), {});
 
-        if (! staging.moveFileTo (folder))
+        if (folder == juce::File() || ! staging.moveFileTo (folder))
             result = juce::Result::fail ("Could not create " + folder.getFullPathName());
     }
 
@@ -308,8 +307,8 @@ juce::Result PresetFileOperations::importPresetDocument (const juce::File& prese
 
     processor.loadStateFromXml (document.get(), {});
 
-    const auto target = destinationFolder.getNonexistentChildFile (
-        makeAcceptableName (presetFile.getFileNameWithoutExtension(), "Imported"), ".vlpreset", true);
+    const auto target = freeChildFile (destinationFolder, makeAcceptableName (presetFile.getFileNameWithoutExtension(), "Imported"),
+                                       ".vlpreset");
 
     if (! savePresetToFile (target))
         return juce::Result::fail ("Could not write " + target.getFullPathName());
@@ -320,11 +319,12 @@ juce::Result PresetFileOperations::importPresetDocument (const juce::File& prese
 //==============================================================================
 void PresetFileOperations::exportSelection (const juce::String& selectedPath, Finished finished)
 {
-    const auto source = juce::File::isAbsolutePath (selectedPath) ? juce::File (selectedPath) : juce::File();
-    const auto isFolder = isPlainFolder (source);
+    const auto source = selectedPath.startsWithChar ('/') ? juce::File (selectedPath) : juce::File();
+    const auto isFolder = source.isDirectory();
     const auto isPreset = isPresetFile (source);
 
-    if (! isStrictlyInside (library.presetsFolder, source) || ! (isFolder || isPreset))
+    // Read where the library lists it, a user's link on the way followed.
+    if (! isBelowAsWritten (library.presetsFolder, source) || ! (isFolder || isPreset))
     {
         if (finished)
             finished (juce::Result::fail ("Nothing to export"));
@@ -348,24 +348,24 @@ juce::Result PresetFileOperations::exportFile (const juce::File& source, const j
     if (! chosenFolder.isDirectory())
         return juce::Result::fail ("No folder to export into");
 
-    if (! isStrictlyInside (library.presetsFolder, source))
+    if (! isBelowAsWritten (library.presetsFolder, source))
         return juce::Result::fail ("Nothing to export");
 
-    if (isPlainFolder (source))
+    if (source.isDirectory())
     {
         const PrivateTemporaryFolder temporary;
 
         if (temporary.folder == juce::File())
             return juce::Result::fail ("Could not create a temporary folder");
 
-        const auto archive = temporary.folder.getChildFile (source.getFileName() + ".zip");
+        const auto archive = childFile (temporary.folder, source.getFileName() + ".zip");
 
         if (const auto written = writeFolderArchive (source, archive); written.failed())
             return written;
 
-        const auto destination = chosenFolder.getNonexistentChildFile (source.getFileName(), ".zip", true);
+        const auto destination = freeChildFile (chosenFolder, source.getFileName(), ".zip");
 
-        if (! archive.copyFileTo (destination))
+        if (destination == juce::File() || ! archive.copyFileTo (destination))
         {
             destination.deleteFile();
             return juce::Result::fail ("Could not write " + destination.getFullPathName());
@@ -377,10 +377,9 @@ juce::Result PresetFileOperations::exportFile (const juce::File& source, const j
     if (! isPresetFile (source) || source.getSize() > maxXmlFileBytes)
         return juce::Result::fail (source.getFileName() + " is not a preset to export");
 
-    const auto destination = chosenFolder.getNonexistentChildFile (source.getFileNameWithoutExtension(),
-                                                                   source.getFileExtension(), true);
+    const auto destination = freeChildFile (chosenFolder, source.getFileNameWithoutExtension(), source.getFileExtension());
 
-    if (! source.copyFileTo (destination))
+    if (destination == juce::File() || ! source.copyFileTo (destination))
     {
         destination.deleteFile();
         return juce::Result::fail ("Could not write " + destination.getFullPathName());

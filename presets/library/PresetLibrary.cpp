@@ -1,5 +1,6 @@
 #include "presets/library/PresetLibrary.h"
 
+#include "core/presets/PathSafety.h"
 #include "core/state/SafeXml.h"
 #include "presets/library/LibraryPresetInfo.h"
 
@@ -10,7 +11,7 @@ PresetLibrary::PresetLibrary (vl_AudioProcessor& processorIn, const juce::File& 
       presetsFolder (folder),
       libraryRoot (makeNode ("Presets", {}, rootNodeType, -1)),
       favorites (folder),
-      presetCacheFile (folder.getChildFile (presetCacheFileName))
+      presetCacheFile (childFile (folder, presetCacheFileName))
 {
 }
 

@@ -5,7 +5,7 @@ namespace presetWindowText
 std::vector<const char*> saveWindowTexts()
 {
     return { savingToFolder, presetName, folderHint, cancel, save, replace, randomName,
-             nameEmpty, namePartEmpty, nameStartsWithDot, nameHasRefusedCharacter, nameOutsidePresets,
+             nameEmpty, namePartEmpty, nameStartsWithDot, nameHasRefusedCharacter, nameOutsidePresets, nameTooDeep,
              replaceExisting, replaceFactory, saveFailed };
 }
 

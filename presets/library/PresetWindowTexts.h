@@ -23,8 +23,9 @@ inline constexpr const char* randomName = "Random Name";
 inline constexpr const char* nameEmpty = "Please type a name for the preset.";
 inline constexpr const char* namePartEmpty = "Each folder and preset name needs at least one character.";
 inline constexpr const char* nameStartsWithDot = "Names cannot start with a dot.";
-inline constexpr const char* nameHasRefusedCharacter = "Names cannot contain < > : \" \\ | ? * or control characters.";
+inline constexpr const char* nameHasRefusedCharacter = "Names cannot contain < > : \" \\ | ? *, control characters or invisible formatting marks.";
 inline constexpr const char* nameOutsidePresets = "Presets can only be saved inside the presets folder.";
+inline constexpr const char* nameTooDeep = "The library shows presets at most three folders deep: use fewer folders.";
 
 // Before a preset is replaced, and when the save fails.
 inline constexpr const char* replaceExisting = "A preset of this name exists here. Press Replace to overwrite it.";

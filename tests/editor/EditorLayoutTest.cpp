@@ -118,7 +118,8 @@ TEST (EditorLayout, AWindowOpensInsideItsLimitsAtItsRatio)
         { 100, 100, 600, 277 },
         { 2000, 277, 2000, 923 },     // inside the limits but not at the ratio: the width decides
         { 600, 923, 600, 277 },
-        { 601, 278, 601, 278 },       // within a pixel of the ratio
+        { 601, 278, 601, 277 },       // a pixel off the ratio: the width still decides
+        { 1234, 570, 1234, 569 },
         { 1234, 569, 1234, 569 },
     };
 

@@ -2,8 +2,12 @@
 #include "tests/editor/EditorWindowFixture.h"
 
 #include "tests/support/MessageLoop.h"
+#include "tests/support/Snapshot.h"
+#include "tools/host/X11Host.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 using namespace ombrex::test;
 
@@ -57,4 +61,60 @@ TEST (EditorOnScreen, TheBrowserTakesTheKeysAndKeepsThemThroughItsFade)
     EXPECT_FALSE (browser.hasKeyboardFocus (false));
 
     window->removeFromDesktop();
+}
+
+TEST (EditorOnScreen, APressedCapIsRepaintedWithItsShadow)
+{
+    std::string problem;
+    if (! useOwnDisplay (problem))
+        GTEST_SKIP() << "needs an X server for real windows: " << problem;
+    const auto x = ombrex::host::X11Host::open (problem);
+    ASSERT_NE (x, nullptr) << problem;
+
+    // At 2000 wide a cap sinks by 5 pixels and its shadow lies 8 pixels off its face.
+    EditorWindow window;
+    window->setSize (2000, 923);
+    window->addToDesktop (0);
+    window->setVisible (true);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window->isShowing(); }));
+    runMessageLoopFor (200);
+
+    // What the screen shows of an area, against the editor painted whole as it now is, once
+    // the window has had its time to repaint (on a busy machine that may take a while).
+    const auto screenMatchesThePaint = [&] (juce::Rectangle<int> area)
+    {
+        const auto painted = window.paint();
+        const auto handle = (unsigned long) reinterpret_cast<uintptr_t> (window->getPeer()->getNativeHandle());
+        int differing = 0;
+        for (int attempt = 0; attempt < 40; ++attempt)
+        {
+            runMessageLoopFor (50);
+            x->sync();
+            ombrex::host::RgbImage shown;
+            std::string error;
+            if (! x->capture (handle, shown, error))
+                return testing::AssertionFailure() << error;
+            differing = 0;
+            for (int py = area.getY(); py < area.getBottom(); ++py)
+                for (int px = area.getX(); px < area.getRight(); ++px)
+                    differing += near (juce::Colour (0xff000000 | shown.at (px, py)), painted.getPixelAt (px, py), 3) ? 0 : 1;
+            if (differing == 0)
+                return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << differing << " pixels of " << area.toString() << " are stale";
+    };
+
+    for (const auto* id : { "ABOUT", "SETTINGS", "EXTRAS", "OCTDOWN", "OCTUP", "LATCH" })
+    {
+        SCOPED_TRACE (id);
+        auto& button = *window->findButton (id);
+        const auto area = button.getBounds().expanded (12);
+        button.setState (juce::Button::buttonDown);
+        EXPECT_TRUE (screenMatchesThePaint (area)) << "pressed";
+        button.setState (juce::Button::buttonNormal);
+        EXPECT_TRUE (screenMatchesThePaint (area)) << "released";
+    }
+
+    window->removeFromDesktop();
+    window->setSize (1200, 554); // the size the globals file keeps for the windows after it
 }

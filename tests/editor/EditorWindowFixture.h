@@ -2,6 +2,7 @@
 
 #include "core/processor/OmbrexAudioProcessor.h"
 #include "editor/OmbrexAudioProcessorEditor.h"
+#include "tests/support/OwnDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,11 +12,6 @@
 
 namespace ombrex::test
 {
-/** Points JUCE at an X server of the test's own, with the atoms a desktop has, for what needs
-    real windows (keyboard focus). False, with the reason, when there is none. Call before
-    the first window is made. */
-bool useOwnDisplay (std::string& problem);
-
 /** A real processor with its editor window opened the way a host opens it (the processor
     makes it and knows it as its active editor), without a display. */
 struct EditorWindow

@@ -2,8 +2,11 @@
 #include "editor/widgets/FaderPainter.h"
 #include "editor/widgets/KnobPainter.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/editor/EditorWindowFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace ombrex::test;
 
@@ -230,4 +233,66 @@ TEST (Fader, EachDragIsOneUndoStepOnTheProcessor)
     EXPECT_FLOAT_EQ (fixture.valueOf (paramCutoff), before);
 
     fixture.shared->sliderAttachments.clear();
+}
+
+TEST (Fader, TheCapStaysUnderThePointerAtEveryWidth)
+{
+    EditorWindow window;
+    const struct
+    {
+        const char* what;
+        size_t fader;
+        NumericalParamID parameter;
+        float value;
+    } faders[] {
+        { "Sustain at 100 %", 15, paramSustain, 100.0f },
+        { "Cutoff at 6 kHz", 8, paramCutoff, 6000.0f },
+        { "Attack at its shortest", 13, paramAttack, 1.5f },
+        { "Resonance at 35 %", 9, paramResonance, 35.0f },
+    };
+
+    for (const auto width : { 600, 1200, 2000 })
+        for (const auto& f : faders)
+        {
+            SCOPED_TRACE (testing::Message() << f.what << " at " << width);
+            window->setSize (width, (int) std::lround (width / 2.166847));
+            auto& fader = window->getFader (f.fader);
+            auto& parameter = *window.processor->valueTreeState.getParameter (parameterIdString (f.parameter));
+            parameter.setValueNotifyingHost (parameter.convertTo0to1 (f.value));
+            const auto value = fader.getValue();
+            const auto x = 0.5f * (float) fader.getWidth();
+            const auto travel = FaderPainter::travel ((float) fader.getHeight(), window->getShared().layoutUnit);
+            const auto centre = [&]
+            { return travel.top + (1.0f - (float) fader.valueToProportionOfLength (fader.getValue())) * travel.length; };
+            const auto c = centre();
+
+            // Pressed on its stripe, or anywhere on the cap, and let go: nothing changes.
+            for (const auto offset : { 0.0f, -0.45f * travel.capHeight, 0.45f * travel.capHeight })
+            {
+                drag (fader, { { x, c + offset } });
+                EXPECT_EQ (fader.getValue(), value) << offset;
+            }
+
+            // Dragged, the cap moves with the pointer pixel for pixel, and back where the press
+            // began the value is the one it had.
+            const auto by = c > 0.5f * travel.length + travel.top ? -0.3f * travel.length : 0.3f * travel.length;
+            fader.mouseDown (mouseAt (fader, { x, c - 5.0f }));
+            fader.mouseDrag (mouseAt (fader, { x, c - 5.0f + by }));
+            EXPECT_NEAR (centre(), c + by, 0.02f);
+            fader.mouseDrag (mouseAt (fader, { x, c - 5.0f }));
+            fader.mouseUp (mouseAt (fader, { x, c - 5.0f }));
+            EXPECT_EQ (fader.getValue(), value);
+
+            // A press beside the cap brings its centre under the pointer; past an end it stops.
+            const auto beside = c + 2.0f * by;
+            ASSERT_GT (std::abs (beside - c), 0.5f * travel.capHeight);
+            drag (fader, { { x, beside } });
+            EXPECT_NEAR (centre(), beside, 0.02f);
+            drag (fader, { { x, beside }, { x, -1000.0f } });
+            EXPECT_EQ (fader.getValue(), fader.getMaximum());
+            drag (fader, { { x, travel.top }, { x, 1000.0f } });
+            EXPECT_EQ (fader.getValue(), fader.getMinimum());
+        }
+
+    window->setSize (1200, 554); // the size the globals file keeps for the windows after it
 }

@@ -1,8 +1,12 @@
 #include "editor/widgets/Tooltip.h"
 
 #include "tests/editor/EditorFixture.h"
+#include "tests/support/Snapshot.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -64,5 +68,73 @@ TEST (Tooltip, ALongTipWrapsAtThirtyUnits)
     // The window is as large as the placement says, and its text box leaves the shadow's strip.
     const auto bounds = tooltip.getLookAndFeel().getTooltipBounds ("Noise level", { 10, 10 }, { 0, 0, 1200, 554 });
     EXPECT_EQ (bounds, vl::placeTooltip (shortTip.getWidth(), shortTip.getHeight(), { 10, 10 }, { 0, 0, 1200, 554 }, unit));
+}
+
+/** The rows of a painted tip that hold text ink (the text colour's bright pixels), as bands
+    of consecutive rows. */
+std::vector<juce::Range<int>> textBands (const juce::Image& image)
+{
+    std::vector<juce::Range<int>> bands;
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        bool ink = false;
+        for (int x = 0; x < image.getWidth() && ! ink; ++x)
+            ink = image.getPixelAt (x, y).getBrightness() > 0.6f;
+        if (! ink)
+            continue;
+        if (! bands.empty() && bands.back().getEnd() == y)
+            bands.back().setEnd (y + 1);
+        else
+            bands.push_back ({ y, y + 1 });
+    }
+    return bands;
+}
+
+TEST (Tooltip, ALongTipIsDrawnOnTheLinesItWasMeasuredWith)
+{
+    ombrex::test::EditorFixture fixture;
+    fixture.shared->layoutUnit = unit;
+    juce::Component parent;
+    vl::Tooltip<SharedInterface> tooltip (*fixture.shared, parent);
+
+    const struct
+    {
+        const char* what;
+        juce::String tip;
+        int lines;
+    } cases[] {
+        { "a short tip", "Noise level", 1 },
+        { "a tip of two lines", "Pitch Bend Override: use the PB Range knob instead of the controller's range", 2 },
+        { "a tip of seven lines, cut to five",
+          juce::String::repeatedString ("Pulse Width: width of the pulse wave, or depth of its modulation. ", 6), 5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto laidOut = tooltip.layoutTip (c.tip);
+        ASSERT_EQ (std::min (laidOut.getNumLines(), 5), c.lines);
+        const auto box = tooltip.getLookAndFeel().getTooltipBounds (c.tip, { 10, 10 }, { 0, 0, 1200, 554 });
+        juce::Image image (juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            tooltip.getLookAndFeel().drawTooltip (g, c.tip, box.getWidth(), box.getHeight());
+        }
+        ombrex::test::saveSnapshot (image, "tooltip-" + juce::String (c.lines) + "-lines");
+
+        // Every line it was measured with shows, each at full width: the longest line's ink
+        // reaches as far right as its laid-out width.
+        EXPECT_EQ ((int) textBands (image).size(), c.lines);
+        int rightmost = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getBrightness() > 0.6f)
+                    rightmost = std::max (rightmost, x);
+        float widest = 0.0f;
+        for (int i = 0; i < c.lines; ++i)
+            widest = std::max (widest, laidOut.getLine (i).getLineBoundsX().getEnd());
+        EXPECT_NEAR ((float) rightmost, 0.75f * unit + widest, 0.06f * widest);
+        EXPECT_LE (box.getHeight(), juce::roundToInt (tooltip.textBounds (c.tip).getHeight() + 2.0f * unit + 12.0f));
+    }
 }
 } // namespace

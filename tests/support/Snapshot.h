@@ -6,6 +6,16 @@
 
 namespace ombrex::test
 {
+/** Writes a painted image as "<name>.png" into a folder (made when missing). */
+inline void savePicture (const juce::Image& image, const juce::File& folder, const juce::String& name)
+{
+    const auto file = folder.getChildFile (name + ".png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
 /** Writes a painted image as "<name>.png" into the folder named by the environment variable
     OMBREX_SNAPSHOT_DIR, for a person to look at; does nothing when it is unset. */
 inline void saveSnapshot (const juce::Image& image, const juce::String& name)
@@ -15,11 +25,7 @@ inline void saveSnapshot (const juce::Image& image, const juce::String& name)
     if (folder == nullptr || *folder == 0)
         return;
 
-    const auto file = juce::File (juce::String (folder)).getChildFile (name + ".png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    savePicture (image, juce::File (juce::String (folder)), name);
 }
 
 /** The component painted into an image of its own size, without a window on screen; with a

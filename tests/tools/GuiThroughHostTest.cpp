@@ -3,7 +3,9 @@
 // the silent instrument with the resizable test editor, and against Ombrex itself once it
 // offers clap.gui (its window has the same limits, ratio and default size).
 #include "core/globals/GlobalSettingsFile.h"
+#include "editor/EditorLayout.h"
 #include "editor/Palette.h"
+#include "editor/widgets/FaderPainter.h"
 #include "editor/PanelLamps.h"
 #include "presets/browser/RandomPresetNames.h"
 #include "tests/support/PrivateXServer.h"
@@ -229,6 +231,31 @@ TEST_P (GuiThroughHost, OpensAndClosesThreeTimesInOneInstanceAndInTwo)
             }
             EXPECT_EQ (recordsOf (r.output, "gui-closed").size(), opened.size());
         }
+}
+
+TEST_P (GuiThroughHost, EverySizeTheIndependentHostIsAnsweredItSetsAsItIs)
+{
+    if (! clapProbeAvailable())
+        GTEST_SKIP() << clapProbeMissing();
+
+    // Every width from 600 to 2000 at three heights: adjust_size, set_size with its answer,
+    // get_size, and adjust_size again.
+    const auto r = runProbeScript ("probe_sizes.py", { GetParam().path() });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_EQ (r.output.find ("host misuse"), std::string::npos) << r.output;
+    EXPECT_TRUE (recordsOf (r.output, "size").empty()) << r.output;
+
+    const auto sizes = recordsOf (r.output, "sizes");
+    ASSERT_EQ (sizes.size(), 1u) << r.output;
+    EXPECT_EQ (sizes[0].number ("checked"), 1401.0 * 3);
+    EXPECT_EQ (sizes[0].number ("refused"), 0.0);
+    EXPECT_EQ (sizes[0].number ("moved"), 0.0);
+    EXPECT_EQ (sizes[0].number ("changed"), 0.0);
+    EXPECT_EQ (sizes[0].number ("widths"), 1401.0);
+
+    const auto done = recordsOf (r.output, "done");
+    ASSERT_EQ (done.size(), 1u) << r.output;
+    EXPECT_EQ (done[0].text ("x-errors"), "0");
 }
 
 TEST_P (GuiThroughHost, TheIndependentHostEmbedsAndResizesItToo)
@@ -491,6 +518,131 @@ TEST_F (OmbrexPanelThroughHost, SettingsAndExtrasSlideInThroughTheirButtonsAndCl
     EXPECT_TRUE (saved.mpeMode);
 }
 
+namespace
+{
+/** The share of the pixels of an area in which two pictures of one size differ. */
+double differingShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int differing = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return (double) differing / (double) (area.getWidth() * area.getHeight());
+}
+
+std::string point (float x, float y) { return std::to_string ((int) x) + "," + std::to_string ((int) y); }
+} // namespace
+
+TEST_F (OmbrexPanelThroughHost, EachViewCoversTheEditorAtTheSizesTheHostSetsAndItsCloseClosesIt)
+{
+    setPanelColour (0);
+
+    // Opened at 1200 x 554 by its button; then the host sets 600 x 277 and closes it there, or
+    // sets 600 x 277 and then 2000 x 923 and closes it there, by the view's CLOSE (at its
+    // centre, 5.7 units from the right and 3.5 from the bottom) or the About page's click
+    // (at 90 x 45 units, beside its texts).
+    const struct
+    {
+        const char* name;
+        const char* open; // the button's centre at 1200 x 554
+        bool byClose;
+    } views[] { { "settings", "362,364", true }, { "extras", "821,364", true }, { "about", "273,364", false } };
+
+    for (const auto& view : views)
+    {
+        SCOPED_TRACE (view.name);
+        const auto close = [&] (float w, float h)
+        {
+            const auto u = 0.01f * w;
+            return view.byClose ? point (w - 5.7f * u, h - 3.5f * u) : point (90.0f * u, 45.0f * u);
+        };
+        const auto file = [&] (const char* what) { return folder + "/" + view.name + "-" + what + ".png"; };
+        const auto r = runHost ({ "gui", ombrexPath(), "--seconds", "0.4",
+                                  "--size", "600x277", "--png", file ("panel-600"),
+                                  "--size", "2000x923", "--png", file ("panel-2000"),
+                                  "--size", "1200x554", "--click", view.open, "--size", "600x277",
+                                  "--png", shot (juce::String (view.name) + "-at-600.png"),
+                                  "--click", close (600, 277), "--png", file ("closed-600"),
+                                  "--size", "1200x554", "--click", view.open, "--size", "600x277", "--size", "2000x923",
+                                  "--png", shot (juce::String (view.name) + "-at-2000.png"),
+                                  "--click", close (2000, 923), "--png", file ("closed-2000") });
+        expectCleanRun (r);
+
+        for (const auto& [width, height] : { std::pair { 600, 277 }, { 2000, 923 } })
+        {
+            SCOPED_TRACE (width);
+            const auto panel = load (file (width == 600 ? "panel-600" : "panel-2000")).image;
+            const auto open = load (shot (juce::String (view.name) + "-at-" + juce::String (width) + ".png")).image;
+            const auto closed = load (file (width == 600 ? "closed-600" : "closed-2000")).image;
+            ASSERT_EQ (open.getBounds(), juce::Rectangle<int> (0, 0, width, height));
+
+            // The view is over every part of the panel: its right and bottom strips, where a
+            // view left at its opening size would show the panel, differ from the panel.
+            const auto u = 0.01f * (float) width;
+            const juce::Rectangle<int> rightStrip ((int) (64.0f * u), 0, width - (int) (64.0f * u), height);
+            const juce::Rectangle<int> bottomStrip (0, (int) (31.0f * u), width, height - (int) (31.0f * u));
+            EXPECT_GT (differingShare (open, panel, rightStrip), 0.2);
+            EXPECT_GT (differingShare (open, panel, bottomStrip), 0.2);
+            if (view.byClose)
+                EXPECT_TRUE (near (open.getPixelAt ((int) ((float) width - 8.5f * u), (int) ((float) height - 4.5f * u)),
+                                   paletteBlue(), 3)); // the CLOSE cap, inside the window
+            else
+                EXPECT_EQ (open.getPixelAt (width - 2, height / 2).getARGB(), 0xff000000);
+
+            // Its own click at the new size closed it: the panel shows again.
+            EXPECT_LT (differingShare (closed, panel, closed.getBounds()), 0.01);
+        }
+    }
+}
+
+TEST_F (OmbrexPanelThroughHost, AFaderPressedOnItsCapKeepsItsValueAndItsCapFollowsThePointer)
+{
+    setPanelColour (0);
+
+    // Sustain, the 16th fader, at its default of 80 %: pressed on its stripe and let go, then
+    // dragged up from there by 15 % of its travel, at each width.
+    for (const auto& [width, height] : { std::pair { 1200, 554 }, { 600, 277 }, { 2000, 923 } })
+    {
+        SCOPED_TRACE (width);
+        const auto layout = layoutEditor (width, height);
+        const auto fader = layout.faders[15];
+        const auto travel = FaderPainter::travel ((float) fader.getHeight(), layout.unit);
+        const auto stripeAt = [&] (float percent)
+        { return (float) fader.getY() + travel.top + (1.0f - percent / 100.0f) * travel.length; };
+        const auto x = (float) fader.getCentreX();
+        const auto y = std::round (stripeAt (80.0f));
+        const auto up = (int) std::lround (0.15f * travel.length);
+
+        const auto size = std::to_string (width) + "x" + std::to_string (height);
+        const auto pressed = folder + "/pressed-" + size + ".png", dragged = shot ("fader-dragged-" + juce::String (width) + ".png");
+        const auto r = runHost ({ "gui", ombrexPath(), "--size", size, "--values", "all", "--drag-at", point (x, y) + ",0,0",
+                                  "--values", "all", "--png", pressed, "--drag-at", point (x, y) + ",0," + std::to_string (-up),
+                                  "--values", "all", "--png", dragged });
+        expectCleanRun (r);
+
+        std::vector<double> sustain;
+        for (const auto& v : recordsOf (r.output, "value"))
+            if (v.text ("name") == "Sustain")
+                sustain.push_back (v.number ("value"));
+        ASSERT_EQ (sustain.size(), 3u) << r.output;
+        EXPECT_EQ (sustain[0], 80.0);
+        EXPECT_EQ (sustain[1], 80.0) << "a press on the cap changes nothing";
+        EXPECT_NEAR (sustain[2], 80.0 + 100.0 * up / travel.length, 0.01);
+
+        // In the pictures the accent stripe's middle row lies under the pointer.
+        const auto stripeMiddle = [&] (const juce::Image& image)
+        {
+            std::vector<int> rows;
+            for (int py = fader.getY(); py < fader.getBottom(); ++py)
+                if (near (image.getPixelAt ((int) x, py), paletteOrange(), 8))
+                    rows.push_back (py);
+            return rows.empty() ? -1.0 : 0.5 * (rows.front() + rows.back());
+        };
+        EXPECT_NEAR (stripeMiddle (load (pressed).image), y, 1.0);
+        EXPECT_NEAR (stripeMiddle (load (dragged).image), y - up, 1.0);
+    }
+}
+
 TEST_F (BrowserThroughHost, AClickOnThePresetsNameOpensTheBrowserAtTheCurrentPreset)
 {
     // The browser's own colours: its background, a button's face at rest, and the selected
@@ -571,5 +723,83 @@ TEST_F (BrowserThroughHost, SavingUnderARandomNameAndDeletingAfterTheQuestion)
         EXPECT_TRUE (near (picture->image.getPixelAt (1150, 500), dimmed, 2)) << picture->image.getPixelAt (1150, 500).toDisplayString (false);
         EXPECT_EQ (picture->image.getPixelAt (600, 200).getARGB(), 0xff000000);
     }
+}
+
+// At 1200 x 554 (unit 12) the columns' rows are 30 pixels high from y = 12, column k starting at
+// x = 228 + 246 k; the save window's Cancel, Save and Random Name sit at y = 367 and x = 444,
+// 576 and 733, the delete window's Do it! at (666, 343).
+namespace
+{
+/** Two presets in User/Pads beside User/Default (whose row comes first), named as their files. */
+void writePadsPack()
+{
+    const auto user = juce::File (presetsFolder()).getChildFile ("User");
+    const auto document = juce::XmlDocument::parse (user.getChildFile ("Default.vlpreset"));
+    ASSERT_NE (document, nullptr);
+    ASSERT_TRUE (user.getChildFile ("Pads").createDirectory());
+
+    for (const auto* name : { "P1", "P2" })
+    {
+        document->setAttribute ("PresetName", name);
+        ASSERT_TRUE (document->writeTo (user.getChildFile ("Pads").getChildFile (juce::String (name) + ".vlpreset")));
+    }
+}
+
+juce::File userFile (const char* path)
+{
+    return juce::File (presetsFolder()).getChildFile ("User").getChildFile (path);
+}
+} // namespace
+
+// Load User/Pads/P2 from the columns, Save Preset, Cancel, reopen: Delete Preset asks about P2
+// and deletes it alone.
+TEST_F (BrowserThroughHost, DeleteAfterACancelledSaveTakesOnlyThePresetShownSelected)
+{
+    writePadsPack();
+    const auto r = runHost ({ "gui", ombrexPath(), "--click", "553,364", "--click", "514,57", "--click", "760,57",
+                              "--click", "108,133", "--click", "444,367", "--click", "553,364", "--click", "108,172",
+                              "--png", shot ("browser-delete-after-cancelled-save.png"), "--click", "666,343" });
+    expectCleanRun (r);
+
+    EXPECT_FALSE (userFile ("Pads/P2.vlpreset").exists());
+    EXPECT_TRUE (userFile ("Pads/P1.vlpreset").existsAsFile());
+    EXPECT_TRUE (userFile ("Default.vlpreset").existsAsFile());
+}
+
+// Keys on the focused editor window: Escape in the save window's name field closes that window
+// alone; Random Name, then Return saves one file under it; after the delete window was closed
+// with Escape, Return fades the browser out.
+TEST_F (BrowserThroughHost, KeysInTheSaveAndDeleteWindows)
+{
+    const auto user = juce::File (presetsFolder()).getChildFile ("User");
+    const auto presetsIn = [&] { return user.findChildFiles (juce::File::findFiles, true, "*.vlpreset"); };
+    ASSERT_EQ (presetsIn().size(), 1);
+    const juce::Colour browserBackground (0xff171717);
+
+    // A second after each step, so that every fade has ended under load too.
+    const auto r = runHost ({ "gui", ombrexPath(), "--seconds", "1", "--click", "553,364", "--click", "108,133",
+                              "--key", "Escape", "--png", folder + "/escaped.png", "--click", "108,133", "--click",
+                              "733,367", "--key", "Return", "--png", folder + "/saved.png", "--click", "553,364",
+                              "--click", "108,172", "--key", "Escape", "--png", folder + "/not-deleting.png", "--key",
+                              "Return", "--png", folder + "/returned.png" });
+    expectCleanRun (r);
+
+    // Escape left the browser open, without the window's dimming and box.
+    const auto escaped = load (folder + "/escaped.png");
+    EXPECT_EQ (escaped.image.getPixelAt (1150, 500).getARGB(), browserBackground.getARGB());
+    EXPECT_EQ (escaped.image.getPixelAt (600, 200).getARGB(), browserBackground.getARGB());
+
+    // Random Name and Return: one new preset, and the browser faded out to the panel.
+    const auto saved = presetsIn();
+    ASSERT_EQ (saved.size(), 2) << r.output;
+    const auto made = saved[0].getFileName() == "Default.vlpreset" ? saved[1] : saved[0];
+    EXPECT_TRUE (vl::nameAdjectives.contains (made.getFileNameWithoutExtension().upToFirstOccurrenceOf (" ", false, false).toLowerCase())
+                 || made.getFileName().startsWith ("Spanish ") || made.getFileName().startsWith ("French ")) << made.getFullPathName();
+    EXPECT_EQ (load (folder + "/saved.png").at (plainX, plainY).getARGB(), panelColour (0).getARGB());
+
+    // Escape closed the question; Return then faded the browser out and deleted nothing.
+    EXPECT_EQ (load (folder + "/not-deleting.png").image.getPixelAt (1150, 500).getARGB(), browserBackground.getARGB());
+    EXPECT_EQ (load (folder + "/returned.png").at (plainX, plainY).getARGB(), panelColour (0).getARGB());
+    EXPECT_EQ (presetsIn().size(), 2);
 }
 } // namespace ombrex::test

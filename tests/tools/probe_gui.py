@@ -47,6 +47,16 @@ def close_editor(ui, x, window):
     x.destroy(window)
 
 
+def finish(lib, x, *instances):
+    """Destroys the instances, unloads the plug-in and prints the "done" record."""
+    for inst in instances:
+        inst.destroy()
+    lib.close()
+    print("done x-errors=%d" % len(x.errors))
+    x.close()
+    return 0
+
+
 def main(path, png):
     # The X connection first: on a desktop, the window manager's atoms exist before any plug-in.
     x = clap_probe.X11()
@@ -91,12 +101,7 @@ def main(path, png):
         for ui_, w in reversed(opened):
             if ui_ is not None:
                 close_editor(ui_, x, w)
-    second.destroy()
-    inst.destroy()
-    lib.close()
-    print("done x-errors=%d" % len(x.errors))
-    x.close()
-    return 0
+    return finish(lib, x, second, inst)
 
 
 if __name__ == "__main__":

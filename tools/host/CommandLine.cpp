@@ -141,6 +141,16 @@ bool toYesNo (const std::string& text, const char* yes, const char* no, bool& ou
     return true;
 }
 
+std::string addClick (Options& o, const char* option, const std::string& v, Options::GuiStep::Kind kind)
+{
+    Options::GuiStep step;
+    step.kind = kind;
+    if (! toOffset (v, step.x, step.y) || step.x < 0 || step.y < 0)
+        return bad (option, v, "not a point in the editor like 600,300");
+    o.guiSteps.push_back (step);
+    return std::string();
+}
+
 const std::map<std::string, Setter>& guiOptions()
 {
     using Step = Options::GuiStep;
@@ -167,11 +177,33 @@ const std::map<std::string, Setter>& guiOptions()
               o.guiSteps.push_back (step);
               return std::string();
           } },
-        { "--click", [] (Options& o, const std::string& v) {
+        { "--drag-at", [] (Options& o, const std::string& v) {
               Step step;
-              step.kind = Step::Kind::click;
-              if (! toOffset (v, step.x, step.y) || step.x < 0 || step.y < 0)
-                  return bad ("--click", v, "not a point in the editor like 600,300");
+              step.kind = Step::Kind::drag;
+              step.fromPoint = true;
+              const auto middle = v.find (',', v.find (',') + 1);
+              if (middle == std::string::npos || ! toOffset (v.substr (0, middle), step.x, step.y)
+                  || ! toOffset (v.substr (middle + 1), step.dx, step.dy) || step.x < 0 || step.y < 0)
+                  return bad ("--drag-at", v, "not a point and an offset like 1100,120,0,-20");
+              o.guiSteps.push_back (step);
+              return std::string();
+          } },
+        { "--values", [] (Options& o, const std::string& v) {
+              Step step;
+              step.kind = Step::Kind::values;
+              o.guiSteps.push_back (step);
+              return v == "all" ? std::string() : bad ("--values", v, "use all");
+          } },
+        { "--click", [] (Options& o, const std::string& v) { return addClick (o, "--click", v, Step::Kind::click); } },
+        { "--double-click", [] (Options& o, const std::string& v) {
+              return addClick (o, "--double-click", v, Step::Kind::doubleClick);
+          } },
+        { "--key", [] (Options& o, const std::string& v) {
+              if (v.empty() || v.find_first_not_of ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
+                  return bad ("--key", v, "not an X key name like Escape or Return");
+              Step step;
+              step.kind = Step::Kind::key;
+              step.path = v;
               o.guiSteps.push_back (step);
               return std::string();
           } },
@@ -313,14 +345,21 @@ A small CLAP host for checking and listening to a plug-in.
       --size WxH           ask for a size (adjust_size, then set_size and the window)
       --png FILE           write what the window shows as a PNG picture
       --drag DX,DY         drag the editor's resize corner by this many pixels
+      --drag-at X,Y,DX,DY  press the left mouse button at this point of the editor, move
+                           by DX,DY in ten steps and release (0,0 presses and releases)
       --click X,Y          click the left mouse button at this point of the editor
+      --double-click X,Y   click it twice there, a tenth of a second apart
+      --key NAME           press and release a key (its X name: Escape, Return, a, ...)
+                           on the window that has the keyboard focus
+      --values all         print every parameter's value and text ("value" records)
       --seconds S          how long the loop runs after opening and after each step (0.5)
       --opens N            open and close the window N times (1)
       --instances N        open that many instances' windows at once; the steps go to
                            the first (1)
       --resize-requests R  accept or refuse the editor's own resize requests (accept)
       --host-loop L        yes: offer timer and fd support; no: offer neither (yes)
-      Repeatable, in order: --size, --png, --drag, --click.
+      Repeatable, in order: --size, --png, --drag, --drag-at, --click, --double-click, --key,
+      --values.
 
 Exit status: 0 on success, 1 when the plug-in or a file fails, 2 on a usage error.
 )";

@@ -39,12 +39,13 @@ struct Options
     // gui: what to do with the first instance's open window, in order
     struct GuiStep
     {
-        enum class Kind { size, png, drag, click };
+        enum class Kind { size, png, drag, click, doubleClick, key, values };
         Kind kind = Kind::size;
         uint32_t width = 0, height = 0; // size
         int dx = 0, dy = 0;             // drag
-        int x = 0, y = 0;               // click, in the editor
-        std::string path;               // png
+        int x = 0, y = 0;               // click and doubleClick, and a drag from a point, in the editor
+        bool fromPoint = false;         // drag: from (x, y), else from the resize corner
+        std::string path;               // png; the key's X keysym name (Escape, Return, a)
     };
     std::vector<GuiStep> guiSteps;
     double guiSeconds = 0.5; // the host's loop runs this long after opening and after each step

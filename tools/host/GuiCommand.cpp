@@ -43,8 +43,9 @@ public:
     void runLoop (double seconds);
 
 private:
-    bool drag (Editor& editor, int dx, int dy, std::string& error);
-    bool click (Editor& editor, int atX, int atY, std::string& error);
+    bool drag (Editor& editor, const Options::GuiStep& step, std::string& error);
+    bool click (Editor& editor, int atX, int atY, int clicks, std::string& error);
+    bool key (Editor& editor, const std::string& name, std::string& error);
     bool screenshot (Editor& editor, const std::string& path, std::string& error);
     void answerResizeRequest (Editor& editor);
     std::string editorWindowText (const Editor& editor) const;
@@ -153,9 +154,13 @@ bool GuiRun::step (Editor& editor, const Options::GuiStep& step, std::string& er
     if (step.kind == Kind::png)
         return screenshot (editor, step.path, error);
     if (step.kind == Kind::drag)
-        return drag (editor, step.dx, step.dy, error);
-    if (step.kind == Kind::click)
-        return click (editor, step.x, step.y, error);
+        return drag (editor, step, error);
+    if (step.kind == Kind::click || step.kind == Kind::doubleClick)
+        return click (editor, step.x, step.y, step.kind == Kind::doubleClick ? 2 : 1, error);
+    if (step.kind == Kind::key)
+        return key (editor, step.path, error);
+    if (step.kind == Kind::values)
+        return printParameterValues (editor.instance, error);
 
     uint32_t width = step.width, height = step.height;
     const bool adjusted = editor.gui.adjust_size (editor.plugin(), &width, &height);
@@ -173,7 +178,7 @@ bool GuiRun::step (Editor& editor, const Options::GuiStep& step, std::string& er
     return true;
 }
 
-bool GuiRun::drag (Editor& editor, int dx, int dy, std::string& error)
+bool GuiRun::drag (Editor& editor, const Options::GuiStep& step, std::string& error)
 {
     if (! x.canMovePointer())
     {
@@ -187,8 +192,11 @@ bool GuiRun::drag (Editor& editor, int dx, int dy, std::string& error)
         error = "the editor's size is unknown";
         return false;
     }
-    // A few pixels inside the bottom-right corner, where editors keep their resize corner.
-    const int startX = window->x + int (width) - 4, startY = window->y + int (height) - 4;
+    // From the point given, or a few pixels inside the bottom-right corner, where editors
+    // keep their resize corner.
+    const int dx = step.dx, dy = step.dy;
+    const int startX = window->x + (step.fromPoint ? step.x : int (width) - 4);
+    const int startY = window->y + (step.fromPoint ? step.y : int (height) - 4);
     x.movePointer (startX, startY);
     runLoop (0.05);
     x.setButton (true);
@@ -204,13 +212,14 @@ bool GuiRun::drag (Editor& editor, int dx, int dy, std::string& error)
 
     editor.size (width, height);
     const auto after = x.geometry (editor.window);
-    printRecord ("gui-drag by=" + std::to_string (dx) + "," + std::to_string (dy) + " size=" + sizeText (width, height)
+    printRecord ("gui-drag " + (step.fromPoint ? "at=" + std::to_string (step.x) + "," + std::to_string (step.y) + " " : std::string())
+                 + "by=" + std::to_string (dx) + "," + std::to_string (dy) + " size=" + sizeText (width, height)
                  + " window=" + (after ? sizeText (after->width, after->height) : std::string ("gone")) + " "
                  + editorWindowText (editor));
     return true;
 }
 
-bool GuiRun::click (Editor& editor, int atX, int atY, std::string& error)
+bool GuiRun::click (Editor& editor, int atX, int atY, int clicks, std::string& error)
 {
     const auto window = x.geometry (editor.window);
     if (! x.canMovePointer() || ! window)
@@ -220,11 +229,33 @@ bool GuiRun::click (Editor& editor, int atX, int atY, std::string& error)
     }
     x.movePointer (window->x + atX, window->y + atY);
     runLoop (0.05);
-    x.setButton (true);
-    runLoop (0.05);
-    x.setButton (false);
+    for (int i = 0; i < clicks; ++i)
+    {
+        x.setButton (true);
+        runLoop (0.03);
+        x.setButton (false);
+        runLoop (0.03);
+    }
     runLoop (options.guiSeconds);
-    printRecord ("gui-click at=" + std::to_string (atX) + "," + std::to_string (atY) + " " + editorWindowText (editor));
+    printRecord (std::string (clicks > 1 ? "gui-double-click" : "gui-click") + " at=" + std::to_string (atX) + ","
+                 + std::to_string (atY) + " " + editorWindowText (editor));
+    return true;
+}
+
+bool GuiRun::key (Editor& editor, const std::string& name, std::string& error)
+{
+    if (! x.canMovePointer())
+    {
+        error = "the X server has no XTest extension to press keys";
+        return false;
+    }
+    if (! x.pressKey (name))
+    {
+        error = "the X server knows no key " + quote (name);
+        return false;
+    }
+    runLoop (options.guiSeconds);
+    printRecord ("gui-key name=" + quote (name) + " " + editorWindowText (editor));
     return true;
 }
 

@@ -175,6 +175,19 @@ void X11Host::setButton (bool pressed)
     sync();
 }
 
+bool X11Host::pressKey (const std::string& keysymName)
+{
+    auto* d = dpy (display);
+    const auto keysym = XStringToKeysym (keysymName.c_str());
+    const auto keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode (d, keysym);
+    if (keycode == 0)
+        return false;
+    XTestFakeKeyEvent (d, keycode, True, CurrentTime);
+    XTestFakeKeyEvent (d, keycode, False, CurrentTime);
+    sync();
+    return true;
+}
+
 void X11Host::sync()
 {
     auto* d = dpy (display);

@@ -47,6 +47,10 @@ public:
     void movePointer (int screenX, int screenY);
     void setButton (bool pressed);
 
+    /** Presses and releases the key of an X keysym name (Escape, Return, a) through XTest, on
+        whichever window has the focus; false when the name or the key is unknown. */
+    bool pressKey (const std::string& keysymName);
+
     /** Sends what is queued and waits until the server has handled it. */
     void sync();
 

@@ -121,10 +121,13 @@ TEST (GlobalSettingsFile, ValuesAreBroughtIntoTheirValidRanges)
     } clampRows[] = {
         { "<OmbrexGlobals uiWidth=\"5000\" uiHeight=\"100\" panelColor=\"9\" pbOverrideRange=\"500\" "
           "atAttack=\"-5\" atRelease=\"1e9\" standaloneMidiChannel=\"17\"/>",
-          2000, 277, 4, 96, 0.0f, 5000.0f, 16 },
+          2000, 277, 4, 96, 0.0f, 500.0f, 16 },
         { "<OmbrexGlobals uiWidth=\"100\" uiHeight=\"5000\" panelColor=\"-3\" pbOverrideRange=\"-1\" "
           "atAttack=\"nan\" atRelease=\"inf\" standaloneMidiChannel=\"-1\"/>",
-          600, 923, 0, 0, 50.0f, 50.0f, 0 }, // non-finite pressure times fall back to 50
+          600, 923, 0, 1, 50.0f, 50.0f, 0 }, // non-finite pressure times fall back to 50
+        // The Settings view's ranges: no bend range of 0, pressure times in whole milliseconds.
+        { "<OmbrexGlobals pbOverrideRange=\"0\" atAttack=\"42.6\" atRelease=\"900\"/>",
+          1200, 554, 0, 1, 43.0f, 500.0f, 0 },
     };
 
     for (const auto& row : clampRows)
@@ -143,7 +146,7 @@ TEST (GlobalSettingsFile, ValuesAreBroughtIntoTheirValidRanges)
     const auto garbage = readFrom ("<OmbrexGlobals uiWidth=\"800\" uiHeight=\"400\" panelColor=\"red\" "
                                    "pbOverrideRange=\"many\" atAttack=\"slow\" toolTips=\"sure\"/>");
     EXPECT_EQ (garbage.panelColor, 0);
-    EXPECT_EQ (garbage.pbOverrideRange, 0);
+    EXPECT_EQ (garbage.pbOverrideRange, 1);
     EXPECT_EQ (garbage.atAttack, 0.0f);
     EXPECT_FALSE (garbage.toolTips);
 
@@ -177,8 +180,8 @@ TEST (GlobalSettingsFile, WrittenSettingsReadBackAndSaveAudioIsDropped)
     settings.pbOverride = true;
     settings.pbOverrideRange = 2;
     settings.atSmoothing = true;
-    settings.atAttack = 12.5f;
-    settings.atRelease = 333.25f;
+    settings.atAttack = 12.0f; // whole milliseconds, as the Settings view sets them
+    settings.atRelease = 333.0f;
     settings.standaloneMidiChannel = 10;
     ASSERT_TRUE (writeGlobalSettings (file, settings));
     EXPECT_FALSE (file.loadFileAsString().contains ("saveAudio"));

@@ -22,12 +22,12 @@ TEST (PathSafety, RelativePathsFromOutside)
         { "User\\Sub\\Bass.vlpreset",    "User/Sub/Bass.vlpreset" },
         { "./User//Bass.vlpreset",       "User/Bass.vlpreset" },
         { "New Folder/Deeper/x",         "New Folder/Deeper/x" },
-        // The framework's file functions take these for users' home folders; checking
-        // "~Backup" (no such user) once recursed without end.
-        { "~Backup.vlpreset",            nullptr },
-        { "~",                           nullptr },
-        { "~/x",                         nullptr },
-        { "User/~x.vlpreset",            nullptr },
+        // Home folders to the framework's own child-file functions, names here.
+        { "~Backup.vlpreset",            "~Backup.vlpreset" },
+        { "~",                           "~" },
+        { "~/x",                         "~/x" },
+        { "~root/x",                     "~root/x" },
+        { "User/~x.vlpreset",            "User/~x.vlpreset" },
         { "",                            nullptr },
         { ".",                           nullptr },
         { "./",                          nullptr },
@@ -48,9 +48,48 @@ TEST (PathSafety, RelativePathsFromOutside)
         const auto result = vl::resolveInsideFolder (root, c.path);
 
         if (c.expected == nullptr)
+        {
             EXPECT_EQ (result, juce::File());
+            EXPECT_EQ (vl::childFile (root, c.path), juce::File());
+        }
         else
-            EXPECT_EQ (result, root.getChildFile (c.expected));
+        {
+            EXPECT_EQ (result.getFullPathName(), root.getFullPathName() + "/" + c.expected);
+            EXPECT_EQ (vl::normalisedRelativePath (c.path), c.expected);
+        }
+    }
+}
+
+// Free names count on from a number the name already has; a dangling link takes its name.
+TEST (PathSafety, FreeChildNamesStayInTheFolder)
+{
+    const auto root = freshRoot ("free");
+
+    for (const auto* taken : { "Pack", "Pack(2)", "Take(7)", "~Old.zip" })
+        ASSERT_TRUE (juce::File (root.getFullPathName() + "/" + taken).create().wasOk());
+
+    ASSERT_TRUE (root.getChildFile ("missing").createSymbolicLink (root.getChildFile ("Gone"), true));
+
+    struct Case { const char* prefix; const char* suffix; const char* expected; };
+    const Case cases[] = {
+        { "New",     "",     "New" },
+        { "Pack",    "",     "Pack(3)" },
+        { "Take(7)", "",     "Take(8)" },
+        { "~Old",    ".zip", "~Old(2).zip" },
+        { "Gone",    "",     "Gone(2)" },
+        { "..",      "",     nullptr },
+        { "",        "",     nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.prefix);
+        const auto free = vl::freeChildFile (root, c.prefix, c.suffix);
+
+        if (c.expected == nullptr)
+            EXPECT_EQ (free, juce::File());
+        else
+            EXPECT_EQ (free.getFullPathName(), root.getFullPathName() + "/" + c.expected);
     }
 }
 

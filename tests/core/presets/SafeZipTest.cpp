@@ -213,3 +213,44 @@ TEST (SafeZip, AFolderInTheWayOfAFileFails)
     EXPECT_FALSE (target.getChildFile ("last.vlpreset").exists());
 }
 } // namespace
+
+// The stop is asked before every entry is unpacked and before every one is put in place: the
+// answer is heard at once, nothing is installed after it and the staging folder goes.
+TEST (SafeZip, AStopIsHeardAtTheNextEntry)
+{
+    std::vector<std::pair<juce::String, juce::String>> entries;
+
+    for (int i = 0; i < 40; ++i)
+        entries.push_back ({ "Bank/p" + juce::String (i) + ".vlpreset", juce::String (i) });
+
+    const auto zip = makeZip (entries);
+
+    // The stop comes while entries are unpacked (after 10 of 40) or put in place (after 45).
+    for (const int askedBeforeStop : { 10, 45 })
+    {
+        SCOPED_TRACE (askedBeforeStop);
+        const auto target = freshFolder ("stopped");
+        int asked = 0;
+        int askedAfterStop = 0;
+
+        vl::SafeZipOptions options;
+        options.shouldStop = [&]
+        {
+            if (asked++ < askedBeforeStop)
+                return false;
+
+            ++askedAfterStop;
+            return true;
+        };
+
+        const auto result = extract (zip, target, options);
+
+        EXPECT_TRUE (result.result.failed());
+        EXPECT_EQ (askedAfterStop, 1);
+        EXPECT_EQ (result.entriesInstalled, std::max (0, askedBeforeStop - 40));
+        EXPECT_EQ (relativeFilesBelow (target).size(), result.entriesInstalled);
+
+        // "Bank" when anything was installed, and no staging folder.
+        EXPECT_EQ (target.getNumberOfChildFiles (juce::File::findFilesAndDirectories), result.entriesInstalled > 0 ? 1 : 0);
+    }
+}

@@ -6,6 +6,7 @@
 #include "editor/game/WraithScreen.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/editor/EditorWindowFixture.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,39 @@ TEST_F (WraithGameOnScreen, AHiddenOrMinimisedWindowPausesTheGameAndItsDrone)
     EXPECT_TRUE (g->game->isPaused());
     EXPECT_FALSE (g->audio().active.load());
     EXPECT_FALSE (g->game->isTimerRunning());
+}
+
+TEST_F (WraithGameOnScreen, AGameShownAgainTakesTheKeysBack)
+{
+    auto& rules = g->rules();
+    ASSERT_TRUE (ombrex::test::runMessageLoopUntil ([&] { return g->game->isShowing(); }));
+    g->click (128, 175); // the start box
+    ASSERT_TRUE (ombrex::test::runMessageLoopUntil ([&] { return g->game->hasKeyboardFocus (false); }));
+    tick();
+    ASSERT_EQ (rules.gameState, WraithGameRules::statePlaying);
+
+    // The host hides the editor and shows it again: the game takes the focus back at once,
+    // so Escape reaches it without a click (a click would fire).
+    window.setVisible (false);
+    tick();
+    ASSERT_TRUE (ombrex::test::runMessageLoopUntil ([&] { return ! g->game->hasKeyboardFocus (false); }));
+    window.setVisible (true);
+    ASSERT_TRUE (ombrex::test::runMessageLoopUntil ([&] { return g->game->isShowing(); }));
+    tick();
+    EXPECT_TRUE (ombrex::test::runMessageLoopUntil ([&] { return g->game->hasKeyboardFocus (false); }));
+    EXPECT_EQ (g->audio().shotCount.load(), 0);
+
+    // On the title screen nothing takes the focus from the page.
+    g->game->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    tick();
+    ASSERT_EQ (rules.gameState, WraithGameRules::stateTitle);
+    g->game->giveAwayKeyboardFocus();
+    window.setVisible (false);
+    tick();
+    window.setVisible (true);
+    tick();
+    ombrex::test::runMessageLoopFor (50);
+    EXPECT_FALSE (g->game->hasKeyboardFocus (false));
 }
 
 //==============================================================================

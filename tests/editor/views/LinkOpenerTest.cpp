@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 
 namespace
@@ -62,6 +62,19 @@ private:
     ombrex::test::ScopedEnvironmentVariable path;
 };
 
+/** Every child process of this one, a zombie not yet reaped included. */
+std::set<int> childrenOfThisProcess()
+{
+    std::set<int> children;
+    for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task"))
+    {
+        std::ifstream list (task.path() / "children");
+        for (int pid = 0; list >> pid;)
+            children.insert (pid);
+    }
+    return children;
+}
+
 bool exists (const std::string& path)
 {
     struct stat info;
@@ -76,14 +89,15 @@ TEST (LinkOpener, HandsTheAddressOverAsOneArgumentWithoutAShell)
     const std::string address = "mailto:s@x.example?subject=a b&body=$(touch " + witness + ");touch " + witness
                                 + " `touch " + witness + "` 'q' \"d\" * ~";
 
+    const auto childrenBefore = childrenOfThisProcess();
     ASSERT_TRUE (systemLinkOpener().open (juce::String (address)));
+    const auto childrenAfter = childrenOfThisProcess();
     EXPECT_EQ (desktop.arguments(), "1\n" + address);
     EXPECT_FALSE (exists (witness));
 
-    // The opener's own child is reaped before open returns; the detached xdg-open is not ours.
-    errno = 0;
-    EXPECT_EQ (::waitpid (-1, nullptr, WNOHANG), -1);
-    EXPECT_EQ (errno, ECHILD);
+    // The opener's own child is reaped before open returns, and the detached xdg-open is not
+    // ours: the children this process had before (a private X server, say) are all it has.
+    EXPECT_EQ (childrenAfter, childrenBefore);
 }
 
 TEST (LinkOpener, WithoutXdgOpenNothingOpens)

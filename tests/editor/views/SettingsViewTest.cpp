@@ -5,6 +5,7 @@
 #include "editor/views/SettingsView.h"
 #include "editor/widgets/PopView.h"
 #include "editor/widgets/Tooltip.h"
+#include "tests/editor/EditorWindowFixture.h"
 #include "tests/editor/views/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -382,4 +383,34 @@ TEST (SettingsView, KnobCaptionsClearTheirKnobs)
             EXPECT_EQ (pixelsTouching (painted, *knob, panelColour (0)), 0) << width << " " << knob->getTooltip();
         }
     }
+}
+
+TEST (SettingsView, AViewOverAHandEditedGlobalsFileShowsWhatIsInForce)
+{
+    // A bend range of 0 and pressure times beyond the knobs' reach, or between their steps.
+    const auto file = globalsFileFor (EditorFixture().processor->presetsFolder);
+    const auto earlier = file.loadFileAsString();
+    ASSERT_TRUE (file.replaceWithText ("<OmbrexGlobals uiWidth=\"1200\" uiHeight=\"554\" toolTips=\"1\" pbOverride=\"1\" "
+                                       "pbOverrideRange=\"0\" atAttack=\"42.6\" atRelease=\"900\"/>"));
+    {
+        EditorWindow window;
+        const auto& inForce = window.processor->globalSettings;
+        EXPECT_EQ (inForce.pbOverrideRange, 1);
+        EXPECT_EQ (inForce.atAttack, 43.0f);
+        EXPECT_EQ (inForce.atRelease, 500.0f);
+
+        window.clickButton ("SETTINGS");
+        const auto& view = *window->getSettingsView();
+        EXPECT_EQ (SettingsView::knobValueText (view.getPbRangeKnob(), " ST"), "1 ST");
+        EXPECT_EQ (SettingsView::knobValueText (view.getAttackKnob(), " MS"), "43 MS");
+        EXPECT_EQ (SettingsView::knobValueText (view.getReleaseKnob(), " MS"), "500 MS");
+
+        // SAVE writes back what was shown and in force.
+        click (view.getSaveButton());
+        GlobalSettings saved;
+        ASSERT_TRUE (readGlobalSettings (file, saved));
+        EXPECT_EQ (saved.pbOverrideRange, 1);
+        EXPECT_EQ (saved.atRelease, 500.0f);
+    }
+    file.replaceWithText (earlier);
 }

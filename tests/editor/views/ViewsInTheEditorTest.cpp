@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace ombrex::test;
 
 namespace
@@ -91,4 +93,74 @@ TEST (ViewsInTheEditor, PolyIsUndoneByTheEditorsUndo)
     window.clickButton ("UNDO");
     EXPECT_EQ (voices.getValue(), before);
     EXPECT_EQ (poly.getToggleState(), before >= 0.5f);
+}
+
+TEST (ViewsInTheEditor, AnOpenViewCoversTheEditorAtEverySizeTheHostSets)
+{
+    EditorWindow window;
+    const auto sizes = { juce::Point<int> (600, 277), { 2000, 923 }, { 1234, 569 } };
+
+    for (const auto* id : { "ABOUT", "SETTINGS", "EXTRAS" })
+    {
+        SCOPED_TRACE (id);
+        window->setSize (1200, 554);
+        window.clickButton (id);
+        juce::Component* view = juce::String (id) == "ABOUT"      ? (juce::Component*) window->getAboutView()
+                                : juce::String (id) == "SETTINGS" ? (juce::Component*) window->getSettingsView()
+                                                                  : (juce::Component*) window->getExtrasView();
+        ASSERT_NE (view, nullptr);
+
+        // A size set while the view still slides in lands it at once, over the whole editor.
+        window->setSize (900, 415);
+        EXPECT_FALSE (juce::Desktop::getInstance().getAnimator().isAnimating (view));
+        EXPECT_EQ (view->getBounds(), window->getLocalBounds());
+
+        for (const auto size : sizes)
+        {
+            window->setSize (size.x, size.y);
+            EXPECT_EQ (view->getBounds(), window->getLocalBounds()) << size.toString();
+            for (auto* child : view->getChildren())
+                if (child->isVisible())
+                    EXPECT_TRUE (view->getLocalBounds().contains (child->getBounds())) << size.toString() << " " << child->getName();
+        }
+
+        // Its own click closes it at the size it has now; closed, it stays where it was.
+        if (auto* about = window->getAboutView(); view == about)
+            about->mouseDown (mouseAt (*about, { 0.85f * (float) about->getWidth(), 0.5f * (float) about->getHeight() }));
+        else
+            click (juce::String (id) == "SETTINGS" ? window->getSettingsView()->getCloseButton()
+                                                   : window->getExtrasView()->getCloseButton());
+        EXPECT_EQ (view->getParentComponent(), nullptr);
+        const auto closedAt = view->getBounds();
+        window->setSize (1200, 554);
+        EXPECT_EQ (view->getBounds(), closedAt);
+    }
+}
+
+TEST (ViewsInTheEditor, AnOpenPanelColourListFollowsTheWindow)
+{
+    EditorWindow window;
+    auto& popUp = openSettings (window).getPanelColourPopUp();
+    popUp.mouseDown (mouseAt (popUp, popUp.getLocalBounds().getCentre().toFloat()));
+    auto* list = popUp.getList();
+    ASSERT_NE (list, nullptr);
+
+    for (const auto width : { 600, 2000, 1200 })
+    {
+        SCOPED_TRACE (width);
+        window->setSize (width, (int) std::lround (width / 2.166847));
+        EXPECT_EQ (list->getBounds(), window->getLocalBounds());
+
+        // The panel opens from the pop-up's new place, at the new unit, inside the window.
+        const auto u = window->getShared().layoutUnit;
+        EXPECT_FLOAT_EQ (list->getPanel().getX(), (float) window->getLocalPoint (&popUp, juce::Point<int>()).x);
+        EXPECT_TRUE (window->getLocalBounds().toFloat().reduced (1.5f * u).contains (list->getPanel()));
+        EXPECT_EQ (list->getEntry (0).getHeight(), juce::roundToInt (2.25f * u));
+    }
+
+    // It still chooses.
+    const auto at = list->getEntry (2).getBounds().getCentre().toFloat();
+    list->mouseDown (mouseAt (*list, at));
+    list->mouseUp (mouseAt (*list, at));
+    EXPECT_EQ (window.processor->globalSettings.panelColor, 2);
 }

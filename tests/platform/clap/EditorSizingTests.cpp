@@ -34,13 +34,15 @@ TEST (EditorSizing, RequestsGiveTheLargestFittingSizeAtTheRatio)
         { 600, 277, { 600, 277 } },     // the limits stay
         { 2000, 923, { 2000, 923 } },
         { 1000, 1000, { 1000, 462 } },  // too tall: the height gives way
-        { 3000, 500, { 1083, 500 } },   // too wide: the width gives way
+        { 3000, 500, { 1084, 500 } },   // too wide: the width gives way
         { 100, 100, { 600, 277 } },     // below the minimum: the minimum
         { 0, 0, { 600, 277 } },
         { 5000, 5000, { 2000, 923 } },  // beyond the maximum: the maximum
-        { 1900, 300, { 650, 300 } },    // the width at the height's ratio
+        { 1900, 300, { 651, 300 } },    // the widest whose height rounds to at most 300
         { 650, 2000, { 650, 300 } },
         { 1234, 600, { 1234, 569 } },
+        { 601, 2000, { 601, 277 } },    // every width has a height of its own
+        { 601, 277, { 601, 277 } },
         { std::numeric_limits<double>::quiet_NaN(), 600, { 600, 277 } },
         { 1200, std::numeric_limits<double>::infinity(), { 600, 277 } },
     };
@@ -68,6 +70,37 @@ TEST (EditorSizing, EveryRequestLandsInsideTheLimitsAtTheRatio)
                 ASSERT_LE (s.width, (uint32_t) std::max (w, 600)) << w << " x " << h;
                 ASSERT_LE (s.height, (uint32_t) std::max (h, 277)) << w << " x " << h;
             }
+        }
+}
+
+TEST (EditorSizing, EveryAnswerIsKeptWhenAskedAgainAtEveryScale)
+{
+    for (const auto scale : { 1.0, 1.25, 1.5, 2.0 })
+        for (int w = 0; w <= 4200; ++w)
+            for (const int h : { 0, 277, 554, 923, 1200, 2000 })
+            {
+                const vl::clap::EditorSize request { (uint32_t) w, (uint32_t) h };
+                const auto once = vl::clap::toPhysical (vl::clap::constrainPhysicalRequest (ombrexLimits, scale, request), scale);
+                const auto twice = vl::clap::toPhysical (vl::clap::constrainPhysicalRequest (ombrexLimits, scale, once), scale);
+                ASSERT_EQ (text (twice), text (once)) << w << " x " << h << " at " << scale;
+            }
+}
+
+TEST (EditorSizing, TheResizeCornersSizesAreSizesTheRuleKeeps)
+{
+    // The corner drags the editor with its constrainer; the host is then asked for that size.
+    juce::ComponentBoundsConstrainer constrainer;
+    constrainer.setSizeLimits (600, 277, 2000, 923);
+    constrainer.setFixedAspectRatio (2.166847);
+    const juce::Rectangle<int> old (0, 0, 1200, 554);
+
+    for (int w = 500; w <= 2100; w += 7)
+        for (int h = 200; h <= 1000; h += 11)
+        {
+            auto bounds = juce::Rectangle<int> (0, 0, w, h);
+            constrainer.checkBounds (bounds, old, { 0, 0, 5000, 5000 }, false, false, true, true);
+            const auto kept = vl::clap::constrainSize (ombrexLimits, bounds.getWidth(), bounds.getHeight());
+            ASSERT_EQ (text (kept), text ({ (uint32_t) bounds.getWidth(), (uint32_t) bounds.getHeight() })) << w << " x " << h;
         }
 }
 

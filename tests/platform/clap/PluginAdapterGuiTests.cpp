@@ -204,7 +204,7 @@ TEST_P (PluginAdapterGui, SizesGoThroughTheEditorsConstrainer)
     } cases[] = {
         { { 600, 277 }, { 600, 277 } },  { { 2000, 923 }, { 2000, 923 } }, { { 1200, 554 }, { 1200, 554 } },
         { { 100, 50 }, { 600, 277 } },   { { 4000, 4000 }, { 2000, 923 } }, { { 1000, 1000 }, { 1000, 462 } },
-        { { 3000, 500 }, { 1083, 500 } }, { { 0, 0 }, { 600, 277 } },
+        { { 3000, 500 }, { 1084, 500 } }, { { 0, 0 }, { 600, 277 } },  { { 601, 2000 }, { 601, 277 } },
     };
     for (const auto& c : cases)
     {
@@ -222,6 +222,35 @@ TEST_P (PluginAdapterGui, SizesGoThroughTheEditorsConstrainer)
     EXPECT_TRUE (host.resizeRequests.empty());
 }
 
+TEST (PluginAdapterGuiSizes, EverySizeAdjustAnswersIsOneSetSizeTakesAsItIs)
+{
+    // On the host's loop: the same rule, without a thread hop for each of the 14,000 calls.
+    FakeHost host;
+    const auto instance = makeEditorInstance (host, true);
+    const auto* gui = guiOf (*instance);
+    ASSERT_TRUE (gui->create (instance->plugin, CLAP_WINDOW_API_X11, false));
+
+    int widthsSeen = 0;
+    for (uint32_t width = 600; width <= 2000; ++width)
+        for (const uint32_t height : { 0u, 277u, 554u, 923u, 2000u })
+        {
+            Size adjusted { width, height };
+            ASSERT_TRUE (gui->adjust_size (instance->plugin, &adjusted.width, &adjusted.height));
+            ASSERT_TRUE (gui->set_size (instance->plugin, adjusted.width, adjusted.height)) << width << " x " << height;
+            ASSERT_EQ (sizeOf (*instance), adjusted);
+            ASSERT_EQ (editorSize (*instance), adjusted);
+
+            Size again = adjusted;
+            ASSERT_TRUE (gui->adjust_size (instance->plugin, &again.width, &again.height));
+            ASSERT_EQ (again, adjusted) << width << " x " << height;
+            widthsSeen += height == 2000u && adjusted.width == width ? 1 : 0;
+        }
+
+    // Asked for a tall window, every width from 600 to 2000 is a size of its own.
+    EXPECT_EQ (widthsSeen, 1401);
+    gui->destroy (instance->plugin);
+}
+
 TEST_P (PluginAdapterGui, TheEditorsOwnResizesAskTheHost)
 {
     ASSERT_TRUE (gui->create (instance->plugin, CLAP_WINDOW_API_X11, false));
@@ -233,6 +262,11 @@ TEST_P (PluginAdapterGui, TheEditorsOwnResizesAskTheHost)
     EXPECT_EQ (editorSize (*instance), asked);
     EXPECT_EQ (sizeOf (*instance), asked);
     EXPECT_NEAR (asked.width / 2.166847, asked.height, 1.0);
+
+    // What the resize corner asks for is a size the host may set again unchanged.
+    Size again = asked;
+    ASSERT_TRUE (gui->adjust_size (instance->plugin, &again.width, &again.height));
+    EXPECT_EQ (again, asked);
 
     // A host that refuses keeps the editor at the size it agreed to.
     host.acceptResize = false;

@@ -329,6 +329,61 @@ namespace
 {
 using namespace ombrex::test;
 
+// The rows draw a name in the preset display's pixel font when their own typeface lacks one of
+// its characters (it would draw empty boxes), as the display draws every name.
+TEST (BrowserColumns, NamesTheRowTypefaceLacksDrawInThePresetDisplaysFont)
+{
+    BrowserBench bench;
+    const auto utf8 = [] (const char* text) { return juce::String::fromUTF8 (text); };
+    const juce::String names[] = { utf8 (u8"夜の音色"), utf8 (u8"ピアノ"), utf8 (u8"Pad 夜"), utf8 (u8"古琴"), "Warm Pad",
+                                   utf8 (u8"Über Bass") };
+
+    for (const auto& name : names)
+        bench.preset ("User/" + name + ".vlpreset");
+
+    auto& browser = bench.open();
+
+    struct Case { juce::String name; bool pixelFont; };
+    const Case cases[] = {
+        { names[0], true }, { names[1], true }, { names[2], true }, { names[3], true },
+        { utf8 (u8"温暖的长夜"), true },   // the pixel font lacks a character too: boxes, as on the display
+        { names[4], false }, { names[5], false }, { "", false },
+    };
+
+    for (const auto& c : cases)
+        for (const auto selected : { false, true })
+        {
+            SCOPED_TRACE (c.name.toUTF8().getAddress());
+            const auto font = browser.rowNameFont (c.name, selected, 16.8f);
+            const auto own = selected ? browser.boldTypeface : browser.regularTypeface;
+            EXPECT_EQ (font.getHeight(), 16.8f);
+
+            if (c.pixelFont)
+                EXPECT_EQ (font.getTypefacePtr()->getName(), "DotGothic16");
+            else
+                EXPECT_EQ (font.getTypefacePtr(), own);
+        }
+
+    // A picture of the names in the columns, the first one selected.
+    bench.clickPath ({ "User", names[0] });
+    const auto image = snapshotOf (browser);
+    savePicture (image, juce::File (OMBREX_SCREENSHOT_DIR), "browser-japanese-names");
+
+    // Every row shows ink where its name is drawn.
+    auto* user = browser.getColumn (1);
+    const auto rowHeight = user->getList().getRowHeight();
+
+    for (const auto& name : names)
+    {
+        const auto y = user->getY() + rowNamed (*user, name) * rowHeight;
+        int ink = 0;
+        for (int yy = y + 4; yy < y + rowHeight - 4; ++yy)
+            for (int x = user->getX() + 12; x < user->getX() + 120; ++x)
+                ink += image.getPixelAt (x, yy).getBrightness() > 0.5f ? 1 : 0;
+        EXPECT_GT (ink, 30) << name;
+    }
+}
+
 TEST (BrowserColumns, RowHeightAndScrollBarFollowTheUnit)
 {
     BrowserBench bench;

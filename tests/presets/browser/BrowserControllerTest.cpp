@@ -109,9 +109,9 @@ TEST (BrowserSnapshot, EscapeWithAWindowOpenCancelsOnlyTheWindow)
         EXPECT_EQ (bench.processor.value, 0.9) << "the snapshot was not applied";
     }
 
-    // Save opens on the selected preset's folder; Delete names the selection.
+    // Save opens on the selected preset's folder; Delete names the selected preset itself.
     EXPECT_EQ (browser.getSaveWindow()->folderPath, bench.file ("User").getFullPathName());
-    EXPECT_EQ (browser.getDeleteWindow()->targetPath, bench.file ("User").getFullPathName());
+    EXPECT_EQ (browser.getDeleteWindow()->targetPath, bench.file ("User/One.vlpreset").getFullPathName());
 
     // Hiding takes an open window away with the browser.
     browser.buttonClicked (&browser.getButton (4));

@@ -1,5 +1,7 @@
 #include "tests/presets/browser/BrowserFixtures.h"
 
+#include <stdexcept>
+
 namespace ombrex::test
 {
 juce::Component& rowTarget (vl_PresetManagerColumn& column, int row)
@@ -58,5 +60,75 @@ void BrowserBench::clickPath (const juce::StringArray& names)
         ASSERT_GE (row, 0) << names[k].toStdString();
         clickRow (*column, row);
     }
+}
+
+OnScreenBrowser::OnScreenBrowser (BrowserBench& benchToUse)
+    : bench (benchToUse), browser (bench.open()), events (browser)
+{
+    browser.addToDesktop (0);
+    browser.setVisible (false);
+    show();
+}
+
+OnScreenBrowser::~OnScreenBrowser()
+{
+    browser.removeFromDesktop();
+}
+
+void OnScreenBrowser::show()
+{
+    browser.setAlpha (0.0f);
+    browser.setVisible (true);
+    browser.showBrowser (true);
+    browser.toFront (true);
+
+    // The window takes the focus once the X server has mapped it.
+    EXPECT_TRUE (runMessageLoopUntil ([this]
+    {
+        if (browser.isShowing() && ! browser.hasKeyboardFocus (true))
+            browser.grabKeyboardFocus();
+
+        return browser.hasKeyboardFocus (true);
+    }));
+    finishFade();
+}
+
+vl_PresetManagerColumn& OnScreenBrowser::column (int index) const
+{
+    auto* found = browser.getColumn (index);
+
+    // Thrown into the test, which reports it as a failure.
+    if (found == nullptr)
+        throw std::runtime_error ("no column " + std::to_string (index));
+
+    return *found;
+}
+
+juce::Component& OnScreenBrowser::row (int columnIndex, const juce::String& name) const
+{
+    auto& shown = column (columnIndex);
+    const auto index = rowNamed (shown, name);
+
+    if (index < 0)
+        throw std::runtime_error ("no row named " + name.toStdString() + " in column " + std::to_string (columnIndex));
+
+    return rowTarget (shown, index);
+}
+
+void OnScreenBrowser::clickPath (const juce::StringArray& names)
+{
+    for (int k = 0; k < names.size(); ++k)
+        events.click (row (k, names[k]));
+}
+
+juce::StringArray OnScreenBrowser::presetFiles() const
+{
+    juce::StringArray files;
+
+    for (const auto& file : bench.folder.findChildFiles (juce::File::findFiles, true, "*.vlpreset"))
+        files.add (file.getRelativePathFrom (bench.folder));
+
+    files.sort (false);
+    return files;
 }
 } // namespace ombrex::test

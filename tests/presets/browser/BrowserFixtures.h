@@ -4,7 +4,9 @@
 #include "tests/presets/library/LibraryFixtures.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/MouseEvents.h"
+#include "tests/support/OwnDisplay.h"
 #include "tests/support/Snapshot.h"
+#include "tests/support/WindowEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -46,5 +48,41 @@ struct BrowserBench
     FakeFileChooser* chooser = nullptr;
     FakeClipboard* clipboard = nullptr;
     std::unique_ptr<vl_PresetManager> browser;
+};
+
+/** The bench's browser in a window of its own on the test's X server, driven by real mouse
+    and key events (WindowEvents). Fades run on a manual clock. The test calls useOwnDisplay
+    before the bench is made, and skips when there is no display. */
+struct OnScreenBrowser
+{
+    /** Opens the bench's browser (filled before) and shows it, with the keyboard focus. */
+    explicit OnScreenBrowser (BrowserBench& bench);
+    ~OnScreenBrowser();
+
+    /** What the editor's preset display does: the browser made visible at alpha 0, faded in,
+        brought to the front with the focus; here also the fade let run to its end. */
+    void show();
+
+    /** Lets a fade run to its end. */
+    void finishFade() { clock.advance (300.0); }
+
+    vl_PresetManagerColumn& column (int index) const;
+
+    /** The row named `name` of a column, as the pointer finds it. */
+    juce::Component& row (int columnIndex, const juce::String& name) const;
+
+    /** Clicks the rows named, one per column from column 0. */
+    void clickPath (const juce::StringArray& names);
+
+    /** Clicks one of the browser's command buttons. */
+    void clickButton (int id) { events.click (browser.getButton (id)); }
+
+    /** The preset files below the presets folder, relative to it, sorted. */
+    juce::StringArray presetFiles() const;
+
+    vl::ManualAnimationClock clock;
+    BrowserBench& bench;
+    vl_PresetManager& browser;
+    WindowEvents events;
 };
 } // namespace ombrex::test

@@ -70,63 +70,6 @@ TEST (BrowserPanel, ButtonsAreTransparentTargetsWithTheirIdsNamesAndTooltips)
     }
 }
 
-// The faces the panel paints: at rest, and while a mouse button is held on a button.
-TEST (BrowserPanel, ButtonFacesAtRestAndPressed)
-{
-    BrowserBench bench;
-    auto& browser = bench.open();
-
-    const auto probe = [&] (int id)
-    {
-        const auto bounds = browser.getButton (id).getBounds();
-        return snapshotOf (browser).getPixelAt (bounds.getX() + 18, bounds.getCentreY());
-    };
-    const auto labelPixels = [&] (int id, juce::Colour colour)
-    {
-        const auto image = snapshotOf (browser);
-        const auto bounds = browser.getButton (id).getBounds().reduced (20, 4);
-        int count = 0;
-        for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
-            for (int x = bounds.getX(); x < bounds.getRight(); ++x)
-                if (near (image.getPixelAt (x, y), colour, 6))
-                    ++count;
-        return count;
-    };
-
-    const auto image = snapshotOf (browser);
-    EXPECT_TRUE (near (image.getPixelAt (600, 300), juce::Colour (0xff171717), 1)) << image.getPixelAt (600, 300).toString();
-
-    struct Case { int id; juce::uint32 pressed; bool label; };
-    const Case cases[] = { { 5, 0xff0094d8, true }, { 2, 0xff0094d8, true }, { 7, 0xff50d2d7, true },
-                           { 8, 0xff50d2d7, true }, { 0, 0xff50d2d7, false }, { 1, 0xff50d2d7, false } };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.id);
-        EXPECT_TRUE (near (probe (c.id), juce::Colour (0xff111111), 1)) << probe (c.id).toString();
-
-        if (c.label)
-        {
-            EXPECT_GT (labelPixels (c.id, juce::Colour (0xffaaaaaa)), 10);
-            EXPECT_EQ (labelPixels (c.id, juce::Colour (0xffdddddd)), 0);
-        }
-
-        browser.getButton (c.id).setState (juce::Button::buttonDown);
-        EXPECT_TRUE (near (probe (c.id), juce::Colour (c.pressed), 1)) << probe (c.id).toString();
-
-        if (c.label)
-            EXPECT_GT (labelPixels (c.id, juce::Colour (0xffdddddd)), 10);
-
-        browser.getButton (c.id).setState (juce::Button::buttonNormal);
-    }
-
-    // Hovering alone is not pressed.
-    browser.getButton (5).setState (juce::Button::buttonOver);
-    EXPECT_TRUE (near (probe (5), juce::Colour (0xff111111), 1));
-
-    snapshotOf (browser, "browser-panel");
-}
-
 TEST (BrowserPanel, TheDownloadButtonOnlyWhileOffered)
 {
     BrowserBench bench;

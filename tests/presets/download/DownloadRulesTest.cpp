@@ -241,3 +241,53 @@ TEST (FactoryPackage, RefusesAFactoryFolderThatLeadsOutOfThePresetsFolder)
     EXPECT_FALSE (vl::factoryStagingFolder (presets).exists());
 }
 } // namespace
+
+// A stop is heard wherever it comes before the first file moves: while the package is hashed,
+// entry by entry as it is unpacked and put in the staging folder, or as its files are planned.
+// The installation then ends as cancelled with "Factory" untouched and no staging folder.
+TEST (FactoryPackage, AStopEndsTheInstallationAtTheNextEntry)
+{
+    std::vector<std::pair<juce::String, juce::String>> entries;
+
+    for (int i = 0; i < 300; ++i)
+        entries.push_back ({ "Factory/BASS/p" + juce::String (i) + ".vlpreset", juce::String::repeatedString ("x", 400) });
+
+    const auto zip = ombrex::test::makeZip (entries);
+    const auto root = juce::File (juce::String (ombrex::test::makeTempFolder ("stop")));
+    const auto package = root.getChildFile ("fact.zip");
+    ASSERT_TRUE (package.replaceWithData (zip.getData(), zip.getSize()));
+
+    struct Case { const char* when; int askedBeforeStop; vl::PackageFailure outcome; };
+    const Case cases[] = {
+        { "before anything",        0,       vl::PackageFailure::cancelled },
+        { "while hashing",          1,       vl::PackageFailure::cancelled },
+        { "while unpacking",        100,     vl::PackageFailure::cancelled },
+        { "while placing entries",  450,     vl::PackageFailure::cancelled },
+        { "while planning moves",   800,     vl::PackageFailure::cancelled },
+        { "never",                  1 << 30, vl::PackageFailure::none },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.when);
+        const auto presets = root.getChildFile ("Presets");
+        presets.deleteRecursively();
+        presets.getChildFile ("Factory/BASS/Old.vlpreset").create();
+        int asked = 0;
+        int askedAfterStop = 0;
+
+        const auto outcome = vl::installFactoryPackage (package, juce::SHA256 (zip).toHexString(), presets, vl::factoryPackageLimits(), [&]
+        {
+            if (asked++ < c.askedBeforeStop)
+                return false;
+
+            ++askedAfterStop;
+            return true;
+        });
+
+        EXPECT_EQ (outcome, c.outcome);
+        EXPECT_LE (askedAfterStop, 2);   // heard, then asked once more to tell a stop from a failure
+        EXPECT_EQ (ombrex::test::relativeFilesBelow (presets.getChildFile ("Factory")).size(), c.outcome == vl::PackageFailure::none ? 301 : 1);
+        EXPECT_FALSE (vl::factoryStagingFolder (presets).exists());
+    }
+}

@@ -108,7 +108,8 @@ TEST (Favorites, DroppedEntriesArePrunedFromTheFile)
     writeText (bench.file ("User/notes.txt"), "notes");
     ASSERT_TRUE (outside.createSymbolicLink (bench.file ("Elsewhere"), true));
 
-    const juce::StringArray kept { "User/Dark.vlpreset", "User/Nameless.vlpreset" };
+    // Entries count by their relative path: a user's link on the way is followed.
+    const juce::StringArray kept { "User/Dark.vlpreset", "Elsewhere/Stolen.vlpreset", "User/Nameless.vlpreset" };
     const juce::StringArray dropped {
         "User/Deleted.vlpreset",                                 // gone
         "User",                                                  // a folder
@@ -117,13 +118,13 @@ TEST (Favorites, DroppedEntriesArePrunedFromTheFile)
         bench.file ("User/Bright.vlpreset").getFullPathName(),   // absolute, even when inside
         "../outside/Stolen.vlpreset",                            // above the folder
         "User/../User/Bright.vlpreset",                          // any ".."
-        "Elsewhere/Stolen.vlpreset",                             // through a link out of it
     };
 
     // The kept entries among the dropped ones.
     auto written = dropped;
     written.insert (3, kept[0]);
-    written.add (kept[1]);
+    written.insert (5, kept[1]);
+    written.add (kept[2]);
 
     writeText (bench.favorites().favoritesFile, favoritesFileWith (written));
     bench.favorites().loadFavorites();
@@ -136,6 +137,65 @@ TEST (Favorites, DroppedEntriesArePrunedFromTheFile)
     EXPECT_FALSE (bench.favorites().toggleFavorite (bench.file ("User/notes.txt")));
     EXPECT_FALSE (bench.favorites().toggleFavorite (bench.file ("User")));
     EXPECT_EQ (bench.favorites().favorites, kept);
+}
+
+// Entries written another way name the same preset: each is read in its plain form, so the
+// star knows them and a toggle never adds a second entry for one preset.
+TEST (Favorites, EntriesWrittenAnotherWayAreOneEntryPerPreset)
+{
+    FavoritesBench bench;
+    writePreset (bench.folder, "User/P3.vlpreset", "P3");
+    writePreset (bench.folder, "User/P4.vlpreset", "P4");
+    writeText (bench.favorites().favoritesFile, favoritesFileWith ({ "./User//P3.vlpreset", "User\\P4.vlpreset", "User/./Dark.vlpreset" }));
+
+    bench.favorites().loadFavorites();
+    EXPECT_EQ (bench.favorites().favorites, juce::StringArray ({ "User/P3.vlpreset", "User/P4.vlpreset", "User/Dark.vlpreset" }));
+    EXPECT_TRUE (bench.favorites().isFavorite (bench.file ("User/P3.vlpreset")));
+    EXPECT_TRUE (bench.favorites().isFavorite (bench.file ("User/P4.vlpreset")));
+
+    ASSERT_TRUE (bench.favorites().toggleFavorite (bench.file ("User/P3.vlpreset")));
+    EXPECT_EQ (pathsInFile (bench.favorites().favoritesFile), juce::StringArray ({ "User/P4.vlpreset", "User/Dark.vlpreset" }));
+
+    ASSERT_TRUE (bench.favorites().toggleFavorite (bench.file ("User/P3.vlpreset")));
+    bench.library.rebuildLibrary();
+    EXPECT_EQ (pathsInFile (bench.favorites().favoritesFile),
+               juce::StringArray ({ "User/P4.vlpreset", "User/Dark.vlpreset", "User/P3.vlpreset" }));
+    EXPECT_EQ (describeTree (bench.library.buildFavoritesNode()),
+               "Favorites Favorites\n  Preset P4 #-1\n  Preset Dark #-1\n  Preset P3 #-1\n");
+}
+
+// A file the strict reader refuses gives no favourites, yet it is never written over: the next
+// star keeps it, byte for byte, under a free name beside the new file.
+TEST (Favorites, AnUnreadableFileIsKeptBesideTheNewOne)
+{
+    FavoritesBench bench;
+    const auto& file = bench.favorites().favoritesFile;
+
+    const juce::String unreadable[] = {
+        "<!DOCTYPE Favorites> " + favoritesFileWith ({ "User/Bright.vlpreset" }),
+        "<Favorites><Favorite path=\"User/Bright&nbsp;.vlpreset\"/></Favorites>",
+        favoritesFileWith ({ "User/Bright.vlpreset" }, "Bookmarks"),
+    };
+    const char* keptAs[] = { "favorites-unreadable.xml", "favorites-unreadable(2).xml", "favorites-unreadable(3).xml" };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE (unreadable[i]);
+        writeText (file, unreadable[i]);
+        bench.library.rebuildLibrary();
+        EXPECT_TRUE (bench.favorites().favorites.isEmpty());
+        EXPECT_EQ (file.loadFileAsString(), unreadable[i]);
+
+        ASSERT_TRUE (bench.favorites().toggleFavorite (bench.file ("User/Dark.vlpreset")));
+        EXPECT_EQ (pathsInFile (file), juce::StringArray ({ "User/Dark.vlpreset" }));
+
+        for (int k = 0; k <= i; ++k)
+            EXPECT_EQ (bench.file (keptAs[k]).loadFileAsString(), unreadable[k]);
+    }
+
+    // A readable file is simply written again.
+    ASSERT_TRUE (bench.favorites().toggleFavorite (bench.file ("User/Bright.vlpreset")));
+    EXPECT_FALSE (bench.file ("favorites-unreadable(4).xml").exists());
 }
 
 // The tree shows the favourites node first, without children, while any favourite is left; the

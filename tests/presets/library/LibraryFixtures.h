@@ -154,8 +154,10 @@ public:
     clipboard replaced by fakes that the test reaches through `chooser` and `clipboard`. */
 struct LibraryBench
 {
-    explicit LibraryBench (const char* hint = "presets")
-        : folder (freshFolder (hint)), library (processor, folder)
+    explicit LibraryBench (const char* hint = "presets") : LibraryBench (freshFolder (hint)) {}
+
+    explicit LibraryBench (const juce::File& presetsFolder)
+        : folder (presetsFolder), library (processor, folder)
     {
         auto chooserFake = std::make_unique<FakeFileChooser>();
         auto clipboardFake = std::make_unique<FakeClipboard>();

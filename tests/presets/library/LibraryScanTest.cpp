@@ -1,3 +1,5 @@
+#include "presets/library/PresetDeletion.h"
+#include "tests/core/presets/ZipFixtures.h"
 #include "tests/presets/library/LibraryFixtures.h"
 
 namespace
@@ -5,8 +7,9 @@ namespace
 using namespace ombrex::test;
 
 // One folder holds every listing case: order (case ignored, a folder whose name is a prefix of
-// a sibling's), hidden entries, macOS metadata, other extensions, links (one of them a loop),
-// the depth limit and the name and type rules.
+// a sibling's), hidden entries, macOS metadata, other extensions, links (to a preset, and one
+// back to the presets folder that is listed but not entered), the depth limit and the name and
+// type rules.
 TEST (LibraryScan, BuildsTheTreeInTheOrderOfTheProgramList)
 {
     const auto root = freshFolder ("scan");
@@ -25,6 +28,8 @@ TEST (LibraryScan, BuildsTheTreeInTheOrderOfTheProgramList)
     writePreset (root, "Pad/x.vlpreset", "In Pad");
     writePreset (root, "Pad 2.vlpreset", "Beside Pad");
     writePreset (root, "Shout.VLPRESET", "Shout");
+    ASSERT_TRUE (root.getChildFile ("Acid.vlpreset").createSymbolicLink (root.getChildFile ("Linked.vlpreset"), true));
+    ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("Bass/Loop"), true));
 
     // Not listed.
     writePreset (root, ".hidden.vlpreset", "Hidden");
@@ -32,8 +37,7 @@ TEST (LibraryScan, BuildsTheTreeInTheOrderOfTheProgramList)
     writePreset (root, "__MACOSX/._Acid.vlpreset", "Metadata");
     writePreset (root, "Bass/__MACOSX/._Low.vlpreset", "Metadata");
     writeText (root.getChildFile ("notes.txt"), "not a preset");
-    ASSERT_TRUE (root.getChildFile ("Acid.vlpreset").createSymbolicLink (root.getChildFile ("Linked.vlpreset"), true));
-    ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("Bass/Loop"), true));
+    ASSERT_TRUE (root.getChildFile ("Gone.vlpreset").createSymbolicLink (root.getChildFile ("Dangling.vlpreset"), true));
 
     DocumentProcessor processor;
     vl::PresetLibrary library (processor, root);
@@ -44,6 +48,7 @@ TEST (LibraryScan, BuildsTheTreeInTheOrderOfTheProgramList)
                "  Preset Acid #0\n"
                "  Preset apple #1\n"
                "  Folder Bass\n"
+               "    Folder Loop\n"
                "    Preset Low #2\n"
                "  Folder bass 2\n"
                "    Preset Sub #3\n"
@@ -52,22 +57,23 @@ TEST (LibraryScan, BuildsTheTreeInTheOrderOfTheProgramList)
                "      Folder L3\n"
                "        Preset In #4\n"
                "        Folder L4\n"
+               "  Preset Acid #5\n"
                "  Folder Names\n"
-               "    Preset  #5\n"
                "    Preset  #6\n"
                "    Preset  #7\n"
-               "    Sample Drum #8\n"
-               "    Preset Warm #9\n"
+               "    Preset  #8\n"
+               "    Sample Drum #9\n"
+               "    Preset Warm #10\n"
                "  Folder Pad\n"
-               "    Preset In Pad #10\n"
-               "  Preset Beside Pad #11\n"
-               "  Preset Shout #12\n");
+               "    Preset In Pad #11\n"
+               "  Preset Beside Pad #12\n"
+               "  Preset Shout #13\n");
 
     // Every node's "index" is its place in the flat list, and the program list names the same
     // file at the same index.
     processor.scanPresetFolder (root);
-    ASSERT_EQ (library.presetFiles.size(), 13);
-    EXPECT_EQ (processor.getNumPrograms(), 13);
+    ASSERT_EQ (library.presetFiles.size(), 14);
+    EXPECT_EQ (processor.getNumPrograms(), 14);
 
     for (int i = 0; i < library.presetFiles.size(); ++i)
         EXPECT_EQ (processor.findProgram (library.presetFiles[i]), i) << library.presetFiles[i].getFullPathName();
@@ -76,8 +82,61 @@ TEST (LibraryScan, BuildsTheTreeInTheOrderOfTheProgramList)
     EXPECT_EQ ((int) library.libraryRoot["index"], -1);
     EXPECT_EQ ((int) library.libraryRoot.getChild (2)["index"], -1);
 
-    // The cache trust test counts what the listing leaves out too, but follows no link.
-    EXPECT_EQ (vl::countPresetFiles (root), 18);
+    // The cache trust test counts what the listing leaves out too, and follows the same links.
+    EXPECT_EQ (vl::countPresetFiles (root), 19);
+}
+
+// A user's folder linked in from elsewhere is listed like their own, and its favourites stay;
+// links that lead back into folders the scan is in, or to a folder it has already entered
+// through another link, end the scan instead of repeating it.
+TEST (LibraryScan, FollowsLinkedFoldersAndEndsLinkLoops)
+{
+    LibraryBench bench;
+    const auto shared = freshFolder ("shared");
+    writePreset (shared, "One.vlpreset", "One");
+    writePreset (shared, "Deeper/Two.vlpreset", "Two");
+    writePreset (bench.folder, "User/Mine.vlpreset", "Mine");
+    ASSERT_TRUE (shared.createSymbolicLink (bench.file ("User/Shared"), true));
+    ASSERT_TRUE (shared.createSymbolicLink (bench.file ("User/Shared Again"), true));
+    ASSERT_TRUE (bench.folder.createSymbolicLink (shared.getChildFile ("Deeper/Back"), true));
+    ASSERT_TRUE (shared.getChildFile ("Deeper").createSymbolicLink (shared.getChildFile ("Deeper/Self"), true));
+
+    const auto favoritesText = "<Favorites version=\"1.0\"><Favorite path=\"User/Shared/One.vlpreset\"/>"
+                               "<Favorite path=\"User/Shared/Deeper/Two.vlpreset\"/></Favorites>";
+    writeText (bench.library.favorites.favoritesFile, favoritesText);
+
+    bench.library.folderChanged();
+
+    EXPECT_EQ (describeTree (bench.library.libraryRoot),
+               "Root Presets\n"
+               "  Favorites Favorites\n"
+               "  Folder User\n"
+               "    Preset Mine #0\n"
+               "    Folder Shared\n"
+               "      Folder Deeper\n"
+               "        Folder Back\n"
+               "        Folder Self\n"
+               "        Preset Two #1\n"
+               "      Preset One #2\n"
+               "    Folder Shared Again\n");
+    EXPECT_EQ (bench.processor.getNumPrograms(), 3);
+    EXPECT_EQ (bench.processor.findProgram (bench.file ("User/Shared/One.vlpreset")), 2);
+
+    // The favourites are kept as they were, shown and starred.
+    EXPECT_EQ (bench.library.favorites.favoritesFile.loadFileAsString(), favoritesText);
+    EXPECT_EQ (describeTree (bench.library.buildFavoritesNode()), "Favorites Favorites\n  Preset One #-1\n  Preset Two #-1\n");
+    EXPECT_TRUE (bench.library.favorites.isFavorite (bench.file ("User/Shared/One.vlpreset")));
+    EXPECT_EQ (vl::countPresetFiles (bench.folder), 3);
+
+    // Reading goes through the link; writing, moving and deleting through it do not.
+    EXPECT_TRUE (bench.operations->applyPresetFile (bench.file ("User/Shared/One.vlpreset")));
+    EXPECT_FALSE (bench.operations->savePresetToFile (bench.file ("User/Shared/New.vlpreset")));
+    EXPECT_FALSE (bench.operations->movePresetToFolder (bench.file ("User/Shared/One.vlpreset"), bench.file ("User")));
+    EXPECT_FALSE (bench.operations->movePresetToFolder (bench.file ("User/Mine.vlpreset"), bench.file ("User/Shared")));
+    vl::PresetFileSystem fileSystem;
+    EXPECT_EQ (vl::deleteFromLibrary (bench.library, bench.file ("User/Shared/One.vlpreset"), {}, fileSystem).outcome,
+               vl::PresetDeletion::Outcome::refused);
+    EXPECT_EQ (relativeFilesBelow (shared), juce::StringArray ({ "Deeper/Two.vlpreset", "One.vlpreset" }));
 }
 
 TEST (LibraryScan, EmptyFolderGivesAnEmptyRootAndNoCurrentProgram)

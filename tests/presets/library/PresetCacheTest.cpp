@@ -2,6 +2,8 @@
 #include "core/state/SafeXml.h"
 #include "tests/presets/library/LibraryFixtures.h"
 
+#include <limits>
+
 namespace
 {
 using namespace ombrex::test;
@@ -123,6 +125,50 @@ TEST (PresetCache, EntriesReadBackWithTheirDefaults)
     EXPECT_EQ (entries.at ("Odd.vlpreset").size, -1);
     EXPECT_EQ (entries.at ("Odd.vlpreset").modified, 0);
     EXPECT_EQ (entries.at ("Twice.vlpreset").name, "second");
+}
+
+// The cache's integers are read by their leading decimal digits, with an optional sign.
+TEST (PresetCache, IntegersAreReadByTheirLeadingDigits)
+{
+    struct Case { const char* value; int expected; };
+    const Case cases[] = {
+        { "2",           2 },
+        { "2x",          2 },
+        { " +2",         2 },
+        { "3.9",         3 },
+        { "3 (sample)",  3 },
+        { "-1",          -1 },
+        { "x2",          0 },
+        { "",            0 },
+        { "99999999999", std::numeric_limits<int>::max() },
+        { "-99999999999", std::numeric_limits<int>::min() },
+    };
+
+    const auto file = freshFolder ("integers").getChildFile ("preset_info.xml");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.value);
+        juce::XmlElement root ("PresetCache");
+        root.setAttribute ("version", c.value);
+        root.setAttribute ("fileCount", c.value);
+        auto* preset = root.createNewChildElement ("Preset");
+        preset->setAttribute ("path", "A.vlpreset");
+        preset->setAttribute ("type", c.value);
+        ASSERT_TRUE (root.writeTo (file));
+
+        const auto content = vl::readPresetCacheFile (file);
+        ASSERT_TRUE (content.has_value());
+        EXPECT_EQ (content->version, c.expected);
+        EXPECT_EQ (content->fileCount, c.expected);
+        EXPECT_EQ (content->entries.at ("A.vlpreset").type, c.expected == vl::sampleEntryType ? vl::sampleEntryType : vl::presetEntryType);
+    }
+
+    // A file whose version reads as 2 this way is trusted.
+    LibraryBench bench ("leading");
+    writePreset (bench.folder, "A.vlpreset", "A");
+    writeText (bench.file ("preset_info.xml"), "<PresetCache version=\"2x\" fileCount=\"1 file\"><Preset path=\"A.vlpreset\"/></PresetCache>");
+    EXPECT_TRUE (bench.library.parsePresetCache());
 }
 
 // A sample preset keeps its type through the cache; a file that does not parse is cached with

@@ -75,9 +75,10 @@ TEST (DeletePreset, AFolderGoesWithEverythingInItAndTheColumnsKeepWhatSurvives)
     EXPECT_TRUE (d.outside.getChildFile ("Keep.vlpreset").existsAsFile());   // the link inside went, not its target
     EXPECT_EQ (result.browsePath, juce::StringArray ("User"));
 
-    // The library and the program list were rebuilt, the host told once.
+    // The library and the program list were rebuilt, the host told once; the link out still
+    // lists its folder.
     EXPECT_EQ (relativePaths (d.bench.library), juce::StringArray ("Factory/BASS/Bass One.vlpreset", "User/Default.vlpreset",
-                                                                  "User/My.Pack/Lead.vlpreset"));
+                                                                  "User/My.Pack/Lead.vlpreset", "User/Out/Keep.vlpreset"));
     EXPECT_EQ (processor.findProgram (d.bench.file ("User/Drums/Kick.vlpreset")), -1);
     EXPECT_EQ (processor.findProgram (d.bench.file ("User/My.Pack/Lead.vlpreset")), 2);
     EXPECT_EQ (processor.hostNotifications, notifications + 1);
@@ -155,8 +156,9 @@ TEST (DeletePreset, APartialFailureStillRebuildsOnceAndTellsWhatIsLeft)
     EXPECT_TRUE (d.bench.file ("User/Drums/Sub/Snare.vlpreset").existsAsFile());
     EXPECT_FALSE (d.bench.file ("User/Drums/Kick.vlpreset").exists());              // the rest was attempted
     EXPECT_FALSE (d.bench.file ("User/Drums/.cache").exists());
-    EXPECT_EQ (relativePaths (d.bench.library), juce::StringArray ("Factory/BASS/Bass One.vlpreset", "User/Default.vlpreset",
-                                                                  "User/Drums/Sub/Snare.vlpreset", "User/My.Pack/Lead.vlpreset"));
+    EXPECT_EQ (relativePaths (d.bench.library), juce::StringArray ({ "Factory/BASS/Bass One.vlpreset", "User/Alias/Sub/Snare.vlpreset",
+                                                                    "User/Default.vlpreset", "User/Drums/Sub/Snare.vlpreset",
+                                                                    "User/My.Pack/Lead.vlpreset", "User/Out/Keep.vlpreset" }));
     EXPECT_EQ (d.bench.processor.findProgram (d.bench.file ("User/Drums/Kick.vlpreset")), -1);
     EXPECT_EQ (d.bench.processor.hostNotifications, notifications + 1);
 

@@ -19,14 +19,19 @@ TEST (PresetNames, AcceptableNamesAndWhatIsMadeOfTheOthers)
         { "..",               false, "Fallback" },
         { ". .x",             false, "x" },
         { ".hidden",          false, "hidden" },
-        { "~Pack",            false, "Pack" },
-        { ". ~ .x",           false, "x" },
+        { "~Pack",            true,  "~Pack" },    // a name like any other to the library's paths
+        { ". ~ .x",           false, "~ .x" },
         { "Pack~2",           true,  "Pack~2" },
         { "a/b",              false, "ab" },
         { "a\\b",             false, "ab" },
         { "<>:\"|?*",         false, "Fallback" },
         { "tab\there",        false, "tabhere" },
         { juce::String::charToString (0x7f) + "x", false, "x" },
+        { "Next" + juce::String::charToString (0x85) + "Line", false, "NextLine" },
+        { "Evil" + juce::String::charToString (0x202e) + "txt", false, "Eviltxt" },
+        { juce::String::charToString (0xfeff) + "Pack", false, "Pack" },
+        { juce::String::charToString (0x200b), false, "Fallback" },
+        { juce::String::fromUTF8 ("Caf\xc3\xa9 \xe5\xa4\x9c"), true, "Caf\xc3\xa9 \xe5\xa4\x9c" },
     };
 
     for (const auto& c : cases)
@@ -82,11 +87,26 @@ TEST (PresetNames, TypedNamesBecomeFilesInsideThePresetsFolderOnly)
         { "User", "del" + juce::String::charToString (0x7f), nullptr, nameHasRefusedCharacter },
         { "User", "Out/Bar",             nullptr, nameOutsidePresets },   // a link that leads out
         { "..",   "Bar",                 nullptr, nameOutsidePresets },   // a folder outside
-        // A home folder to the framework's file functions; checking "~x" (no such user) once
-        // recursed without end.
-        { "User", "~x",                  nullptr, nameOutsidePresets },
-        { "User", "Foo/~root",           nullptr, nameOutsidePresets },
+        // Home folders to the framework's own child-file functions, names here.
+        { "User", "~x",                  "User/~x.vlpreset",                nullptr },
+        { "User", "~/Bar",               "User/~/Bar.vlpreset",             nullptr },
+        { "User", "Foo/~root",           "User/Foo/~root.vlpreset",         nullptr },
         { "User", "a~b",                 "User/a~b.vlpreset",               nullptr },
+        // Invisible format characters, the direction controls among them, and C1 controls.
+        { "User", "Evil" + juce::String::charToString (0x202e) + "3pm.exe", nullptr, nameHasRefusedCharacter },
+        { "User", juce::String::charToString (0x2066) + "Pad" + juce::String::charToString (0x2069), nullptr, nameHasRefusedCharacter },
+        { "User", "Pad" + juce::String::charToString (0x200b), nullptr, nameHasRefusedCharacter },
+        { "User", "Foo" + juce::String::charToString (0x061c) + "/Bar", nullptr, nameHasRefusedCharacter },
+        { "User", "Tag" + juce::String::charToString (0xe007f), nullptr, nameHasRefusedCharacter },
+        { "User", "Bell" + juce::String::charToString (0x9f), nullptr, nameHasRefusedCharacter },
+        { "User", juce::String::charToString (0x2010) + "Dash", "User/\xe2\x80\x90" "Dash.vlpreset", nullptr },
+        // The library lists presets up to three folders below the presets folder.
+        { "User", "d1/d2/Deep",          "User/d1/d2/Deep.vlpreset",        nullptr },
+        { "User", "d1/d2/d3/Deep",       nullptr, nameTooDeep },
+        { "",     "a/b/c/Deep",          "a/b/c/Deep.vlpreset",             nullptr },
+        { "",     "a/b/c/d/Deep",        nullptr, nameTooDeep },
+        { "User/A/B", "Deep",            "User/A/B/Deep.vlpreset",          nullptr },
+        { "User/A/B/C", "Deep",          nullptr, nameTooDeep },
     };
 
     for (const auto& c : cases)
