@@ -15,7 +15,9 @@ macros reach the sources after it (its own, or those of a system header such as 
 last in its batch, one to a batch; one that this reading cannot follow stays alone. The
 reading is a rough one (no preprocessor, no types) but errs towards keeping sources apart.
 
-The sources are printed in the order they are to be compiled in.
+Within these rules the sources fill as few batches as the size allows, spread evenly so that
+the batches take about as long to compile. The sources are printed in the order they are to be
+compiled in.
 """
 
 import re
@@ -384,59 +386,75 @@ def read(path):
     return names, spelled, frozenset(leaks), leaks_macros
 
 
+class Batch:
+    def __init__(self):
+        self.members = []         # (path, names, spelled)
+        self.last = None          # the one member whose macros reach the rest
+
+    def size(self):
+        return len(self.members) + (self.last is not None)
+
+    def takes(self, source, most):
+        _, names, spelled, leaks, leaks_macros = source
+        if self.size() >= most:
+            return False
+        if leaks_macros and self.last is not None:
+            return False
+        others = self.members + ([self.last] if self.last else [])
+        return not any(names & other_spelled or other_names & spelled for _, other_names, other_spelled in others)
+
+    def add(self, source):
+        path, names, spelled, _, leaks_macros = source
+        if leaks_macros:
+            self.last = (path, names, spelled)
+        else:
+            self.members.append((path, names, spelled))
+
+    def paths(self):
+        return [m[0] for m in self.members] + ([self.last[0]] if self.last else [])
+
+
 def main(argv):
     if len(argv) < 2:
         sys.stderr.write(__doc__)
         return 2
-    size = int(argv[1])
-    sources = argv[2:]
+    most = int(argv[1])
+    paths = argv[2:]
 
-    class Batch:
-        def __init__(self, leaks):
-            self.leaks = leaks
-            self.members = []       # (path, names, spelled)
-            self.last = None        # the one member whose macros reach the rest
-
-        def takes(self, names, spelled, leaks, leaks_macros):
-            if self.leaks != leaks or len(self.members) + (self.last is not None) >= size:
-                return False
-            if leaks_macros and self.last is not None:
-                return False
-            others = self.members + ([self.last] if self.last else [])
-            return not any(names & other_spelled or other_names & spelled for _, other_names, other_spelled in others)
-
-        def paths(self):
-            return [m[0] for m in self.members] + ([self.last[0]] if self.last else [])
-
-    batches = []
-    alone = []
-    for path in sources:
+    sources, alone = [], []
+    for path in paths:
         if not path.endswith((".cpp", ".cc", ".cxx")):
             alone.append(path)
             continue
         try:
-            names, spelled, leaks, leaks_macros = read(path)
+            sources.append((path,) + read(path))
         except (Unreadable, OSError) as e:
             sys.stderr.write("%s: compiled on its own (%s)\n" % (path, e))
             alone.append(path)
-            continue
-        batch = next((b for b in batches if b.takes(names, spelled, leaks, leaks_macros)), None)
-        if batch is None:
-            batch = Batch(leaks)
-            batches.append(batch)
-        if leaks_macros:
-            batch.last = (path, names, spelled)
-        else:
-            batch.members.append((path, names, spelled))
+
+    # For each set of using-directives, as few batches as their size allows, each source into
+    # the emptiest that takes it; those that must go last first, so that they spread out.
+    batches = []
+    for leaks in sorted(set(s[3] for s in sources), key=sorted):
+        group = [s for s in sources if s[3] == leaks]
+        own = [Batch() for _ in range(-(-len(group) // max(most, 1)))]
+        for source in sorted(group, key=lambda s: not s[4]):
+            batch = min((b for b in own if b.takes(source, most)), key=Batch.size, default=None)
+            if batch is None:
+                batch = Batch()
+                own.append(batch)
+            batch.add(source)
+        batches += own
 
     # A batch of one is a source on its own.
     number = 0
     for batch in batches:
-        paths = batch.paths()
-        if len(paths) == 1:
-            alone += paths
+        members = batch.paths()
+        if len(members) == 1:
+            alone += members
+        if len(members) < 2:
             continue
-        for path in paths:
+        for path in members:
             print(number, path)
         number += 1
     for path in alone:

@@ -109,20 +109,25 @@ class UnityBatches(unittest.TestCase):
     def test_a_source_whose_macros_reach_the_rest_goes_last_one_to_a_batch(self):
         x11 = "#include <X11/Xlib.h>\nint x11() { return None; }\n"
         defines = "#define COUNT 1\nint counted() { return COUNT; }\n"
-        found, _ = batches({"a_x11.cpp": x11, "b_defines.cpp": defines, "c.cpp": PLAIN,
-                            "d.cpp": PLAIN.replace("plain", "other")})
-        self.assertEqual(found, [["c.cpp", "d.cpp", "a_x11.cpp"]])
+        leaking = ("a_x11.cpp", "b_defines.cpp")
+        found, alone = batches({"a_x11.cpp": x11, "b_defines.cpp": defines, "c.cpp": PLAIN,
+                                "d.cpp": PLAIN.replace("plain", "other")})
+        self.assertEqual(alone, [])
+        self.assertEqual(sorted(name for batch in found for name in batch), ["a_x11.cpp", "b_defines.cpp", "c.cpp", "d.cpp"])
+        for batch in found:
+            self.assertLessEqual(len([name for name in batch if name in leaking]), 1, batch)
+            self.assertTrue(all(name not in leaking for name in batch[:-1]), batch)
 
     def test_unreadable_sources_and_batches_of_one_are_compiled_alone(self):
         found, alone = batches({"a.cpp": "namespace {\nint broken() {\n", "b.cpp": PLAIN})
         self.assertEqual(found, [])
         self.assertEqual(sorted(alone), ["a.cpp", "b.cpp"])
 
-    def test_batches_hold_at_most_their_size(self):
+    def test_sources_fill_as_few_batches_as_their_size_allows(self):
         sources = {"s%d.cpp" % i: "int f%d() { return %d; }\n" % (i, i) for i in range(7)}
         found, alone = batches(sources, size=3)
-        self.assertEqual([len(batch) for batch in found], [3, 3])
-        self.assertEqual(len(alone), 1)
+        self.assertEqual(sorted(len(batch) for batch in found), [2, 2, 3])
+        self.assertEqual(alone, [])
 
 
 if __name__ == "__main__":
