@@ -38,6 +38,10 @@ target_link_libraries(${juce_library}
     PUBLIC
         ${OMBREX_JUCE_SYSTEM_LIBRARIES})
 
+# JUCE_USE_XSHM: windows hand their frames to the X server in shared memory, in 32-bit pixels.
+# Without it the framework paints into 24-bit images, which Xlib then converts pixel by pixel
+# on every frame (half of what an animated page cost the host); servers without the extension
+# (a remote display) get the plain copy as before.
 target_compile_definitions(${juce_library}
     PUBLIC
         JUCE_WEB_BROWSER=0
@@ -50,7 +54,7 @@ target_compile_definitions(${juce_library}
         JUCE_INCLUDE_PNGLIB_CODE=0
         JUCE_INCLUDE_JPEGLIB_CODE=0
         JUCE_INCLUDE_ZLIB_CODE=0
-        JUCE_USE_XSHM=0
+        JUCE_USE_XSHM=1
     INTERFACE
         $<TARGET_PROPERTY:${juce_library},COMPILE_DEFINITIONS>)
 

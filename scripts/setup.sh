@@ -13,6 +13,7 @@ packages=(
   fonts-quicksand fonts-dotgothic16 fonts-mplus
   qtractor xvfb xauth
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  libtsan2
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }

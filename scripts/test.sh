@@ -4,8 +4,14 @@
 #   scripts/test.sh --sanitize    AddressSanitizer and UndefinedBehaviorSanitizer build in build-asan/
 #                                 (it links the JUCE library of build/, configuring that tree first
 #                                 where it is not: the sanitizers instrument our code only)
+#   scripts/test.sh --race        the race check under ThreadSanitizer in build-tsan/ (scripts/race.sh)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+if [ "${1:-}" = "--race" ]; then
+    shift
+    exec "$here/scripts/race.sh" "$@"
+fi
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 if [ "${1:-}" = "--sanitize" ]; then

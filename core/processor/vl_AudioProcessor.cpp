@@ -34,6 +34,40 @@ juce::StringArray cachedNames (const juce::File& folder, const juce::Array<juce:
 } // namespace
 
 //==============================================================================
+/** Repaints the processor's active editor from the message thread. */
+class vl_AudioProcessor::EditorRepaint final : public juce::AsyncUpdater
+{
+public:
+    explicit EditorRepaint (juce::AudioProcessor& processorIn) : processor (processorIn) {}
+    ~EditorRepaint() override { cancelPendingUpdate(); }
+
+    void request()
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            handleAsyncUpdate();
+        else
+            triggerAsyncUpdate();
+    }
+
+private:
+    void handleAsyncUpdate() override
+    {
+        if (auto* editor = processor.getActiveEditor())
+            editor->repaint();
+    }
+
+    juce::AudioProcessor& processor;
+};
+
+vl_AudioProcessor::vl_AudioProcessor (const BusesProperties& buses)
+    : juce::AudioProcessor (buses),
+      editorRepaint (std::make_unique<EditorRepaint> (*this))
+{
+}
+
+vl_AudioProcessor::~vl_AudioProcessor() = default;
+
+//==============================================================================
 juce::String vl_AudioProcessor::presetNameFromFile (const juce::File& file)
 {
     if (const auto root = vl::parseXmlFile (file))
@@ -213,9 +247,7 @@ void vl_AudioProcessor::setCurrentProgram (int index)
 void vl_AudioProcessor::notifyPresetChanged()
 {
     updateHostDisplay (ChangeDetails().withLatencyChanged (true).withParameterInfoChanged (true).withProgramChanged (true));
-
-    if (auto* editor = getActiveEditor())
-        editor->repaint();
+    editorRepaint->request();
 }
 
 juce::File vl_AudioProcessor::getProgramFile (int index) const

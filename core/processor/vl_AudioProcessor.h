@@ -7,7 +7,8 @@
 class vl_AudioProcessor : public juce::AudioProcessor
 {
 public:
-    using juce::AudioProcessor::AudioProcessor;
+    explicit vl_AudioProcessor (const BusesProperties& buses);
+    ~vl_AudioProcessor() override;
 
     /** Applies a settings document; a null element or a foreign tag changes nothing.
         The context is whatever the caller wants to pass along; implementations may ignore it. */
@@ -48,7 +49,8 @@ public:
     bool loadPresetFile (const juce::File& file, const juce::var& context);
 
     /** Tells the host that latency, parameter information and program changed, and repaints
-        the active editor when there is one. */
+        the active editor when there is one: at once on the message thread, else through a
+        message to it (a host's thread that holds the message manager's lock included). */
     void notifyPresetChanged();
 
     juce::String currentPresetName;
@@ -73,6 +75,8 @@ protected:
     juce::File getScannedFolder() const;
 
 private:
+    class EditorRepaint;
+
     int visibleProgramCount() const; // with programLock held
     std::unique_ptr<juce::XmlElement> readSettingsDocument (const juce::File& file) const;
 
@@ -82,4 +86,5 @@ private:
     // The program count of the first scan that found the folder (-1 before it): later scans
     // never show the host more programs than that.
     int programLimit = -1;
+    std::unique_ptr<EditorRepaint> editorRepaint;
 };

@@ -160,8 +160,10 @@ void OmbrexAudioProcessor::loadStateFromXml (const juce::XmlElement* element, co
 
     currentPresetName = element->getStringAttribute ("PresetName");
 
+    // The replacement also clears `undoManager`'s history, under the tree's own lock: the one
+    // the tree's timer holds while it records parameter changes into that history, on the
+    // message thread, even while an instance is still being made on another thread.
     valueTreeState.replaceState (sanitisedParameterState (*parameters, getParameters(), valueTreeState.state.getType()));
-    undoManager.clearUndoHistory();
 
     updateHostDisplay (ChangeDetails().withLatencyChanged (true).withParameterInfoChanged (true).withProgramChanged (true));
 }

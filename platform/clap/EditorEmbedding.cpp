@@ -1,5 +1,7 @@
 #include "platform/clap/EditorEmbedding.h"
 
+#include "platform/clap/WindowManagerAtoms.h"
+
 #include <cstdint>
 
 namespace vl::clap
@@ -20,6 +22,13 @@ private:
 
 std::unique_ptr<EditorEmbedding> EditorEmbedding::create (juce::AudioProcessor& processor, ResizeRequest requestResize)
 {
+    // JUCE reads the window manager's atoms once, when it opens its display (here, unless an
+    // earlier editor did): they must exist by then, also on a server without a window manager.
+    {
+        const WindowManagerAtoms atoms;
+        windowSystemAvailable();
+    }
+
     auto* editor = processor.createEditorIfNeeded();
 
     if (editor == nullptr)

@@ -4,7 +4,9 @@
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace juce
@@ -71,11 +73,17 @@ namespace
         juce::WaitableEvent started;
     };
 
+    /** The loop's state, under one lock: instances are counted on whichever thread the
+        factory creates them, while the host's main thread attaches, detaches and destroys.
+        The lock is never held while JUCE's messages are dispatched, and our own thread never
+        takes it, so that stopping that thread under the lock cannot wait on itself. */
     class Loop final : private juce::LinuxEventLoopInternal::Listener
     {
     public:
         void acquire()
         {
+            const std::lock_guard<std::mutex> lock (stateLock);
+
             if (users++ == 0)
             {
                 juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
@@ -83,15 +91,18 @@ namespace
             }
         }
 
+        // With the last count gone no instance is left, so no host is attached: only the
+        // thread that gives it back becomes the message thread again.
         void release()
         {
+            const std::lock_guard<std::mutex> lock (stateLock);
             jassert (users > 0);
 
             if (users <= 0 || --users > 0)
                 return;
 
             for (auto* driver : std::vector<HostDriver*> (drivers))
-                detach (*driver);
+                detachLocked (*driver);
 
             stopOwnThread();
             juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
@@ -99,6 +110,8 @@ namespace
 
         void attach (HostDriver& driver)
         {
+            const std::lock_guard<std::mutex> lock (stateLock);
+
             if (std::find (drivers.begin(), drivers.end(), &driver) != drivers.end())
                 return;
 
@@ -109,6 +122,29 @@ namespace
         }
 
         void detach (HostDriver& driver)
+        {
+            const std::lock_guard<std::mutex> lock (stateLock);
+            detachLocked (driver);
+        }
+
+        // On the driving host's main thread, which alone changes who drives; the dispatch
+        // runs without the lock, since what it runs may register descriptors.
+        void onTimer()
+        {
+            if (hostDriven)
+                dispatchPending();
+        }
+
+        void onFd (int fd)
+        {
+            if (hostDriven)
+                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+        }
+
+        bool isHostDriven() const { return hostDriven; }
+
+    private:
+        void detachLocked (HostDriver& driver)
         {
             const auto found = std::find (drivers.begin(), drivers.end(), &driver);
 
@@ -124,23 +160,6 @@ namespace
             startDriving();
         }
 
-        void onTimer()
-        {
-            if (driving == nullptr)
-                return;
-
-            dispatchPending();
-        }
-
-        void onFd (int fd)
-        {
-            if (driving != nullptr)
-                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
-        }
-
-        bool isHostDriven() const { return driving != nullptr; }
-
-    private:
         // The first attached host that accepts our timer drives the loop; with none left,
         // our own thread serves while instances live.
         void startDriving()
@@ -153,6 +172,7 @@ namespace
                 if (candidate->registerTimer (timerPeriodMs))
                 {
                     driving = candidate;
+                    hostDriven = true;
                     registerFds();
                     return;
                 }
@@ -172,6 +192,7 @@ namespace
             unregisterFds();
             driving->unregisterTimer();
             driving = nullptr;
+            hostDriven = false;
         }
 
         void registerFds()
@@ -189,8 +210,16 @@ namespace
             registeredFds.clear();
         }
 
+        // JUCE calls this where a descriptor comes or goes: on the message thread or under
+        // its lock. Only a driving host needs to hear of it; our own thread runs only while
+        // none drives (it is stopped before one takes over), so it never waits for the lock.
         void fdCallbacksChanged() override
         {
+            if (! hostDriven)
+                return;
+
+            const std::lock_guard<std::mutex> lock (stateLock);
+
             if (driving == nullptr)
                 return;
 
@@ -212,9 +241,11 @@ namespace
             juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
         }
 
+        std::mutex stateLock;
         int users = 0;
         std::vector<HostDriver*> drivers;
         HostDriver* driving = nullptr;
+        std::atomic<bool> hostDriven { false };
         std::vector<int> registeredFds;
         std::unique_ptr<OwnMessageThread> ownThread;
     };

@@ -9,8 +9,10 @@ namespace vl::clap
     thread of our own. A host that offers "clap.timer-support" and "clap.posix-fd-support"
     takes over: JUCE's event-loop file descriptors (its message queue, and its X display
     connection once a window opens) are registered with the host, the host's main thread
-    becomes JUCE's message thread, and a host timer dispatches whatever is pending. One host at a time drives the loop; when it goes, the next attached one takes
-    over, or our own thread again. All calls on the host's main thread. */
+    becomes JUCE's message thread, and a host timer dispatches whatever is pending. One host
+    at a time drives the loop; when it goes, the next attached one takes over, or our own
+    thread again. acquire and release on any thread (the factory creates instances on
+    whichever thread the host calls it); everything else on the host's main thread. */
 namespace MessageLoop
 {
     /** What the loop needs from a host that can drive it (one per plug-in instance). */

@@ -46,8 +46,32 @@ namespace
 
 void NoteEventTranslator::reset()
 {
-    for (auto& channel : held)
-        channel.fill ({});
+    for (auto& channel : soundingKeys)
+        channel.fill (0);
+
+    soundingChannels = 0;
+}
+
+template <typename Visit>
+void NoteEventTranslator::forEachMatchingNote (int32_t noteId, int channel, int key, Visit&& visit) const
+{
+    // Copies of the bits, so that a visit that ends its note leaves the walk as it was.
+    for (auto channels = (uint32_t) soundingChannels; channels != 0; channels &= channels - 1)
+    {
+        const auto c = __builtin_ctz (channels);
+        const auto keyWords = soundingKeys[(size_t) c];
+
+        for (size_t word = 0; word < keyWords.size(); ++word)
+        {
+            for (auto keys = keyWords[word]; keys != 0; keys &= keys - 1)
+            {
+                const auto k = (int) word * 64 + __builtin_ctzll (keys);
+
+                if (selects (noteId, channel, key, noteIds[(size_t) c][(size_t) k], c, k))
+                    visit (c, k);
+            }
+        }
+    }
 }
 
 void NoteEventTranslator::translate (const clap_event_header_t& event, int offset, juce::MidiBuffer& midi)
@@ -114,19 +138,11 @@ void NoteEventTranslator::noteOff (const clap_event_note_t& note, uint8_t veloci
     if ((note.channel != -1 && ! validChannel (note.channel)) || (note.key != -1 && ! validKey (note.key)))
         return;
 
-    for (int channel = 0; channel < 16; ++channel)
+    forEachMatchingNote (note.note_id, note.channel, note.key, [&] (int channel, int key)
     {
-        for (int key = 0; key < 128; ++key)
-        {
-            const auto& h = held[(size_t) channel][(size_t) key];
-
-            if (h.on && selects (note.note_id, note.channel, note.key, h.noteId, channel, key))
-            {
-                add (midi, offset, (uint8_t) (0x80 | channel), (uint8_t) key, velocity);
-                track (channel, key, false, -1);
-            }
-        }
-    }
+        add (midi, offset, (uint8_t) (0x80 | channel), (uint8_t) key, velocity);
+        track (channel, key, false, -1);
+    });
 }
 
 void NoteEventTranslator::noteExpression (const clap_event_note_expression_t& expression, int offset,
@@ -181,22 +197,26 @@ void NoteEventTranslator::midiMessage (const clap_event_midi_t& event, int offse
 
 void NoteEventTranslator::track (int channel, int key, bool on, int32_t noteId)
 {
-    held[(size_t) channel][(size_t) key] = { on, on ? noteId : -1 };
+    noteIds[(size_t) channel][(size_t) key] = on ? noteId : -1;
+
+    auto& keys = soundingKeys[(size_t) channel];
+    const auto bit = uint64_t (1) << (key % 64);
+
+    if (on)
+        keys[(size_t) key / 64] |= bit;
+    else
+        keys[(size_t) key / 64] &= ~bit;
+
+    if (keys[0] != 0 || keys[1] != 0)
+        soundingChannels = (uint16_t) (soundingChannels | (1u << channel));
+    else
+        soundingChannels = (uint16_t) (soundingChannels & ~(1u << channel));
 }
 
 uint16_t NoteEventTranslator::matchingChannels (int32_t noteId, int channel, int key) const
 {
     uint16_t channels = 0;
-
-    for (int c = 0; c < 16; ++c)
-        for (int k = 0; k < 128; ++k)
-        {
-            const auto& h = held[(size_t) c][(size_t) k];
-
-            if (h.on && selects (noteId, channel, key, h.noteId, c, k))
-                channels |= (uint16_t) (1u << c);
-        }
-
+    forEachMatchingNote (noteId, channel, key, [&] (int c, int) { channels = (uint16_t) (channels | (1u << c)); });
     return channels;
 }
 } // namespace vl::clap

@@ -27,12 +27,6 @@ public:
     static constexpr double tuningBendRangeSemitones = 48.0;
 
 private:
-    struct HeldNote
-    {
-        bool on = false;
-        int32_t noteId = -1;
-    };
-
     void noteOn (const clap_event_note_t& note, int offset, juce::MidiBuffer& midi);
     void noteOff (const clap_event_note_t& note, uint8_t velocity, int offset, juce::MidiBuffer& midi);
     void noteExpression (const clap_event_note_expression_t& expression, int offset, juce::MidiBuffer& midi);
@@ -42,6 +36,16 @@ private:
     /** Channels (bit per channel) of the started notes matching the three selectors. */
     uint16_t matchingChannels (int32_t noteId, int channel, int key) const;
 
-    std::array<std::array<HeldNote, 128>, 16> held {};
+    /** Calls visit (channel, key) for every started note that the selectors (-1: any) match,
+        by channel and then key. It visits only the sounding notes, so that a wildcard costs
+        little however many arrive in a block; visit may end the note it is given. */
+    template <typename Visit>
+    void forEachMatchingNote (int32_t noteId, int channel, int key, Visit&& visit) const;
+
+    // The started notes: one bit per key (two words per channel), one bit per channel that
+    // has any, and each started note's id (-1 for none).
+    std::array<std::array<uint64_t, 2>, 16> soundingKeys {};
+    uint16_t soundingChannels = 0;
+    std::array<std::array<int32_t, 128>, 16> noteIds {};
 };
 } // namespace vl::clap

@@ -30,7 +30,10 @@ class ProcessorCapabilities;
     Threads: host parameter values reach the parameters and their listeners at once (on the
     audio thread inside process); the editor's changes reach the host through a lock-free
     queue, drained by process() or flush(). The queue's one producer is the thread that
-    changes parameters from the editor (the message thread). */
+    changes parameters from the editor (the message thread). Main-thread calls that reach the
+    processor's framework objects (state, preset load, the editor) hold the message manager's
+    lock, since the host's main thread is not the message thread while our own loop thread
+    runs. create() may run on any thread, as the factory's calls may. */
 class PluginAdapter : private juce::AudioProcessorListener,
                       private MessageLoop::HostDriver
 {

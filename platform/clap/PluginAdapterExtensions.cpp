@@ -1,5 +1,10 @@
 // The extensions the adapter offers: their C records, the one extension(id) lookup, and the
-// methods behind them.
+// methods behind them. State saves and loads and preset loads reach the processor's framework
+// objects (its parameter tree, undo manager and preset name, which its timers and its editor
+// use on the message thread), so they hold the message manager's lock: while our own message
+// thread turns JUCE's loop the host's main thread is not the message thread (a no-op while
+// the host drives the loop). The stream is read before and written after the lock, and the
+// host's preset-load report is sent after it.
 #include "platform/clap/HostMisuse.h"
 #include "platform/clap/ParameterTextReader.h"
 #include "platform/clap/PluginAdapter.h"
@@ -339,7 +344,12 @@ bool PluginAdapter::stateSave (const clap_ostream_t* stream)
     }
 
     juce::MemoryBlock data;
-    processor->getStateInformation (data);
+
+    {
+        const juce::MessageManagerLock messageThreadHeld;
+        processor->getStateInformation (data);
+    }
+
     return writeWholeStream (*stream, data.getData(), data.getSize());
 }
 
@@ -364,6 +374,7 @@ bool PluginAdapter::stateLoad (const clap_istream_t* stream)
 
     // The host knows the values it is loading: they are not sent back to it.
     const ApplyingHostValues guard (hostValueThreads);
+    const juce::MessageManagerLock messageThreadHeld;
 
     if (capabilities != nullptr && capabilities->supportsStateLoadResult())
         return capabilities->stateLoadFromMemory (data.getData(), (int) data.getSize());
@@ -467,7 +478,11 @@ bool PluginAdapter::presetLoadFromLocation (uint32_t locationKind, const char* l
     if (capabilities == nullptr || ! capabilities->supportsPresetLoad())
         return false;
 
-    const bool loaded = capabilities->presetLoadFromLocation (locationKind, location, loadKey);
+    const auto loaded = [&]
+    {
+        const juce::MessageManagerLock messageThreadHeld;
+        return capabilities->presetLoadFromLocation (locationKind, location, loadKey);
+    }();
     const auto* hostPresetLoad = hostExtensions.presetLoad;
 
     if (hostPresetLoad != nullptr)

@@ -9,7 +9,9 @@ namespace vl::clap
 {
 /** The optional CLAP features a processor may offer through the plug-in adapter.
     A processor that derives from this interface is asked once per feature; every answer
-    defaults to "not offered". All calls arrive on the host's main thread. */
+    defaults to "not offered". All calls arrive on the host's main thread; the state load and
+    the preset load with the message manager locked, since they reach the processor's
+    framework objects. */
 class ProcessorCapabilities
 {
 public:

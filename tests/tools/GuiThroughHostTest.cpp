@@ -447,6 +447,31 @@ TEST (GuiThroughHostDisplay, WithoutADisplayTheHostSaysSo)
     EXPECT_EQ (r.exitCode, 1) << r.output;
     EXPECT_NE (r.output.find ("cannot open the X display"), std::string::npos) << r.output;
 }
+// An X server that no window manager ever ran on knows none of its atoms, and the host makes
+// none here either. An X error there would end a host that, unlike ours, installed no handler
+// of its own. Each run gets a server of its own, bare from the start.
+TEST (GuiThroughHostDisplay, EditorsOpenOnABareXServerWithoutAnXError)
+{
+    if (! std::filesystem::exists (testEditorPath()))
+        GTEST_SKIP() << "the test host and its fixtures were not built";
+    const auto xvfbRun = runCommand ("command -v xvfb-run");
+    if (xvfbRun.exitCode != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it)";
+    startAtDefaults();
+
+    for (const auto& plugin : { ombrexPath(), testEditorPath() })
+        for (const char* hostLoop : { "yes", "no" })
+        {
+            const auto r = runCommand ("xvfb-run -a -s '-screen 0 2560x1600x24' " + shellQuote (hostPath()) + " gui "
+                                       + shellQuote (plugin) + " --desktop-atoms no --opens 2 --seconds 0.3 --host-loop "
+                                       + hostLoop);
+            expectCleanRun (r);
+            const auto done = recordsOf (r.output, "gui-done");
+            ASSERT_EQ (done.size(), 1u) << r.output;
+            EXPECT_EQ (done[0].text ("x-errors"), "0") << plugin << " host-loop " << hostLoop;
+        }
+}
+
 TEST_F (OmbrexPanelThroughHost, AboutOpensThePageWhoseGameStartsAndRunsOnTheHostsLoop)
 {
 

@@ -19,8 +19,12 @@ namespace ombrex::test
 namespace
 {
 // Limits that catch a hang or a read without end, not a speed figure: a row takes well
-// under a second.
+// under a second (several under ThreadSanitizer, which checks every byte a read copies).
+#if defined(__SANITIZE_THREAD__)
+constexpr double rowSeconds = 60.0;
+#else
 constexpr double rowSeconds = 10.0;
+#endif
 constexpr long addressSpaceMb = 4096;
 constexpr long residentLimitKb = 768 * 1024;
 

@@ -106,7 +106,7 @@ BoundedRun runBounded (const std::string& command, double secondsLimit, long add
     if (child == 0)
     {
         setpgid (0, 0); // its own group, so that a kill reaches everything it started
-#if ! defined(__SANITIZE_ADDRESS__)
+#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
         const rlimit limit { rlim_t (addressSpaceLimitMb) << 20, rlim_t (addressSpaceLimitMb) << 20 };
         setrlimit (RLIMIT_AS, &limit);
 #endif
@@ -158,7 +158,7 @@ BoundedRun runBounded (const std::string& command, double secondsLimit, long add
 void expectCleanRun (const CommandResult& r, bool hostileInput)
 {
     EXPECT_EQ (r.exitCode, 0) << r.output;
-    for (const char* complaint : { "misbehaving", "warning", "runtime error", "AddressSanitizer" })
+    for (const char* complaint : { "misbehaving", "warning", "runtime error", "AddressSanitizer", "ThreadSanitizer" })
         EXPECT_EQ (r.output.find (complaint), std::string::npos) << r.output;
     if (! hostileInput)
         EXPECT_EQ (r.output.find ("host misuse"), std::string::npos) << r.output;

@@ -38,8 +38,8 @@ CommandResult runProbe (const std::vector<std::string>& args);
 CommandResult runProbeScript (const std::string& script, const std::vector<std::string>& args);
 
 /** A command run with a time limit and, where the build allows, a limit on its address
-    space (builds with AddressSanitizer reserve more address space than any limit would
-    leave; there the peak resident size alone bounds the run). */
+    space (builds with AddressSanitizer or ThreadSanitizer reserve more address space than
+    any limit would leave; there the peak resident size alone bounds the run). */
 struct BoundedRun
 {
     CommandResult result;

@@ -71,6 +71,10 @@ TEST_F (TestHost, RefusesBadCommandLinesWithUsage)
         { { "gui", testSinePath(), "--resize-requests", "maybe" }, "use accept or refuse" },
         { { "gui", testSinePath(), "--host-loop", "2" }, "use yes or no" },
         { { "gui", testSinePath(), "--out", wav }, "not an option of gui" },
+        { { "gui", testSinePath(), "--desktop-atoms", "some" }, "use yes or no" },
+        { { "race", testSinePath(), "--seconds", "0" }, "--seconds '0'" },
+        { { "race", testSinePath(), "--host-loop", "2" }, "use yes or no" },
+        { { "race", testSinePath(), "--png", "x.png" }, "not an option of race" },
     };
     for (const auto& c : cases)
     {

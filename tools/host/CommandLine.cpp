@@ -223,6 +223,21 @@ const std::map<std::string, Setter>& guiOptions()
         { "--host-loop", [] (Options& o, const std::string& v) {
               return toYesNo (v, "yes", "no", o.hostLoop) ? std::string() : bad ("--host-loop", v, "use yes or no");
           } },
+        { "--desktop-atoms", [] (Options& o, const std::string& v) {
+              return toYesNo (v, "yes", "no", o.desktopAtoms) ? std::string() : bad ("--desktop-atoms", v, "use yes or no");
+          } },
+    };
+    return table;
+}
+
+const std::map<std::string, Setter>& raceOptions()
+{
+    static const std::map<std::string, Setter> table {
+        { "--seconds", [] (Options& o, const std::string& v) {
+              return toPositive (v, 3600.0, o.seconds) ? std::string() : bad ("--seconds", v, "not a length");
+          } },
+        { "--host-loop", guiOptions().at ("--host-loop") },
+        { "--desktop-atoms", guiOptions().at ("--desktop-atoms") },
     };
     return table;
 }
@@ -255,7 +270,8 @@ ParsedCommandLine parseCommandLine (const std::vector<std::string>& args)
                    { "render", { Options::Command::render, &renderOptions } },
                    { "state", { Options::Command::state, &stateOptions } },
                    { "index", { Options::Command::index, &noOptions } },
-                   { "gui", { Options::Command::gui, &guiOptions } } };
+                   { "gui", { Options::Command::gui, &guiOptions } },
+                   { "race", { Options::Command::race, &raceOptions } } };
     const auto command = commands.find (args[0]);
     if (command == commands.end())
     {
@@ -358,8 +374,18 @@ A small CLAP host for checking and listening to a plug-in.
                            the first (1)
       --resize-requests R  accept or refuse the editor's own resize requests (accept)
       --host-loop L        yes: offer timer and fd support; no: offer neither (yes)
+      --desktop-atoms A    yes: make the window manager's atoms first, as a desktop has
+                           them; no: leave the X server as bare as it is (yes)
       Repeatable, in order: --size, --png, --drag, --drag-at, --click, --double-click, --key,
       --values.
+
+  race <plugin.clap> [--seconds S] [--host-loop L] [--desktop-atoms A]
+      Drives one instance from three threads at once for S seconds (20), as a busy
+      DAW does: an audio thread processes notes and parameter changes; the main thread
+      turns the host's loop, saves and loads the state, loads presets and opens, clicks
+      in and closes the editor (DISPLAY); a third thread creates instances, which the
+      main thread initialises and destroys, and asks the factories and the instances
+      what any thread may ask. Meant for builds with ThreadSanitizer.
 
 Exit status: 0 on success, 1 when the plug-in or a file fails, 2 on a usage error.
 )";

@@ -12,7 +12,7 @@ namespace ombrex::host
 /** Everything one run of the test host was asked to do, as parsed from its arguments. */
 struct Options
 {
-    enum class Command { info, render, state, index, gui };
+    enum class Command { info, render, state, index, gui, race };
     Command command = Command::info;
     std::string pluginPath;
     std::string pluginId; // empty: the factory's first plug-in
@@ -52,6 +52,7 @@ struct Options
     int opens = 1;
     bool acceptResize = true;
     bool hostLoop = true;
+    bool desktopAtoms = true; // make the window manager's atoms before any editor opens
 };
 
 /** Parses the arguments after the program name. On failure `error` says why and the

@@ -10,6 +10,7 @@ int runRender (const Options& options);
 int runState (const Options& options);
 int runIndex (const Options& options);
 int runGui (const Options& options);
+int runRace (const Options& options);
 
 /** Prints every parameter's id, name and current value with its text ("value" records). */
 class PluginInstance;

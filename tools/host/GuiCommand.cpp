@@ -1,5 +1,6 @@
 // The gui command: the editor in an X11 window of this host, driven through the host's loop.
 #include "tools/host/Commands.h"
+#include "tools/host/EditorWindow.h"
 #include "tools/host/Output.h"
 #include "tools/host/Session.h"
 #include "tools/host/X11Host.h"
@@ -97,53 +98,19 @@ std::string GuiRun::editorWindowText (const Editor& editor) const
 
 bool GuiRun::open (Editor& editor, int index, int round, std::string& error)
 {
-    const auto* p = editor.plugin();
-    const char* api = nullptr;
-    bool floating = true;
-    if (! editor.gui.is_api_supported (p, CLAP_WINDOW_API_X11, false) || ! editor.gui.get_preferred_api (p, &api, &floating))
-    {
-        error = "the plug-in cannot embed its editor into an X11 window";
+    OpenedEditor opened;
+    if (! openEditorWindow (editor.gui, editor.plugin(), x, editor.window, opened, error))
         return false;
-    }
-    if (! editor.gui.create (p, CLAP_WINDOW_API_X11, false))
-    {
-        error = "gui create returned false";
-        return false;
-    }
-    const bool scaled = editor.gui.set_scale (p, 1.0);
-
-    uint32_t width = 0, height = 0;
-    if (! editor.size (width, height) || width == 0 || height == 0)
-    {
-        error = "gui get_size gave no size";
-        return false;
-    }
-    clap_gui_resize_hints_t hints {};
-    const bool hinted = editor.gui.get_resize_hints (p, &hints);
-
-    editor.window = x.createWindow (width, height);
-    clap_window_t parent {};
-    parent.api = CLAP_WINDOW_API_X11;
-    parent.x11 = editor.window;
-    if (! editor.gui.set_parent (p, &parent))
-    {
-        error = "gui set_parent returned false";
-        return false;
-    }
-    if (! editor.gui.show (p))
-    {
-        error = "gui show returned false";
-        return false;
-    }
     runLoop (options.guiSeconds);
 
+    const auto& hints = opened.hints;
     printRecord ("gui-opened instance=" + std::to_string (index) + " round=" + std::to_string (round)
-                 + " api=" + quote (textOrEmpty (api)) + " floating=" + (floating ? "true" : "false")
-                 + " set-scale=" + (scaled ? "true" : "false") + " size=" + sizeText (width, height)
-                 + " can-resize=" + (editor.gui.can_resize (p) ? "true" : "false")
-                 + (hinted ? " keep-ratio=" + std::string (hints.preserve_aspect_ratio ? "true" : "false") + " ratio="
-                                 + std::to_string (hints.aspect_ratio_width) + ":" + std::to_string (hints.aspect_ratio_height)
-                           : std::string (" hints=none"))
+                 + " api=" + quote (textOrEmpty (opened.api)) + " floating=" + (opened.floating ? "true" : "false")
+                 + " set-scale=" + (opened.scaled ? "true" : "false") + " size=" + sizeText (opened.width, opened.height)
+                 + " can-resize=" + (editor.gui.can_resize (editor.plugin()) ? "true" : "false")
+                 + (opened.hinted ? " keep-ratio=" + std::string (hints.preserve_aspect_ratio ? "true" : "false") + " ratio="
+                                        + std::to_string (hints.aspect_ratio_width) + ":" + std::to_string (hints.aspect_ratio_height)
+                                  : std::string (" hints=none"))
                  + " " + editorWindowText (editor));
     return true;
 }
@@ -284,10 +251,7 @@ bool GuiRun::screenshot (Editor& editor, const std::string& path, std::string& e
 
 void GuiRun::close (Editor& editor, int index, int round)
 {
-    editor.gui.hide (editor.plugin());
-    editor.gui.destroy (editor.plugin());
-    x.destroy (editor.window);
-    editor.window = 0;
+    closeEditorWindow (editor.gui, editor.plugin(), x, editor.window);
     printRecord ("gui-closed instance=" + std::to_string (index) + " round=" + std::to_string (round));
 }
 } // namespace
@@ -320,8 +284,9 @@ int runGui (const Options& options)
         instances.push_back (std::move (instance));
     }
 
-    // Before any editor opens, so that the plug-in finds the desktop's atoms in place.
-    auto x = X11Host::open (error);
+    // Before any editor opens, so that the plug-in finds the desktop's atoms in place (unless
+    // the run asks for a bare X server).
+    auto x = X11Host::open (error, options.desktopAtoms);
     if (x == nullptr)
         return fail (error);
 

@@ -48,13 +48,14 @@ PluginLibrary::PluginLibrary (std::string path, void* h, const clap_plugin_entry
 PluginLibrary::~PluginLibrary()
 {
     entryRecord->deinit();
-#if ! defined (__SANITIZE_ADDRESS__)
+#if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
     dlclose (handle);
 #else
     // The sanitizers' leak check at exit walks every thread's dynamic TLS, and after a
     // library that pulled in TLS-using dependencies (the TLS stack under libcurl) has been
-    // unloaded it sometimes reads a stale entry and aborts. A sanitized host keeps its
-    // plug-ins mapped until it exits.
+    // unloaded it sometimes reads a stale entry and aborts; ThreadSanitizer names no source
+    // line for a frame of an unloaded library in a report it prints late. A sanitized host
+    // keeps its plug-ins mapped until it exits.
 #endif
 }
 

@@ -1,3 +1,4 @@
+#include "tools/host/BlockEvents.h"
 #include "tools/host/Commands.h"
 #include "tools/host/Output.h"
 #include "tools/host/Session.h"
@@ -11,77 +12,6 @@ namespace ombrex::host
 {
 namespace
 {
-/** Room for any event the host sends. */
-union EventStorage
-{
-    clap_event_header_t header;
-    clap_event_note_t note;
-    clap_event_param_value_t param;
-    clap_event_midi_t midi;
-};
-
-/** The events of one block, presented to the plug-in as a clap_input_events list. */
-struct BlockEvents
-{
-    std::vector<EventStorage> events;
-    clap_input_events_t list { this,
-                               [] (const clap_input_events_t* l) {
-                                   return uint32_t (static_cast<const BlockEvents*> (l->ctx)->events.size());
-                               },
-                               [] (const clap_input_events_t* l, uint32_t i) -> const clap_event_header_t* {
-                                   const auto& e = static_cast<const BlockEvents*> (l->ctx)->events;
-                                   return i < e.size() ? &e[i].header : nullptr;
-                               } };
-
-    void add (const TimedEvent& t, uint32_t offset)
-    {
-        EventStorage s {};
-        if (t.kind == TimedEvent::Kind::param)
-        {
-            s.param.header = { sizeof (clap_event_param_value_t), offset, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
-            s.param.param_id = t.paramId;
-            s.param.cookie = nullptr;
-            s.param.note_id = -1;
-            s.param.port_index = -1;
-            s.param.channel = -1;
-            s.param.key = -1;
-            s.param.value = t.value;
-        }
-        else if (t.asMidi)
-        {
-            const bool on = t.kind == TimedEvent::Kind::noteOn;
-            s.midi.header = { sizeof (clap_event_midi_t), offset, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_MIDI, 0 };
-            s.midi.port_index = 0;
-            s.midi.data[0] = uint8_t ((on ? 0x90 : 0x80) | t.channel);
-            s.midi.data[1] = uint8_t (t.key);
-            s.midi.data[2] = uint8_t (on ? std::clamp (int (std::lround (t.velocity * 127.0)), 1, 127) : 64);
-        }
-        else
-        {
-            const uint16_t type = t.kind == TimedEvent::Kind::noteOn ? CLAP_EVENT_NOTE_ON : CLAP_EVENT_NOTE_OFF;
-            s.note.header = { sizeof (clap_event_note_t), offset, CLAP_CORE_EVENT_SPACE_ID, type, 0 };
-            s.note.note_id = -1;
-            s.note.port_index = 0;
-            s.note.channel = int16_t (t.channel);
-            s.note.key = int16_t (t.key);
-            s.note.velocity = t.velocity;
-        }
-        events.push_back (s);
-    }
-};
-
-/** What the plug-in sends back; this host only counts it. */
-struct OutputEvents
-{
-    uint64_t count = 0;
-    clap_output_events_t list { this, [] (const clap_output_events_t* l, const clap_event_header_t* e) {
-                                   if (e == nullptr)
-                                       return false;
-                                   ++static_cast<OutputEvents*> (l->ctx)->count;
-                                   return true;
-                               } };
-};
-
 /** One audio port's channel buffers and the CLAP record that points at them. */
 struct PortBuffers
 {

@@ -22,7 +22,7 @@ Display* dpy (void* d) { return static_cast<Display*> (d); }
 
 // The atoms a desktop's window manager has made by the time a host runs. A bare X server
 // lacks them, and toolkits that only look atoms up would then name atom 0 in their requests.
-const char* const desktopAtoms[] = {
+const char* const windowManagerAtoms[] = {
     "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_PING",
     "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_FULLSCREEN",
     "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG",
@@ -42,7 +42,7 @@ int shiftOf (unsigned long mask)
 }
 } // namespace
 
-std::unique_ptr<X11Host> X11Host::open (std::string& error)
+std::unique_ptr<X11Host> X11Host::open (std::string& error, bool desktopAtoms)
 {
     auto* d = XOpenDisplay (nullptr);
     if (d == nullptr)
@@ -51,8 +51,9 @@ std::unique_ptr<X11Host> X11Host::open (std::string& error)
         return nullptr;
     }
     XSetErrorHandler (countError);
-    for (const char* name : desktopAtoms)
-        XInternAtom (d, name, False);
+    if (desktopAtoms)
+        for (const char* name : windowManagerAtoms)
+            XInternAtom (d, name, False);
     return std::unique_ptr<X11Host> (new X11Host (d));
 }
 

@@ -17,8 +17,10 @@ namespace ombrex::host
 class X11Host
 {
 public:
-    /** Null with `error` set when there is no display. */
-    static std::unique_ptr<X11Host> open (std::string& error);
+    /** Null with `error` set when there is no display. With desktopAtoms the connection first
+        makes the atoms a desktop's window manager has made by the time a host runs; without,
+        the server stays as bare as an X server with no window manager. */
+    static std::unique_ptr<X11Host> open (std::string& error, bool desktopAtoms = true);
     ~X11Host();
 
     X11Host (const X11Host&) = delete;

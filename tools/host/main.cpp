@@ -26,6 +26,7 @@ int main (int argc, char** argv)
         case Options::Command::state: return runState (parsed.options);
         case Options::Command::index: return runIndex (parsed.options);
         case Options::Command::gui: return runGui (parsed.options);
+        case Options::Command::race: return runRace (parsed.options);
     }
     return 2;
 }

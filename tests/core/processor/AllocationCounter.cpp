@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__) || ! defined(__GLIBC__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || ! defined(__GLIBC__)
 #define OMBREX_COUNT_ALLOCATIONS 0
 #else
 #define OMBREX_COUNT_ALLOCATIONS 1

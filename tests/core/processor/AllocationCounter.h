@@ -4,8 +4,8 @@
 
 namespace ombrex::test
 {
-/** True when this test program counts heap allocations (builds with AddressSanitizer keep
-    the sanitizer's own operator new, so they cannot). */
+/** True when this test program counts heap allocations (builds with AddressSanitizer or
+    ThreadSanitizer keep the sanitizer's own allocator, so they cannot). */
 bool allocationCountingAvailable() noexcept;
 
 /** Counts the heap allocations (operator new and the C allocator alike) made on the current

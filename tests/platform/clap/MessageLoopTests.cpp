@@ -8,7 +8,9 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace ombrex::test;
 
@@ -97,4 +99,72 @@ TEST (MessageLoop, TheNextDrivingHostTakesOverAndOurThreadAfterTheLast)
     EXPECT_FALSE (vl::clap::MessageLoop::isHostDriven());
 
     EXPECT_TRUE (asyncCallRunsWithoutTheHost());
+}
+
+// The factory creates on whichever thread the host calls it, and the host destroys on its main
+// thread: the counts of the GUI support and of the loop must come out right however the two
+// interleave, with an instance that keeps them up meanwhile (its host driving the loop or not)
+// and with none, where they fall to zero and JUCE shuts down and starts again between
+// instances.
+TEST (MessageLoop, CreationOnAnotherThreadWhileTheMainThreadDestroysKeepsTheCounts)
+{
+    enum class Keeper { none, plainHost, drivingHost };
+
+    for (const auto keeper : { Keeper::plainHost, Keeper::drivingHost, Keeper::none })
+    {
+        SCOPED_TRACE ((int) keeper);
+        FakeHost keeperHost;
+        keeperHost.offerLoopDriving = keeper == Keeper::drivingHost;
+        std::unique_ptr<Instance> kept;
+        if (keeper != Keeper::none)
+        {
+            kept = Instance::make (keeperHost);
+            kept->plugin->init (kept->plugin);
+        }
+        const auto countBefore = vl::clap::GuiSupport::count();
+
+        constexpr int rounds = 30;
+        std::vector<std::unique_ptr<FakeHost>> hosts;
+        for (int i = 0; i < rounds; ++i)
+            hosts.push_back (std::make_unique<FakeHost>());
+
+        std::mutex lock;
+        std::vector<std::unique_ptr<Instance>> made;
+        std::thread creator ([&] {
+            for (auto& host : hosts)
+            {
+                auto instance = Instance::make (*host);
+                const std::lock_guard<std::mutex> guard (lock);
+                made.push_back (std::move (instance));
+            }
+        });
+
+        for (int destroyed = 0; destroyed < rounds;)
+        {
+            std::vector<std::unique_ptr<Instance>> ready;
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                ready.swap (made);
+            }
+            for (auto& instance : ready)
+            {
+                ASSERT_NE (instance->plugin, nullptr);
+                instance->plugin->init (instance->plugin);
+                instance->destroy();
+                ++destroyed;
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+        creator.join();
+
+        EXPECT_EQ (vl::clap::GuiSupport::count(), countBefore);
+        if (kept != nullptr)
+        {
+            EXPECT_EQ (vl::clap::MessageLoop::isHostDriven(), keeper == Keeper::drivingHost);
+            if (keeper == Keeper::plainHost)
+                EXPECT_TRUE (asyncCallRunsWithoutTheHost());
+            kept->destroy();
+        }
+        EXPECT_EQ (vl::clap::GuiSupport::count(), 0);
+    }
 }

@@ -1,0 +1,511 @@
+// The race command: one instance driven from three threads at once for a while, as a busy DAW
+// drives a plug-in. The audio thread processes blocks of notes and parameter changes; the main
+// thread turns the host's loop, saves and loads the state, loads presets through
+// "clap.preset-load" and opens the editor, clicks in it and closes it; a third thread asks the
+// factories and the instance what CLAP lets any thread ask and creates instances, which the
+// main thread initialises and destroys. Its use is a build with ThreadSanitizer, which reports
+// every data race it sees on the way; the run itself fails on a call that fails, audio that is
+// not finite, an X error or a broken threading rule.
+#include "tools/host/BlockEvents.h"
+#include "tools/host/Commands.h"
+#include "tools/host/EditorWindow.h"
+#include "tools/host/Output.h"
+#include "tools/host/Session.h"
+#include "tools/host/X11Host.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace ombrex::host
+{
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+constexpr double sampleRate = 48000.0;
+constexpr uint32_t blockFrames = 512;
+
+/** Each thread rolls its own. */
+struct Dice
+{
+    explicit Dice (unsigned seed) : engine (seed) {}
+    int below (int n) { return std::uniform_int_distribution<int> (0, n - 1) (engine); }
+    double unit() { return std::uniform_real_distribution<double> (0.0, 1.0) (engine); }
+    std::minstd_rand engine;
+};
+
+/** The audio thread: blocks as fast as a small pause between them allows, each with a few
+    notes starting or ending, a parameter change in every eighth (which the editor follows,
+    painting), and now and then a note-off for every note at once (key and channel -1). */
+class AudioDriver
+{
+public:
+    AudioDriver (const clap_plugin_t& p, std::vector<clap_param_info_t> infos) : plugin (p), params (std::move (infos)) {}
+
+    void start (HostContext& host)
+    {
+        std::promise<void> known;
+        auto go = known.get_future().share();
+        worker = std::thread ([this, go] { go.wait(); run(); });
+        host.setAudioThread (worker.get_id());
+        known.set_value();
+    }
+
+    /** Stops processing and ends the thread; the figures are final afterwards. */
+    void stop()
+    {
+        running = false;
+        if (worker.joinable())
+            worker.join();
+    }
+
+    uint64_t blocks = 0, nonFinite = 0, errors = 0;
+
+private:
+    void run()
+    {
+        if (! plugin.start_processing (&plugin))
+        {
+            ++errors;
+            return;
+        }
+        std::vector<float> left (blockFrames), right (blockFrames);
+        float* channels[] = { left.data(), right.data() };
+        clap_audio_buffer_t output {};
+        output.data32 = channels;
+        output.channel_count = 2;
+        BlockEvents events;
+        OutputEvents out;
+        Dice dice (1);
+        std::array<bool, 128> held {};
+
+        while (running)
+        {
+            events.events.clear();
+            for (uint32_t i = 0; i < 4; ++i)
+            {
+                TimedEvent e;
+                const auto offset = i * blockFrames / 4;
+                if (i == 3 && blocks % 40 == 39)
+                {
+                    e.kind = TimedEvent::Kind::noteOff;
+                    e.key = e.channel = -1;
+                    held.fill (false);
+                }
+                else if (i == 0 && blocks % 8 == 0 && ! params.empty())
+                {
+                    const auto& info = params[size_t (dice.below (int (params.size())))];
+                    e.kind = TimedEvent::Kind::param;
+                    e.paramId = info.id;
+                    e.value = info.min_value + dice.unit() * (info.max_value - info.min_value);
+                    if ((info.flags & CLAP_PARAM_IS_STEPPED) != 0)
+                        e.value = std::round (e.value);
+                }
+                else
+                {
+                    e.key = 36 + dice.below (48);
+                    e.kind = held[size_t (e.key)] ? TimedEvent::Kind::noteOff : TimedEvent::Kind::noteOn;
+                    e.velocity = 0.3 + 0.6 * dice.unit();
+                    e.asMidi = dice.below (4) == 0;
+                    held[size_t (e.key)] = ! held[size_t (e.key)];
+                }
+                events.add (e, offset);
+            }
+
+            clap_process_t process {};
+            process.steady_time = int64_t (blocks * blockFrames);
+            process.frames_count = blockFrames;
+            process.audio_outputs = &output;
+            process.audio_outputs_count = 1;
+            process.in_events = &events.list;
+            process.out_events = &out.list;
+            if (plugin.process (&plugin, &process) == CLAP_PROCESS_ERROR)
+                ++errors;
+            for (const auto* c : channels)
+                for (uint32_t i = 0; i < blockFrames; ++i)
+                    nonFinite += std::isfinite (c[i]) ? 0 : 1;
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+        plugin.stop_processing (&plugin);
+    }
+
+    const clap_plugin_t& plugin;
+    const std::vector<clap_param_info_t> params;
+    std::atomic<bool> running { true };
+    std::thread worker;
+};
+
+/** An instance the third thread created, on its way to the main thread. */
+struct Created
+{
+    HostContext* host;
+    const clap_plugin_t* plugin;
+    Clock::time_point made;
+};
+
+/** The third thread: the factories' calls and get_extension, which CLAP lets any thread make,
+    and create_plugin with a host record the main thread has made and handed over. */
+class Creator
+{
+public:
+    Creator (const PluginLibrary& l, const clap_plugin_t& running, std::vector<HostContext*> freeHosts)
+        : library (l), instance (running), free (freeHosts.begin(), freeHosts.end())
+    {
+    }
+
+    void start() { worker = std::thread ([this] { run(); }); }
+
+    void stop()
+    {
+        running = false;
+        if (worker.joinable())
+            worker.join();
+    }
+
+    /** The instances created at least `age` ago (main thread). */
+    std::vector<Created> takeCreated (Clock::duration age)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        std::vector<Created> old;
+        const auto now = Clock::now();
+        for (auto it = created.begin(); it != created.end();)
+            if (now - it->made >= age)
+            {
+                old.push_back (*it);
+                it = created.erase (it);
+            }
+            else
+                ++it;
+        return old;
+    }
+
+    /** A host record the main thread is done with, for the next creation. */
+    void giveBack (HostContext* host)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        free.push_back (host);
+    }
+
+    int creations = 0, failures = 0, questions = 0; // final after stop()
+
+private:
+    void run()
+    {
+        static const char* const asked[] = { CLAP_EXT_PARAMS, CLAP_EXT_STATE, CLAP_EXT_GUI, CLAP_EXT_PRESET_LOAD,
+                                            CLAP_EXT_NOTE_PORTS, CLAP_EXT_TIMER_SUPPORT, "clap.unknown" };
+        while (running)
+        {
+            const auto* factory = library.pluginFactory();
+            const auto* presets = static_cast<const clap_preset_discovery_factory_t*> (library.factory (CLAP_PRESET_DISCOVERY_FACTORY_ID));
+            if (factory == nullptr || presets == nullptr || factory->get_plugin_count (factory) != 1
+                || factory->get_plugin_descriptor (factory, 0) == nullptr || presets->count (presets) != 1
+                || presets->get_descriptor (presets, 0) == nullptr)
+                ++failures;
+            for (const char* id : asked)
+                instance.get_extension (&instance, id);
+            ++questions;
+
+            // Instances back to back while a host record is free: the main thread destroys the
+            // one before while the next is being made.
+            if (auto* host = takeFree())
+            {
+                const auto* descriptor = factory != nullptr ? factory->get_plugin_descriptor (factory, 0) : nullptr;
+                const auto* plugin = descriptor != nullptr ? factory->create_plugin (factory, host->record(), descriptor->id) : nullptr;
+                const std::lock_guard<std::mutex> guard (lock);
+                if (plugin == nullptr)
+                {
+                    ++failures;
+                    free.push_back (host);
+                }
+                else
+                {
+                    ++creations;
+                    created.push_back ({ host, plugin, Clock::now() });
+                }
+                continue;
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (15));
+        }
+    }
+
+    HostContext* takeFree()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        if (free.empty())
+            return nullptr;
+        auto* host = free.front();
+        free.pop_front();
+        return host;
+    }
+
+    const PluginLibrary& library;
+    const clap_plugin_t& instance;
+    std::mutex lock;
+    std::deque<HostContext*> free;
+    std::vector<Created> created;
+    std::atomic<bool> running { true };
+    std::thread worker;
+};
+
+/** Points of Ombrex's panel to click, in layout units (the editor's width / 100): the preset
+    display's next and previous zones, OCT -, OCT +, LATCH, the on-screen keyboard and two
+    faders. None opens a window of its own or leaves the panel. */
+const std::pair<double, double> clickPoints[] = {
+    { 59.8, 27.4 }, { 59.8, 33.0 }, { 88.9, 37.2 }, { 95.4, 37.2 }, { 88.9, 42.2 },
+    { 20.0, 42.0 }, { 45.0, 42.0 }, { 3.6, 8.0 },   { 60.7, 12.0 },
+};
+
+/** The main thread's part. */
+class MainThread
+{
+public:
+    MainThread (PluginInstance& i, X11Host& xIn, std::vector<std::string> presetFiles)
+        : instance (i), x (xIn), presets (std::move (presetFiles))
+    {
+    }
+
+    /** One of the main thread's actions. In each round of 24: the editor opens, then clicks
+        in it alternate with saves, loads and presets, then it closes, and saves, loads and
+        presets go on without it. */
+    void act (int tick)
+    {
+        const auto phase = tick % 24;
+        if (phase == 0)
+            openEditor();
+        else if (phase == 12)
+            closeEditor();
+        else if (phase < 12 && phase % 2 == 1)
+            click();
+        else
+            switch (hostActions++ % 3)
+            {
+                case 0: saveState(); break;
+                case 1: loadState(); break;
+                default: loadPreset(); break;
+            }
+    }
+
+    void closeEditor()
+    {
+        if (window != 0)
+            closeEditorWindow (*instance.gui(), instance.plugin(), x, window);
+    }
+
+    /** The editor's own resize requests, granted as a host grants them. */
+    void answerResizeRequest()
+    {
+        const auto request = instance.hostContext().takeResizeRequest();
+        if (request && request->accepted && window != 0)
+        {
+            x.resize (window, request->width, request->height);
+            instance.gui()->set_size (instance.plugin(), request->width, request->height);
+        }
+    }
+
+    int stateSaves = 0, stateLoads = 0, presetLoads = 0, editorOpens = 0, clicks = 0;
+    std::vector<std::string> failures;
+
+private:
+    bool expect (bool ok, const char* what)
+    {
+        if (! ok)
+            failures.push_back (std::string (what) + ": " + error);
+        error.clear();
+        return ok;
+    }
+
+    void saveState()
+    {
+        if (expect (instance.saveState (saved, error), "state save"))
+            ++stateSaves;
+    }
+
+    void loadState()
+    {
+        if (saved.empty())
+            return;
+        std::istringstream stream (std::string (saved.begin(), saved.end()));
+        if (expect (instance.loadState (stream, error), "state load"))
+            ++stateLoads;
+    }
+
+    void loadPreset()
+    {
+        if (! presets.empty() && expect (instance.loadPreset (presets[size_t (dice.below (int (presets.size())))], error), "preset load"))
+            ++presetLoads;
+    }
+
+    void openEditor()
+    {
+        const auto* gui = instance.gui();
+        OpenedEditor opened;
+        if (! expect (openEditorWindow (*gui, instance.plugin(), x, window, opened, error), "editor open"))
+        {
+            closeEditor();
+            return;
+        }
+        // As small as the editor goes, which keeps its painting short in a sanitized build.
+        uint32_t width = 1, height = 1;
+        if (gui->adjust_size (instance.plugin(), &width, &height) && gui->set_size (instance.plugin(), width, height))
+            x.resize (window, width, height);
+        ++editorOpens;
+    }
+
+    void click()
+    {
+        uint32_t width = 0, height = 0;
+        const auto where = window != 0 ? x.geometry (window) : std::nullopt;
+        if (! where || ! x.canMovePointer() || ! instance.gui()->get_size (instance.plugin(), &width, &height))
+            return;
+        const auto& [ux, uy] = clickPoints[size_t (dice.below (int (std::size (clickPoints))))];
+        const double unit = width / 100.0;
+        x.movePointer (where->x + int (ux * unit), where->y + int (uy * unit));
+        x.setButton (true);
+        x.setButton (false);
+        ++clicks;
+    }
+
+    PluginInstance& instance;
+    X11Host& x;
+    const std::vector<std::string> presets;
+    Dice dice { 7 };
+    std::vector<uint8_t> saved;
+    std::string error;
+    unsigned long window = 0;
+    int hostActions = 0;
+};
+
+std::vector<std::string> presetFilesIn (const std::string& folder)
+{
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it (folder, ec), end; ! ec && it != end; it.increment (ec))
+        if (it->is_regular_file (ec) && it->path().extension() == ".vlpreset")
+            files.push_back (it->path().string());
+    std::sort (files.begin(), files.end());
+    return files;
+}
+
+// Initialises an instance the third thread made, turns its loop a little, and destroys it.
+void initialiseAndDestroy (const Created& made)
+{
+    made.host->attach (made.plugin);
+    made.plugin->init (made.plugin);
+    for (int i = 0; i < 3; ++i)
+        made.host->runMainLoopOnce();
+    made.plugin->destroy (made.plugin);
+    made.host->detach();
+}
+} // namespace
+
+int runRace (const Options& options)
+{
+    const double seconds = options.seconds > 0.0 ? options.seconds : 20.0;
+    Session session;
+    std::string error;
+    if (! session.open (options.pluginPath, error))
+        return fail (error);
+    session.host.setOffersLoopSupport (options.hostLoop);
+    auto instance = PluginInstance::create (*session.library, session.host, session.audio, options.pluginId, error);
+    if (instance == nullptr)
+        return fail (error);
+    if (instance->gui() == nullptr || instance->state() == nullptr)
+        return fail ("the plug-in offers no clap.gui or no clap.state");
+    std::vector<clap_param_info_t> params;
+    if (! instance->parameterInfos (params, error) || ! instance->activate (sampleRate, 1, blockFrames, error))
+        return fail (error);
+
+    auto x = X11Host::open (error, options.desktopAtoms);
+    if (x == nullptr)
+        return fail (error);
+
+    // The third thread's host records, made here so that this is their main thread.
+    std::vector<std::unique_ptr<HostContext>> hosts;
+    std::vector<HostContext*> freeHosts;
+    for (int i = 0; i < 2; ++i)
+    {
+        hosts.push_back (std::make_unique<HostContext>());
+        hosts.back()->setOffersLoopSupport (options.hostLoop);
+        freeHosts.push_back (hosts.back().get());
+    }
+
+    MainThread mainThread (*instance, *x, presetFilesIn (presetsFolder()));
+    AudioDriver audio (*instance->plugin(), params);
+    Creator creator (*session.library, *instance->plugin(), freeHosts);
+    audio.start (session.host);
+    creator.start();
+
+    int destroyed = 0;
+    // Each made instance lives a little while, so that creations and destructions overlap.
+    const auto serveCreated = [&] (Clock::duration age)
+    {
+        for (const auto& made : creator.takeCreated (age))
+        {
+            initialiseAndDestroy (made);
+            creator.giveBack (made.host);
+            ++destroyed;
+        }
+    };
+
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (seconds));
+    auto nextAction = Clock::now();
+    // However slow a build is, the editor's first round (opened, clicked, closed, with saves,
+    // loads and presets between) is done before the run ends.
+    constexpr int firstRound = 13;
+    for (int tick = 0; Clock::now() < end || tick < firstRound;)
+    {
+        session.host.runMainLoopOnce();
+        mainThread.answerResizeRequest();
+        serveCreated (std::chrono::milliseconds (150));
+        if (Clock::now() >= nextAction)
+        {
+            mainThread.act (tick++);
+            nextAction = Clock::now() + std::chrono::milliseconds (60);
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    creator.stop();
+    serveCreated (Clock::duration::zero());
+    mainThread.closeEditor();
+    audio.stop();
+    session.host.runMainLoopOnce();
+    instance.reset();
+
+    int violations = session.host.threadViolations();
+    for (const auto& host : hosts)
+        violations += host->threadViolations();
+    printRecord ("race-done seconds=" + number (seconds) + " host-loop=" + (options.hostLoop ? "yes" : "no")
+                 + " blocks=" + std::to_string (audio.blocks) + " state-saves=" + std::to_string (mainThread.stateSaves)
+                 + " state-loads=" + std::to_string (mainThread.stateLoads) + " preset-loads=" + std::to_string (mainThread.presetLoads)
+                 + " editor-opens=" + std::to_string (mainThread.editorOpens) + " clicks=" + std::to_string (mainThread.clicks)
+                 + " created=" + std::to_string (creator.creations) + " destroyed=" + std::to_string (destroyed)
+                 + " factory-rounds=" + std::to_string (creator.questions) + " nonfinite=" + std::to_string (audio.nonFinite)
+                 + " x-errors=" + std::to_string (X11Host::errorCount()));
+
+    for (const auto& failure : mainThread.failures)
+        std::fprintf (stderr, "ombrex-host: race: %s\n", failure.c_str());
+    if (! mainThread.failures.empty() || audio.errors > 0 || creator.failures > 0)
+        return fail ("calls failed during the race");
+    if (audio.nonFinite > 0)
+        return fail ("the audio was not finite");
+    if (X11Host::errorCount() > 0)
+        return fail ("the X server reported " + std::to_string (X11Host::errorCount()) + " errors");
+    if (violations > 0)
+        return fail ("the plug-in broke the threading rules " + std::to_string (violations) + " times");
+    if (audio.blocks == 0 || destroyed == 0)
+        return fail ("the race was too short for the audio thread or the third thread to do anything");
+    return 0;
+}
+} // namespace ombrex::host
