@@ -316,6 +316,12 @@ def read(path):
     scope = []            # enclosing namespaces, "" for an anonymous one
     frames = []           # "namespace" or "body" per open brace
     statement = []
+
+    def declare(statement):
+        found, leaked = declared_names(statement, scope)
+        names.update(found)
+        leaks.update(leaked)
+
     i = 0
     while i < len(tokens):
         t = tokens[i]
@@ -329,9 +335,7 @@ def read(path):
                     # After a function's body the statement is complete; after a class body
                     # or an initializer it goes on to its ";".
                     if not continues_after_body(statement):
-                        found, leaked = declared_names(statement, scope)
-                        names |= found
-                        leaks |= leaked
+                        declare(statement)
                         statement = []
             i += 1
             continue
@@ -371,10 +375,7 @@ def read(path):
             continue
         if t == ";":
             if statement:
-                statement.append(";")
-                found, leaked = declared_names(statement, scope)
-                names |= found
-                leaks |= leaked
+                declare(statement + [";"])
             statement = []
             i += 1
             continue
