@@ -8,9 +8,24 @@ find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(OMBREX_SYSTEM_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconfig libpng libjpeg zlib libcurl)
 
-add_library(ombrex_juce STATIC)
+# A build tree of our code with the sanitizers compiles this library exactly as a Release tree
+# does (they instrument our code only), so it may link the one another tree of these sources
+# built instead of compiling it again: OMBREX_JUCE_BUILD_TREE names that tree, whose library
+# is brought up to date before anything here is compiled (scripts/test.sh --sanitize uses
+# build/).
+set(OMBREX_JUCE_BUILD_TREE "" CACHE PATH "A Release build tree of these sources whose JUCE library is linked instead of compiling one")
 
-target_link_libraries(ombrex_juce
+set(OMBREX_JUCE_SYSTEM_LIBRARIES PkgConfig::OMBREX_SYSTEM_LIBS Threads::Threads ${CMAKE_DL_LIBS} rt)
+
+if(OMBREX_JUCE_BUILD_TREE)
+    set(juce_library ombrex_juce_settings)
+else()
+    set(juce_library ombrex_juce)
+endif()
+
+add_library(${juce_library} STATIC)
+
+target_link_libraries(${juce_library}
     PRIVATE
         juce::juce_core
         juce::juce_cryptography
@@ -21,16 +36,13 @@ target_link_libraries(ombrex_juce
         juce::juce_audio_basics
         juce::juce_audio_processors
     PUBLIC
-        PkgConfig::OMBREX_SYSTEM_LIBS
-        Threads::Threads
-        ${CMAKE_DL_LIBS}
-        rt)
+        ${OMBREX_JUCE_SYSTEM_LIBRARIES})
 
 # JUCE_USE_XSHM: windows hand their frames to the X server in shared memory, in 32-bit pixels.
 # Without it the framework paints into 24-bit images, which Xlib then converts pixel by pixel
 # on every frame (half of what an animated page cost the host); servers without the extension
 # (a remote display) get the plain copy as before.
-target_compile_definitions(ombrex_juce
+target_compile_definitions(${juce_library}
     PUBLIC
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=1
@@ -44,8 +56,41 @@ target_compile_definitions(ombrex_juce
         JUCE_INCLUDE_ZLIB_CODE=0
         JUCE_USE_XSHM=1
     INTERFACE
-        $<TARGET_PROPERTY:ombrex_juce,COMPILE_DEFINITIONS>)
+        $<TARGET_PROPERTY:${juce_library},COMPILE_DEFINITIONS>)
 
-target_include_directories(ombrex_juce
-    INTERFACE $<TARGET_PROPERTY:ombrex_juce,INCLUDE_DIRECTORIES>)
+target_include_directories(${juce_library}
+    INTERFACE $<TARGET_PROPERTY:${juce_library},INCLUDE_DIRECTORIES>)
 
+if(OMBREX_JUCE_BUILD_TREE)
+    # The library is never built here; its settings are what users of the other one need.
+    set_target_properties(ombrex_juce_settings PROPERTIES EXCLUDE_FROM_ALL ON)
+
+    set(tree ${OMBREX_JUCE_BUILD_TREE})
+    if(NOT EXISTS ${tree}/CMakeCache.txt)
+        message(FATAL_ERROR "OMBREX_JUCE_BUILD_TREE: ${tree} is not a configured build tree")
+    endif()
+    load_cache(${tree} READ_WITH_PREFIX tree_ CMAKE_HOME_DIRECTORY CMAKE_BUILD_TYPE CMAKE_CXX_COMPILER
+               CMAKE_CXX_FLAGS OMBREX_FUZZ OMBREX_JUCE_BUILD_TREE)
+    foreach(setting CMAKE_HOME_DIRECTORY CMAKE_BUILD_TYPE CMAKE_CXX_COMPILER CMAKE_CXX_FLAGS)
+        if(NOT "${tree_${setting}}" STREQUAL "${${setting}}")
+            message(FATAL_ERROR "OMBREX_JUCE_BUILD_TREE: ${tree} has ${setting} \"${tree_${setting}}\", "
+                                "this tree \"${${setting}}\"; its JUCE library would not be this one's")
+        endif()
+    endforeach()
+    if(tree_OMBREX_FUZZ OR tree_OMBREX_JUCE_BUILD_TREE)
+        message(FATAL_ERROR "OMBREX_JUCE_BUILD_TREE: ${tree} does not compile a plain JUCE library of its own")
+    endif()
+
+    set(library ${tree}/${CMAKE_STATIC_LIBRARY_PREFIX}ombrex_juce${CMAKE_STATIC_LIBRARY_SUFFIX})
+    add_custom_target(ombrex_juce_in_tree
+        COMMAND ${CMAKE_COMMAND} --build ${tree} --target ombrex_juce
+        BYPRODUCTS ${library}
+        COMMENT "Bringing the JUCE library of ${tree} up to date"
+        USES_TERMINAL)
+
+    add_library(ombrex_juce INTERFACE)
+    add_dependencies(ombrex_juce ombrex_juce_in_tree)
+    target_link_libraries(ombrex_juce INTERFACE ${library} ${OMBREX_JUCE_SYSTEM_LIBRARIES})
+    target_compile_definitions(ombrex_juce INTERFACE $<TARGET_PROPERTY:ombrex_juce_settings,COMPILE_DEFINITIONS>)
+    target_include_directories(ombrex_juce INTERFACE $<TARGET_PROPERTY:ombrex_juce_settings,INCLUDE_DIRECTORIES>)
+endif()

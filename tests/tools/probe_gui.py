@@ -86,8 +86,16 @@ def main(path, png):
         x.sync()
         plain = ""
         if request in LOOKED_AT:
-            width, _, rows = x.pixels(window)
-            plain = " plain=%02x%02x%02x" % rows[int(0.20 * width)][int(0.37 * width)]
+            # A loaded machine may take longer to paint the new size: until it has, the spot
+            # shows the host window's black.
+            for _ in range(25):
+                width, _, rows = x.pixels(window)
+                spot = rows[int(0.20 * width)][int(0.37 * width)]
+                if spot != (0, 0, 0):
+                    break
+                lib.pump(inst, 0.2)
+                x.sync()
+            plain = " plain=%02x%02x%02x" % spot
         print("adjusted request=%s result=%s set=%s size=%s child=%s%s" % (
             size_text(request), size_text(adjusted), done, size_text(ui.size()), child_size(x, window), plain))
     close_editor(ui, x, window)

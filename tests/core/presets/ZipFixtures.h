@@ -8,14 +8,15 @@
 namespace ombrex::test
 {
 /** A zip archive built in memory from (path, content) pairs, in the given order; a path that
-    ends in "/" is a folder entry. */
-inline juce::MemoryBlock makeZip (const std::vector<std::pair<juce::String, juce::String>>& entries)
+    ends in "/" is a folder entry. Files are deflated at the given level; 0 stores them, which
+    is much quicker for archives of thousands of entries. */
+inline juce::MemoryBlock makeZip (const std::vector<std::pair<juce::String, juce::String>>& entries, int compressionLevel = 6)
 {
     juce::ZipFile::Builder builder;
 
     for (const auto& [path, content] : entries)
         builder.addEntry (new juce::MemoryInputStream (content.toRawUTF8(), content.getNumBytesAsUTF8(), true),
-                          path.endsWithChar ('/') ? 0 : 6, path, juce::Time (2026, 0, 1, 12, 0, 0, 0, true));
+                          path.endsWithChar ('/') ? 0 : compressionLevel, path, juce::Time (2026, 0, 1, 12, 0, 0, 0, true));
 
     juce::MemoryOutputStream out;
     builder.writeToStream (out, nullptr);

@@ -55,12 +55,13 @@ const juce::MemoryBlock& bigPackage()
     static const auto package = []
     {
         juce::Random random (21);
-        juce::String noise;
+        // A stream rather than a String: appending to a String measures it first.
+        juce::MemoryOutputStream noise;
 
         for (int i = 0; i < 50000; ++i)
             noise << juce::String::toHexString (random.nextInt());
 
-        return ombrex::test::makeZip ({ { "Factory/BASS/Deep.vlpreset", "new deep" }, { "Factory/Noise.txt", noise } });
+        return ombrex::test::makeZip ({ { "Factory/BASS/Deep.vlpreset", "new deep" }, { "Factory/Noise.txt", noise.toString() } });
     }();
     return package;
 }

@@ -209,7 +209,7 @@ TEST (ImportZip, HostileArchivesWriteNothing)
         { "backslashes",     [&] { return makeZip ({ { "Good.vlpreset", good }, { "..\\escape.vlpreset", good } }); } },
         { "absolute",        [&] { return makeZip ({ { "Good.vlpreset", good }, { "/tmp/absolute.vlpreset", good } }); } },
         { "drive letter",    [&] { return makeZip ({ { "Good.vlpreset", good }, { "C:\\escape.vlpreset", good } }); } },
-        { "too many",        [&] { return makeZip (tooMany); } },
+        { "too many",        [&] { return makeZip (tooMany, 0); } },
         { "too large",       [&] { return makeZip ({ { "Good.vlpreset", good },
                                                      { "Huge.vlpreset", juce::String::repeatedString ("0", 17 * 1024 * 1024) } }); } },
         { "only metadata",   [&] { return makeZip ({ { "__MACOSX/._Good.vlpreset", good }, { "readme.txt", "x" } }); } },
