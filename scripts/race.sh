@@ -39,8 +39,17 @@ for loop in yes no; do
     log="$scratch/race-$loop.log"
     start=$SECONDS
     status=0
-    xvfb-run -a -s "-screen 0 2560x1600x24" "$build/tools/ombrex-host" race "$build/Ombrex.clap" \
-        --seconds "$seconds" --host-loop "$loop" --desktop-atoms no > "$log" 2>&1 || status=$?
+    # In a session of its own, so that nothing it leaves behind outlives the run: the
+    # framework forks a settings query whenever its desktop is made, and a child forked
+    # under ThreadSanitizer can spin for ever on a lock another thread held at the fork.
+    setsid xvfb-run -a -s "-screen 0 2560x1600x24" "$build/tools/ombrex-host" race "$build/Ombrex.clap" \
+        --seconds "$seconds" --host-loop "$loop" --desktop-atoms no > "$log" 2>&1 &
+    session=$!
+    wait "$session" || status=$?
+    if left="$(pgrep -s "$session")"; then
+        echo "race host-loop=$loop: ending $(echo "$left" | wc -l) process(es) the run left behind"
+        pkill -KILL -s "$session" || true
+    fi
     if [ "$status" -eq 0 ] && ! grep -q "ThreadSanitizer" "$log"; then
         passed=$((passed + 1))
         echo "race host-loop=$loop: passed in $((SECONDS - start)) s: $(grep '^race-done' "$log")"

@@ -11,7 +11,7 @@ packages=(
   libasound2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-quicksand fonts-dotgothic16 fonts-mplus
-  qtractor xvfb xauth
+  qtractor xvfb xauth procps
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   libtsan2
 )
