@@ -46,7 +46,8 @@ public:
 
     //==============================================================================
     /** Fades in (taking the state, name and preset file to return to, then revealing the
-        current preset in the columns) or out. Hiding removes an open save or delete window. */
+        current preset in the columns, with the stars the favourites file holds now) or out.
+        Hiding removes an open save or delete window. */
     void showBrowser (bool show);
 
     /** Hides the browser at once, without a fade and without restoring anything. */
@@ -143,6 +144,10 @@ public:
     vl_PresetManagerSaveWindow* getSaveWindow() const noexcept { return saveWindow.get(); }
     vl_PresetManagerDeleteWindow* getDeleteWindow() const noexcept { return deleteWindow.get(); }
 
+    /** What the strip tells about the last import or export that failed (translated), or an
+        empty string; cleared by the next button and by showing the browser. */
+    const juce::String& getNotice() const noexcept { return notice; }
+
     /** The face of a button: whether it counts as pressed now (a mouse button held down on
         it). The panel paints from this. */
     bool isButtonDown (int id) const;
@@ -180,6 +185,7 @@ private:
     void followColumnSelection();
     void revealRows (const juce::File& presetFile);
     void stepFade (float progress);
+    void tell (const juce::String& untranslated);
 
     juce::String stateSnapshot;
     juce::String savedPresetName;
@@ -189,6 +195,7 @@ private:
 
     vl::BrowserLayout layout;
     juce::String selectedPath;
+    juce::String notice;
     juce::CriticalSection columnLock;
     juce::OwnedArray<vl_PresetManagerColumn> columns;
     std::array<std::unique_ptr<juce::TextButton>, 9> buttons;

@@ -70,6 +70,13 @@ void vl_PresetManager::paint (juce::Graphics& g)
         g.setFont (font);
         g.drawText (juce::translate (buttons[(size_t) id]->getName()), area, juce::Justification::centred, true);
     }
+
+    if (notice.isNotEmpty())
+    {
+        g.setColour (textColour);
+        g.setFont (font);
+        g.drawFittedText (notice, vl::roundedBounds (vl::browserNoticeArea (u)), juce::Justification::centredTop, 4);
+    }
 }
 
 bool vl_PresetManager::keyPressed (const juce::KeyPress& key)
