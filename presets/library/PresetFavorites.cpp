@@ -3,6 +3,7 @@
 #include "core/presets/PathSafety.h"
 #include "core/presets/PresetFolderScan.h"
 #include "core/state/SafeXml.h"
+#include "core/state/ScopedFileLock.h"
 #include "core/state/SettingsDocument.h"
 
 #include <sys/stat.h>
@@ -16,10 +17,14 @@ bool entryExists (const juce::File& file)
     struct stat info;
     return lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
 }
+
+/** Long enough for any other instance's read and write of the file, short enough that a
+    holder that hangs costs the user one star, not a frozen editor. */
+constexpr int lockTimeoutMs = 2000;
 } // namespace
 
 PresetFavorites::PresetFavorites (const juce::File& folder)
-    : presetsFolder (folder), favoritesFile (childFile (folder, "favorites.xml"))
+    : presetsFolder (folder), favoritesFile (childFile (folder, "favorites.xml")), lockFile (childFile (folder, ".favorites.lock"))
 {
 }
 
@@ -56,6 +61,12 @@ void PresetFavorites::loadFavorites()
 
 bool PresetFavorites::saveFavorites() const
 {
+    const ScopedFileLock lock (lockFile, lockTimeoutMs);
+    return lock.isHeld() && writeEntries (favorites);
+}
+
+bool PresetFavorites::writeEntries (const juce::StringArray& entries) const
+{
     if (entryExists (favoritesFile) && ! readFavoritesFile (favoritesFile).has_value())
     {
         const auto kept = freeChildFile (presetsFolder, "favorites-unreadable", ".xml");
@@ -68,28 +79,46 @@ bool PresetFavorites::saveFavorites() const
     root.setAttribute ("version", "1.0");
 
     // Last first, each put in front: the framework's append walks the whole list each time.
-    for (int i = favorites.size(); --i >= 0;)
+    for (int i = entries.size(); --i >= 0;)
     {
         auto* favorite = new juce::XmlElement ("Favorite");
-        favorite->setAttribute ("path", favorites[i]);
+        favorite->setAttribute ("path", entries[i]);
         root.prependChildElement (favorite);
     }
 
     return writePresetFile (favoritesFile, root);
 }
 
+bool PresetFavorites::isStale (const juce::String& entry) const
+{
+    const auto file = childFile (presetsFolder, entry);
+    return file == juce::File() || (file.getParentDirectory().isDirectory() && favoriteFile (entry) == juce::File());
+}
+
 void PresetFavorites::pruneFavorites()
 {
-    juce::StringArray kept;
-
-    for (const auto& entry : favorites)
-        if (favoriteFile (entry) != juce::File())
-            kept.add (entry);
-
-    if (kept.size() < favorites.size())
+    const auto removeStale = [this] (juce::StringArray& entries)
     {
-        favorites = kept;
-        saveFavorites();
+        const auto before = entries.size();
+        entries.strings.removeIf ([this] (const juce::String& entry) { return isStale (entry); });
+        return entries.size() < before;
+    };
+
+    if (! removeStale (favorites))
+        return;
+
+    // Pruned again from the file as it is now: another instance may have starred since.
+    const ScopedFileLock lock (lockFile, lockTimeoutMs);
+
+    if (! lock.isHeld())
+        return;
+
+    if (auto current = readFavoritesFile (favoritesFile))
+    {
+        if (removeStale (*current))
+            writeEntries (*current);
+
+        favorites = *current;
     }
 }
 
@@ -103,22 +132,30 @@ bool PresetFavorites::toggleFavorite (const juce::File& presetFile)
 {
     const auto entry = entryFor (presetFile);
 
-    if (entry.isEmpty() || (! favorites.contains (entry) && favoriteFile (entry) != presetFile))
+    if (entry.isEmpty())
         return false;
 
-    const auto before = favorites;
+    const ScopedFileLock lock (lockFile, lockTimeoutMs);
 
-    if (favorites.contains (entry))
-        favorites.removeString (entry);
+    if (! lock.isHeld())
+        return false;
+
+    // An unreadable file counts as empty here; writeEntries keeps it aside.
+    auto entries = readFavoritesFile (favoritesFile).value_or (juce::StringArray());
+
+    if (entries.contains (entry))
+        entries.removeString (entry);
+    else if (favoriteFile (entry) == presetFile)
+        entries.add (entry);
     else
-        favorites.add (entry);
+        return false;
 
     // The file is the reference: a change it does not hold did not happen.
-    if (saveFavorites())
-        return true;
+    if (! writeEntries (entries))
+        return false;
 
-    favorites = before;
-    return false;
+    favorites = entries;
+    return true;
 }
 
 bool PresetFavorites::isFavorite (const juce::File& presetFile) const
