@@ -6,6 +6,7 @@
 #include "core/state/ScopedFileLock.h"
 #include "core/state/SettingsDocument.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace vl
@@ -91,8 +92,29 @@ bool PresetFavorites::writeEntries (const juce::StringArray& entries) const
 
 bool PresetFavorites::isStale (const juce::String& entry) const
 {
-    const auto file = childFile (presetsFolder, entry);
-    return file == juce::File() || (file.getParentDirectory().isDirectory() && favoriteFile (entry) == juce::File());
+    if (childFile (presetsFolder, entry) == juce::File())
+        return true;
+
+    if (favoriteFile (entry) != juce::File())
+        return false;
+
+    // Why there is no preset: walked name by name, the first name that is not there was
+    // deleted or moved, unless a link on the way leads nowhere just now.
+    auto path = presetsFolder.getFullPathName().trimCharactersAtEnd ("/");
+
+    for (const auto& name : juce::StringArray::fromTokens (normalisedRelativePath (entry), "/", ""))
+    {
+        path << "/" << name;
+        struct stat info;
+
+        if (lstat (path.toRawUTF8(), &info) != 0)
+            return errno == ENOENT || errno == ENOTDIR;
+
+        if (S_ISLNK (info.st_mode) && stat (path.toRawUTF8(), &info) != 0)
+            return false;
+    }
+
+    return true; // there, but a folder or another kind of file
 }
 
 void PresetFavorites::pruneFavorites()

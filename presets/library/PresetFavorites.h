@@ -49,8 +49,9 @@ public:
     bool toggleFavorite (const juce::File& presetFile);
 
     /** True for an entry that pruning drops: refused (see favoriteFile's paths), or naming
-        no preset while the folder it names is there. An entry below a folder that is not
-        there, such as a link whose target is not mounted, stays for when it is back. */
+        no preset where nothing on its way is away: its file or a folder above it was deleted
+        or moved, or it names a folder or another kind of file. An entry below a link whose
+        target is missing (a drive not mounted) stays, not shown, for when it is back. */
     bool isStale (const juce::String& entry) const;
 
     /** True when the file's relative path is in the list (compared case-sensitively). */

@@ -176,7 +176,7 @@ TEST (FavoritesSharing, AStarWaitsForTheLockAndGivesUpWhenItIsKept)
 }
 
 // "User/Shared" links to a drive that is away: its favourite is neither shown nor dropped, and
-// is back when the drive is; a preset deleted from a folder that is there is dropped as before.
+// is back when the drive is; a deleted preset, or one in a deleted folder, is dropped as before.
 TEST (FavoritesSharing, AFavoriteBelowAMissingLinkTargetWaitsForIt)
 {
     const auto folder = makeLibrary ("linked");
@@ -191,6 +191,9 @@ TEST (FavoritesSharing, AFavoriteBelowAMissingLinkTargetWaitsForIt)
     ASSERT_TRUE (favorites.toggleFavorite (folder.getChildFile (presetPath (0))));
     ASSERT_TRUE (favorites.toggleFavorite (folder.getChildFile (presetPath (1))));
     ASSERT_TRUE (folder.getChildFile (presetPath (1)).deleteFile());
+    writePreset (folder, "User/Gone/G.vlpreset", "G");
+    ASSERT_TRUE (favorites.toggleFavorite (folder.getChildFile ("User/Gone/G.vlpreset")));
+    ASSERT_TRUE (folder.getChildFile ("User/Gone").deleteRecursively());
 
     ASSERT_TRUE (drive.moveFileTo (away));
     bench.library.rebuildLibrary();
@@ -199,7 +202,7 @@ TEST (FavoritesSharing, AFavoriteBelowAMissingLinkTargetWaitsForIt)
     EXPECT_EQ (entriesInFile (favorites), waiting);
     EXPECT_EQ (describeTree (bench.library.buildFavoritesNode()), "Favorites Favorites\n  Preset P0 #-1\n");
     EXPECT_FALSE (favorites.isStale ("User/Shared/Linked One.vlpreset"));
-    EXPECT_TRUE (favorites.isStale ("User/Shared"));   // the link itself is no preset
+    EXPECT_TRUE (favorites.isStale ("User/Gone/G.vlpreset"));
 
     ASSERT_TRUE (away.moveFileTo (drive));
     bench.library.rebuildLibrary();

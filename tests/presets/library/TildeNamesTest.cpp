@@ -114,15 +114,20 @@ TEST (TildeNames, EveryOperationStaysInsideThePresetsFolder)
           } },
         { "save", [] (TildeBench& t, const Target& target)
           {
-              // The name a loaded "~Backup" offers, and a new preset in "~Old".
+              // The name a loaded "~Backup" offers and a new "~Fresh" beside it, and a new
+              // preset in "~Old".
               const auto isFolder = t.file (target.path).isDirectory();
-              const auto typed = isFolder ? "~Old/~Saved" : "~Backup";
-              const auto expected = isFolder ? "User/~Old/~Saved.vlpreset" : "User/~Backup.vlpreset";
-              const auto file = vl::presetFileForTypedName (t.presets, t.file ("User"), typed).file;
-              ASSERT_EQ (file, t.file (expected));
-              ASSERT_TRUE (t.bench.operations->savePresetToFile (file));
-              EXPECT_EQ (vl::parseXmlFile (file)->getStringAttribute ("PresetName"), file.getFileNameWithoutExtension());
-              EXPECT_TRUE (relativePaths (t.bench.library).contains (expected));
+              const auto typedNames = isFolder ? juce::StringArray ("~Old/~Saved") : juce::StringArray ("~Backup", "~Fresh");
+
+              for (const auto& typed : typedNames)
+              {
+                  const auto expected = "User/" + typed + ".vlpreset";
+                  const auto file = vl::presetFileForTypedName (t.presets, t.file ("User"), typed).file;
+                  ASSERT_EQ (file, t.file (expected));
+                  ASSERT_TRUE (t.bench.operations->savePresetToFile (file));
+                  EXPECT_EQ (vl::parseXmlFile (file)->getStringAttribute ("PresetName"), file.getFileNameWithoutExtension());
+                  EXPECT_TRUE (relativePaths (t.bench.library).contains (expected));
+              }
           } },
         { "import", [] (TildeBench& t, const Target& target)
           {
