@@ -8,7 +8,7 @@
 #include "editor/widgets/FaderPainter.h"
 #include "editor/PanelLamps.h"
 #include "presets/browser/RandomPresetNames.h"
-#include "tests/core/presets/ZipFixtures.h"
+#include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/Snapshot.h"
 #include "tests/tools/IntegrationSupport.h"

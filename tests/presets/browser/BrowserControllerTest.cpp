@@ -1,6 +1,6 @@
 #include "core/processor/OmbrexAudioProcessor.h"
 #include "presets/library/PresetWindowTexts.h"
-#include "tests/core/presets/ZipFixtures.h"
+#include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/presets/browser/BrowserFixtures.h"
 #include "tests/support/FileSizeLimit.h"
 
