@@ -7,6 +7,7 @@
 #include "platform/clap/NoteEventTranslator.h"
 #include "platform/clap/OutputEventQueue.h"
 #include "platform/clap/ParameterMap.h"
+#include "platform/clap/ResizeRequestThread.h"
 #include "platform/clap/TransportPlayHead.h"
 #include "platform/clap/abi/Clap.h"
 
@@ -155,7 +156,7 @@ private:
     // create).
     static const clap_plugin_gui_t* guiRecord();
     EditorEmbedding* embeddingFor (const char* call);
-    bool requestHostResize (EditorSize size);
+    EditorEmbedding::ResizeAnswer requestHostResize (EditorSize size, EditorEmbedding::LateAnswer later);
 
     // Parameters.
     void applyParamValue (const clap_event_param_value_t& event) noexcept;
@@ -191,6 +192,7 @@ private:
     ProcessorCapabilities* const capabilities;
     ParameterMap parameterMap;
     std::unique_ptr<EditorEmbedding> editorEmbedding; // destroyed before the processor
+    std::unique_ptr<ResizeRequestThread> resizeRequests; // made when first needed
 
     struct HostExtensions
     {
