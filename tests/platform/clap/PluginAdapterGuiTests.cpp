@@ -522,9 +522,8 @@ TEST_P (PluginAdapterGuiWindow, AHostThatDestroysItsWindowFirstHearsOfNoXError)
     const struct
     {
         const char* name;
-        bool hideFirst;
-        int mostErrorsKept;
-    } cases[] = { { "hidden, then the window destroyed", true, 0 }, { "the window destroyed while shown", false, 1 << 16 } };
+        bool hideFirst; // and then none on our connection either
+    } cases[] = { { "hidden, then the window destroyed", true }, { "the window destroyed while shown", false } };
     for (const auto& c : cases)
     {
         FakeHost host;
@@ -543,6 +542,23 @@ TEST_P (PluginAdapterGuiWindow, AHostThatDestroysItsWindowFirstHearsOfNoXError)
         instance->destroy();
 
         EXPECT_EQ (x->errorCount(), 0) << c.name;
-        EXPECT_LE (vl::clap::XErrorFilter::errorsKept() - keptAtStart, c.mostErrorsKept) << c.name;
+        if (c.hideFirst)
+            EXPECT_EQ (vl::clap::XErrorFilter::errorsKept(), keptAtStart) << c.name;
     }
+}
+
+TEST_P (PluginAdapterGuiWindow, TheHostsOwnXErrorsStillReachItsHandler)
+{
+    FakeHost host;
+    auto instance = makeEditorInstance (host, GetParam());
+    const auto window = open (*instance);
+    instance->pumpLoop (host, 100);
+
+    // A window id that the host's connection never made.
+    x->destroy (window + 0x1000);
+    x->sync();
+    EXPECT_EQ (x->errorCount(), 1);
+
+    close (*instance, window);
+    instance->destroy();
 }
