@@ -34,7 +34,9 @@ class ProcessorCapabilities;
     changes parameters from the editor (the message thread). Main-thread calls that reach the
     processor's framework objects (state, preset load, the editor) hold the message manager's
     lock, since the host's main thread is not the message thread while our own loop thread
-    runs. create() may run on any thread, as the factory's calls may. */
+    runs. For the same reason, while our own thread runs the loop, the editor's resize
+    requests reach the host from a thread of their own, which never holds the message
+    thread. create() may run on any thread, as the factory's calls may. */
 class PluginAdapter : private juce::AudioProcessorListener,
                       private MessageLoop::HostDriver
 {
