@@ -140,6 +140,9 @@ PluginAdapter::PluginAdapter (const clap_host_t& hostIn, const clap_plugin_descr
 
 PluginAdapter::~PluginAdapter()
 {
+    // Before anything the host's answer could reach goes.
+    resizeRequests.reset();
+
     processor->removeListener (this);
     processor->setPlayHead (nullptr);
 
