@@ -98,6 +98,8 @@ const clap_plugin_t* PluginAdapter::create (const clap_host_t* host, const clap_
     // An exception must not unwind into the host's C code.
     try
     {
+        // Our message thread meets the instance only once it is complete.
+        const MessageLoop::ScopedDispatchHold building;
         auto processor = makeProcessor();
 
         if (processor == nullptr)
