@@ -1,7 +1,7 @@
 // What a host reads through "clap.params" before saving the state is what it reads after
 // loading it, bit for bit, through the adapter around the real processor.
 #include "core/entry/OmbrexDescriptors.h"
-#include "core/presets/PresetsFolder.h"
+#include "core/presetfiles/PresetsFolder.h"
 #include "core/processor/OmbrexAudioProcessor.h"
 #include "platform/clap/GuiSupport.h"
 #include "platform/clap/PluginAdapter.h"
