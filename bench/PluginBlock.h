@@ -55,6 +55,11 @@ public:
 
     void run() { plugin->process (plugin, &process); }
 
+    const juce::AudioProcessor* processor() const
+    {
+        return &static_cast<const vl::clap::PluginAdapter*> (plugin->plugin_data)->getProcessor();
+    }
+
     /** The block's events, in the order the host hands them; they must outlive run(). */
     std::vector<const clap_event_header_t*> events;
 
