@@ -165,7 +165,7 @@ private:
     void applyParamEvents (const clap_input_events_t* in) noexcept;
 
     // Processing: one event at its offset in the current piece, then the piece itself.
-    void handleEvent (const clap_event_header_t& event, int offset) noexcept;
+    void handleEvent (const clap_event_header_t& event, int offset, vl::midi::TimeOrderedMidi& chunkMidi) noexcept;
     void renderChunk (float* const* channels, int numChannels, uint32_t length) noexcept;
 
     // juce::AudioProcessorListener: the editor's changes on their way to the host.
