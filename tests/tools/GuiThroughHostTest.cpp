@@ -301,7 +301,9 @@ TEST_P (GuiThroughHost, TheIndependentHostEmbedsAndResizesItToo)
         EXPECT_EQ (a.text ("size"), a.text ("result")) << context;
         EXPECT_EQ (a.text ("child"), a.text ("result")) << context;
         if (a.has ("plain"))
+        {
             EXPECT_EQ (a.text ("plain"), plainColour) << context;
+        }
     }
     EXPECT_EQ (std::count_if (adjusted.begin(), adjusted.end(), [] (const Record& a) { return a.has ("plain"); }), 3);
 

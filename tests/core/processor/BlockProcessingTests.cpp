@@ -1,5 +1,5 @@
 // The block function through the real processor: notes in, audio out.
-#include "tests/core/processor/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/core/processor/ProcessorHarness.h"
 
 #include <gtest/gtest.h>

@@ -121,7 +121,9 @@ TEST_P (PluginAdapterGui, OnlyEmbeddedX11WindowsAreSupported)
     {
         EXPECT_EQ (gui->is_api_supported (instance->plugin, c.api, c.floating), c.supported) << (c.api ? c.api : "null");
         if (! c.supported)
+        {
             EXPECT_FALSE (gui->create (instance->plugin, c.api, c.floating)) << (c.api ? c.api : "null");
+        }
     }
 
     const char* api = nullptr;
@@ -445,7 +447,9 @@ TEST_P (PluginAdapterGuiWindow, TheEditorBecomesAChildOfTheHostWindowAndPaints)
     EXPECT_GT (ResizableTestEditor::paintCount(), 0);
     // A host that drives the loop watches JUCE's X connection too.
     if (GetParam())
+    {
         EXPECT_GT (host.fds.size(), fdsBefore);
+    }
 
     // Hidden, the editor leaves the host's window; shown, it is back.
     ASSERT_TRUE (guiOf (*instance)->hide (instance->plugin));

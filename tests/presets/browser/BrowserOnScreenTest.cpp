@@ -326,7 +326,9 @@ TEST (BrowserOnScreen, FacesShowPressedOnlyWhileAButtonIsHeldOnThem)
         EXPECT_TRUE (near (face (c.id), juce::Colour (c.pressed), 1)) << face (c.id).toString();
 
         if (c.label)
+        {
             EXPECT_GT (label (c.id, juce::Colour (0xffdddddd)), 10);
+        }
 
         // Off the button before letting go: no click, and the face at rest again.
         s.events.moveTo (s.browser, juce::Point<float> (600.0f, 300.0f));

@@ -135,7 +135,9 @@ TEST (ImportPreset, RefusesWhatIsNotASettingsDocument)
         EXPECT_EQ (result.wasOk(), c.imported) << result.getErrorMessage();
 
         if (! c.imported)
+        {
             EXPECT_EQ (relativeFilesBelow (bench.folder), before);
+        }
     }
 
     EXPECT_TRUE (bench.file ("User/Lower.vlpreset").existsAsFile());
