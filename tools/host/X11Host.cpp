@@ -80,6 +80,12 @@ void X11Host::resize (unsigned long window, uint32_t width, uint32_t height)
     sync();
 }
 
+void X11Host::move (unsigned long window, int x, int y)
+{
+    XMoveWindow (dpy (display), (Window) window, x, y);
+    sync();
+}
+
 void X11Host::destroy (unsigned long window)
 {
     XDestroyWindow (dpy (display), window);
@@ -187,6 +193,12 @@ bool X11Host::pressKey (const std::string& keysymName)
     XTestFakeKeyEvent (d, keycode, False, CurrentTime);
     sync();
     return true;
+}
+
+void X11Host::focus (unsigned long window)
+{
+    XSetInputFocus (dpy (display), (Window) window, RevertToParent, CurrentTime);
+    sync();
 }
 
 void X11Host::sync()
