@@ -170,5 +170,4 @@ TEST (EditorOnScreen, APressedCapIsRepaintedWithItsShadow)
     }
 
     window->removeFromDesktop();
-    window->setSize (1200, 554); // the size the globals file keeps for the windows after it
 }

@@ -33,16 +33,21 @@ def child_size(x, window):
     return size_text(g[2:]) if g else "gone"
 
 
+# What a spot shows before the editor has painted it: the host window's grey, or the black of
+# the editor's own window.
+UNPAINTED = {(0x20, 0x20, 0x20), (0, 0, 0)}
+
+
 def painted_spot(lib, inst, x, window, where, seconds=30.0):
-    """The colour at where(width, height) of the window once the editor has painted there:
-    until then the spot shows the host window's black, for many seconds on a loaded machine."""
+    """The colour at where(width, height) of the window once the editor has painted there,
+    which takes many seconds on a loaded machine."""
     end = time.monotonic() + seconds
     while True:
         x.sync()
         width, height, rows = x.pixels(window)
         column, row = where(width, height)
         spot = rows[row][column]
-        if spot != (0, 0, 0) or time.monotonic() > end:
+        if spot not in UNPAINTED or time.monotonic() > end:
             return spot
         lib.pump(inst, 0.1)
 

@@ -68,7 +68,7 @@ unsigned long X11Host::createWindow (uint32_t width, uint32_t height)
 {
     auto* d = dpy (display);
     const auto window = XCreateSimpleWindow (d, DefaultRootWindow (d), 0, 0, width > 0 ? width : 1, height > 0 ? height : 1,
-                                             0, 0, 0x202020);
+                                             0, 0, windowBackground);
     XMapWindow (d, window);
     sync();
     return window;

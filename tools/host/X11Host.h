@@ -26,7 +26,10 @@ public:
     X11Host (const X11Host&) = delete;
     X11Host& operator= (const X11Host&) = delete;
 
-    /** A mapped top-level window at the screen's top left. */
+    /** The colour of the windows createWindow makes, which shows until a child paints over it. */
+    static constexpr uint32_t windowBackground = 0x202020;
+
+    /** A mapped top-level window at the screen's top left, of windowBackground. */
     unsigned long createWindow (uint32_t width, uint32_t height);
     void resize (unsigned long window, uint32_t width, uint32_t height);
     /** Moves a window within its parent, as a window manager moves a top-level one. */
