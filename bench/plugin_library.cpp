@@ -6,7 +6,7 @@
 // - one star among 100,000 favourites (the favourites file written again);
 // - how long a factory-content installation takes to end once a stop is asked for, 200 ms
 //   into a package of 5,000 presets.
-#include "core/presets/FactoryPresetInstaller.h"
+#include "core/presetfiles/FactoryPresetInstaller.h"
 #include "presets/download/FactoryContentPackage.h"
 #include "presets/library/PresetFileOperations.h"
 #include "tests/core/SilentProcessor.h"

@@ -7,8 +7,8 @@
 #include "fuzz/support/FuzzSupport.h"
 #include "fuzz/support/SmallLibrary.h"
 
-#include "core/presets/PathSafety.h"
-#include "core/presets/PresetFolderScan.h"
+#include "core/presetfiles/PathSafety.h"
+#include "core/presetfiles/PresetFolderScan.h"
 #include "presets/library/PresetLibrary.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "fuzz/support/FuzzSupport.h"
 
 #include "core/globals/GlobalSettingsFile.h"
-#include "core/presets/PresetsFolder.h"
+#include "core/presetfiles/PresetsFolder.h"
 
 #include <cmath>
 

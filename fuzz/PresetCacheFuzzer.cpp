@@ -6,7 +6,7 @@
 #include "fuzz/support/FuzzSupport.h"
 #include "fuzz/support/SmallLibrary.h"
 
-#include "core/presets/PathSafety.h"
+#include "core/presetfiles/PathSafety.h"
 #include "core/state/SafeXml.h"
 #include "presets/library/LibraryNodes.h"
 #include "presets/library/PresetLibrary.h"

@@ -5,7 +5,7 @@
 // plug-in id, the flags of its folder and the features of its category.
 #include "fuzz/support/FuzzSupport.h"
 
-#include "core/presets/PresetsFolder.h"
+#include "core/presetfiles/PresetsFolder.h"
 
 #include <string>
 #include <vector>

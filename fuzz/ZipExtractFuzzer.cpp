@@ -6,9 +6,9 @@
 // those reported installed (and the user's preset that was there), and that preset is whole.
 #include "fuzz/support/FuzzSupport.h"
 
-#include "core/presets/FactoryPresetInstaller.h"
-#include "core/presets/PathSafety.h"
-#include "core/presets/SafeZip.h"
+#include "core/presetfiles/FactoryPresetInstaller.h"
+#include "core/presetfiles/PathSafety.h"
+#include "core/presetfiles/SafeZip.h"
 
 #include <map>
 

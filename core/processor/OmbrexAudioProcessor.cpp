@@ -1,9 +1,9 @@
 #include "core/processor/OmbrexAudioProcessor.h"
 
-#include "core/presets/FactoryPresetInstaller.h"
+#include "core/presetfiles/FactoryPresetInstaller.h"
 #include "core/globals/GlobalSettingsFile.h"
 #include "core/parameters/ParameterLayout.h"
-#include "core/presets/PresetsFolder.h"
+#include "core/presetfiles/PresetsFolder.h"
 #include "editor/OmbrexAudioProcessorEditor.h"
 #include "engine/dsp/vldsp_math.h"
 

@@ -114,7 +114,7 @@ private:
         applyMidiSettings published on the message thread to the engine. */
     void takePendingMidiSettings();
 
-    // The MIDI settings as applyMidiSettings published them (NoteExpression.cpp).
+    // The MIDI settings as applyMidiSettings published them (ProcessorNoteExpression.cpp).
     std::atomic<bool> midiSettingsPending { false };
     std::atomic<bool> pendingMpeMode { false };
     std::atomic<bool> pendingPressureSmoothing { false };

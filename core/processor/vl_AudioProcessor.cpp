@@ -1,7 +1,7 @@
 #include "core/processor/vl_AudioProcessor.h"
 
-#include "core/presets/PresetCacheFile.h"
-#include "core/presets/PresetFolderScan.h"
+#include "core/presetfiles/PresetCacheFile.h"
+#include "core/presetfiles/PresetFolderScan.h"
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"
 

@@ -4,7 +4,7 @@
 #include "core/state/SafeFileRead.h"
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"
-#include "core/presets/PresetsFolder.h"
+#include "core/presetfiles/PresetsFolder.h"
 #include "platform/clap/PresetDiscoveryProvider.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "presets/browser/BrowserDrop.h"
 
-#include "core/presets/PathSafety.h"
-#include "core/presets/PresetsFolder.h"
+#include "core/presetfiles/PathSafety.h"
+#include "core/presetfiles/PresetsFolder.h"
 
 namespace vl
 {

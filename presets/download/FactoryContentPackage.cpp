@@ -1,6 +1,6 @@
 #include "presets/download/FactoryContentPackage.h"
 
-#include "core/presets/PathSafety.h"
+#include "core/presetfiles/PathSafety.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/presets/SafeZip.h"
+#include "core/presetfiles/SafeZip.h"
 
 #include <juce_core/juce_core.h>
 

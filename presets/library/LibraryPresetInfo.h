@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/presets/PresetCacheFile.h"
+#include "core/presetfiles/PresetCacheFile.h"
 
 namespace vl
 {

@@ -1,7 +1,7 @@
 #include "presets/library/PresetDeletion.h"
 
-#include "core/presets/PathSafety.h"
-#include "core/presets/PresetsFolder.h"
+#include "core/presetfiles/PathSafety.h"
+#include "core/presetfiles/PresetsFolder.h"
 #include "presets/library/PresetWindowTexts.h"
 
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #include "presets/library/PresetFavorites.h"
 
-#include "core/presets/PathSafety.h"
-#include "core/presets/PresetFolderScan.h"
+#include "core/presetfiles/PathSafety.h"
+#include "core/presetfiles/PresetFolderScan.h"
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"
 

@@ -1,8 +1,8 @@
 #include "presets/library/PresetFileOperations.h"
 
-#include "core/presets/PathSafety.h"
-#include "core/presets/PresetsFolder.h"
-#include "core/presets/SafeZip.h"
+#include "core/presetfiles/PathSafety.h"
+#include "core/presetfiles/PresetsFolder.h"
+#include "core/presetfiles/SafeZip.h"
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"
 #include "presets/library/PresetNames.h"

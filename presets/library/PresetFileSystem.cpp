@@ -1,6 +1,6 @@
 #include "presets/library/PresetFileSystem.h"
 
-#include "core/presets/PresetFolderScan.h"
+#include "core/presetfiles/PresetFolderScan.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "presets/library/PresetLibrary.h"
 
-#include "core/presets/PathSafety.h"
+#include "core/presetfiles/PathSafety.h"
 #include "core/state/SafeXml.h"
 #include "presets/library/LibraryPresetInfo.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/presets/PresetCacheFile.h"
-#include "core/presets/PresetFolderScan.h"
+#include "core/presetfiles/PresetCacheFile.h"
+#include "core/presetfiles/PresetFolderScan.h"
 #include "core/processor/vl_AudioProcessor.h"
 #include "presets/library/LibraryNodes.h"
 #include "presets/library/PresetFavorites.h"

@@ -1,7 +1,7 @@
 #include "presets/library/PresetNames.h"
 
-#include "core/presets/PathSafety.h"
-#include "core/presets/PresetFolderScan.h"
+#include "core/presetfiles/PathSafety.h"
+#include "core/presetfiles/PresetFolderScan.h"
 #include "presets/library/PresetWindowTexts.h"
 
 #include <utility>

@@ -1,6 +1,6 @@
 #include "core/provider/OmbrexPresetProvider.h"
 #include "core/state/SafeXml.h"
-#include "core/presets/PresetsFolder.h"
+#include "core/presetfiles/PresetsFolder.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

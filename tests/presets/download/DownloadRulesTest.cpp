@@ -5,7 +5,7 @@
 #include "presets/download/vl_PresetManagerDownloadListener.h"
 #include "presets/download/vl_PresetManagerDownloadPanel.h"
 #include "tests/core/SilentProcessor.h"
-#include "tests/core/presets/ZipFixtures.h"
+#include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/TempHome.h"
 

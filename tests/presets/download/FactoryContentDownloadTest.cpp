@@ -1,7 +1,7 @@
 #include "presets/download/vl_PresetManagerDownload.h"
 #include "presets/download/vl_PresetManagerDownloadPanel.h"
 #include "tests/core/SilentProcessor.h"
-#include "tests/core/presets/ZipFixtures.h"
+#include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/presets/download/LoopbackHttpServer.h"
 #include "tests/support/TempHome.h"
 

@@ -1,5 +1,5 @@
 #include "core/state/SafeXml.h"
-#include "tests/core/presets/ZipFixtures.h"
+#include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/presets/library/LibraryFixtures.h"
 
 namespace

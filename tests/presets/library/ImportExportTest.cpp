@@ -1,6 +1,6 @@
-#include "core/presets/SafeZip.h"
+#include "core/presetfiles/SafeZip.h"
 #include "core/state/SafeXml.h"
-#include "tests/core/presets/ZipFixtures.h"
+#include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/presets/library/LibraryFixtures.h"
 
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #include "presets/library/PresetDeletion.h"
-#include "tests/core/presets/ZipFixtures.h"
+#include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/presets/library/LibraryFixtures.h"
 
 namespace

@@ -1,8 +1,8 @@
-#include "core/presets/PathSafety.h"
+#include "core/presetfiles/PathSafety.h"
 #include "core/state/SafeXml.h"
 #include "presets/library/PresetDeletion.h"
 #include "presets/library/PresetNames.h"
-#include "tests/core/presets/ZipFixtures.h"
+#include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/presets/library/LibraryFixtures.h"
 #include "tests/support/ScopedEnvironment.h"
 

@@ -1,5 +1,5 @@
-#include "core/presets/SafeZip.h"
-#include "tests/core/presets/ZipFixtures.h"
+#include "core/presetfiles/SafeZip.h"
+#include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

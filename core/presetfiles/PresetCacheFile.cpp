@@ -1,4 +1,4 @@
-#include "core/presets/PresetCacheFile.h"
+#include "core/presetfiles/PresetCacheFile.h"
 
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"

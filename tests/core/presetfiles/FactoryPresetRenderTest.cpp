@@ -1,6 +1,6 @@
 // Every shipped preset, played through the real processor: a short phrase of single notes and
 // a chord must come out finite, audible and below 0 dBFS on both channels.
-#include "core/presets/FactoryPresetInstaller.h"
+#include "core/presetfiles/FactoryPresetInstaller.h"
 #include "tests/core/processor/ProcessorHarness.h"
 #include "tests/support/TempHome.h"
 

@@ -1,4 +1,4 @@
-#include "core/presets/FactoryPresetInstaller.h"
+#include "core/presetfiles/FactoryPresetInstaller.h"
 #include "core/state/SafeXml.h"
 #include "tests/core/parameters/ParameterTreeFixture.h"
 #include "tests/support/TempHome.h"

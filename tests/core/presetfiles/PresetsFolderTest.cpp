@@ -1,4 +1,4 @@
-#include "core/presets/PresetsFolder.h"
+#include "core/presetfiles/PresetsFolder.h"
 
 #include <gtest/gtest.h>
 

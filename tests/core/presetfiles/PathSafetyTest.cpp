@@ -1,4 +1,4 @@
-#include "core/presets/PathSafety.h"
+#include "core/presetfiles/PathSafety.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/presets/PresetFolderScan.h"
+#include "core/presetfiles/PresetFolderScan.h"
 
 #include <algorithm>
 #include <set>

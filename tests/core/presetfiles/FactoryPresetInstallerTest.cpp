@@ -1,7 +1,7 @@
-#include "core/presets/FactoryPresetInstaller.h"
+#include "core/presetfiles/FactoryPresetInstaller.h"
 
 #include <BinaryData.h>
-#include "tests/core/presets/ZipFixtures.h"
+#include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "core/presets/PresetCacheFile.h"
-#include "tests/core/presets/TestProcessors.h"
+#include "core/presetfiles/PresetCacheFile.h"
+#include "tests/core/presetfiles/TestProcessors.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/presets/FactoryPresetInstaller.h"
+#include "core/presetfiles/FactoryPresetInstaller.h"
 
 #include <BinaryData.h>
 

@@ -1,4 +1,4 @@
-#include "core/presets/PathSafety.h"
+#include "core/presetfiles/PathSafety.h"
 
 #include <cerrno>
 #include <climits>

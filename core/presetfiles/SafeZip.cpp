@@ -1,6 +1,6 @@
-#include "core/presets/SafeZip.h"
+#include "core/presetfiles/SafeZip.h"
 
-#include "core/presets/PathSafety.h"
+#include "core/presetfiles/PathSafety.h"
 #include "core/state/SafeFileRead.h"
 #include "core/state/SafeXml.h"
 
