@@ -130,6 +130,13 @@ public:
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
 
+    /** While the save window is open, the focus coming to the browser or a column goes on to
+        its name field: the window may get the focus only after the field asked for it (a host
+        that takes the focus after the Save Preset click and hands it back), and the framework
+        then gives it back to what held it before. */
+    void focusGained (FocusChangeType cause) override;
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
+
     // What the save and delete windows ask of the browser (vl::PresetBrowserPanel).
     float getUnit() const noexcept override { return unit; }
     vl::BrowserColours getColours() const override;
@@ -180,6 +187,7 @@ private:
     void removeWindows();
     /** The window (save or delete) open over the browser, or null. */
     juce::Component* openWindow() const;
+    void passFocusToTheSaveWindow();
     void relabelForSelection (bool presetSelected);
     /** `selectedPath` and the Export and Delete labels made to name shownSelection(). */
     void followColumnSelection();

@@ -79,6 +79,17 @@ void vl_PresetManager::paint (juce::Graphics& g)
     }
 }
 
+void vl_PresetManager::focusGained (FocusChangeType) { passFocusToTheSaveWindow(); }
+
+void vl_PresetManager::focusOfChildComponentChanged (FocusChangeType) { passFocusToTheSaveWindow(); }
+
+void vl_PresetManager::passFocusToTheSaveWindow()
+{
+    if (saveWindow != nullptr && openWindow() == saveWindow.get() && hasKeyboardFocus (true)
+        && ! saveWindow->hasKeyboardFocus (true))
+        saveWindow->nameField->grabKeyboardFocus();
+}
+
 bool vl_PresetManager::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 using namespace ombrex::test;
 
 namespace
@@ -426,6 +429,39 @@ protected:
     /** X errors on the host's connection and on the plug-in's (which the plug-in keeps). */
     int xErrors() const { return x->errorCount() + vl::clap::XErrorFilter::errorsKept() - keptBefore; }
 
+    /** Turns the loop until the host window's child reads `expected` (mapping and resizing
+        take the plug-in's X connection a while on a busy machine), or fails with what it read. */
+    testing::AssertionResult childBecomes (const Instance& instance, FakeHost& host, unsigned long window,
+                                           const std::string& expected)
+    {
+        std::string read;
+        if (loopUntil (instance, host, [&] { return (read = childOf (window)) == expected; }))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the host window's child never became " << expected << " in 20 s: " << read;
+    }
+
+    /** Turns the loop until the editor has painted its fill in the middle of the host window. */
+    testing::AssertionResult paints (const Instance& instance, FakeHost& host, unsigned long window)
+    {
+        uint32_t read = 0;
+        if (loopUntil (instance, host, [&] { return (read = centreColour (window)) == ResizableTestEditor::fillColour; }))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the editor's fill never showed in the middle of the host window in 20 s: "
+                                           << std::hex << read;
+    }
+
+    static bool loopUntil (const Instance& instance, FakeHost& host, const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (! done())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            instance.pumpLoop (host, 20);
+        }
+        return true;
+    }
+
     std::unique_ptr<ombrex::host::X11Host> x;
     const int keptBefore = vl::clap::XErrorFilter::errorsKept();
 };
@@ -440,10 +476,9 @@ TEST_P (PluginAdapterGuiWindow, TheEditorBecomesAChildOfTheHostWindowAndPaints)
     auto instance = makeEditorInstance (host, GetParam());
     const auto fdsBefore = host.fds.size();
     const auto window = open (*instance);
-    instance->pumpLoop (host, 400);
 
-    EXPECT_EQ (childOf (window), "1200x554 at 0,0 shown");
-    EXPECT_EQ (centreColour (window), ResizableTestEditor::fillColour);
+    EXPECT_TRUE (childBecomes (*instance, host, window, "1200x554 at 0,0 shown"));
+    EXPECT_TRUE (paints (*instance, host, window));
     EXPECT_GT (ResizableTestEditor::paintCount(), 0);
     // A host that drives the loop watches JUCE's X connection too.
     if (GetParam())
@@ -453,18 +488,15 @@ TEST_P (PluginAdapterGuiWindow, TheEditorBecomesAChildOfTheHostWindowAndPaints)
 
     // Hidden, the editor leaves the host's window; shown, it is back.
     ASSERT_TRUE (guiOf (*instance)->hide (instance->plugin));
-    instance->pumpLoop (host, 100);
-    EXPECT_EQ (childOf (window), "0 children");
+    EXPECT_TRUE (childBecomes (*instance, host, window, "0 children"));
     ASSERT_TRUE (guiOf (*instance)->show (instance->plugin));
-    instance->pumpLoop (host, 100);
-    EXPECT_EQ (childOf (window), "1200x554 at 0,0 shown");
+    EXPECT_TRUE (childBecomes (*instance, host, window, "1200x554 at 0,0 shown"));
 
     // The host resizes its window and then the editor.
     x->resize (window, 600, 277);
     ASSERT_TRUE (guiOf (*instance)->set_size (instance->plugin, 600, 277));
-    instance->pumpLoop (host, 300);
-    EXPECT_EQ (childOf (window), "600x277 at 0,0 shown");
-    EXPECT_EQ (centreColour (window), ResizableTestEditor::fillColour);
+    EXPECT_TRUE (childBecomes (*instance, host, window, "600x277 at 0,0 shown"));
+    EXPECT_TRUE (paints (*instance, host, window));
 
     close (*instance, window);
     instance->destroy();
@@ -481,9 +513,8 @@ TEST_P (PluginAdapterGuiWindow, OpensAndClosesAgainInOneInstanceAndInTwo)
     {
         const auto firstWindow = open (*first);
         const auto secondWindow = open (*second);
-        first->pumpLoop (firstHost, 200);
-        EXPECT_EQ (childOf (firstWindow), "1200x554 at 0,0 shown") << "round " << round;
-        EXPECT_EQ (childOf (secondWindow), "1200x554 at 0,0 shown") << "round " << round;
+        EXPECT_TRUE (childBecomes (*first, firstHost, firstWindow, "1200x554 at 0,0 shown")) << "round " << round;
+        EXPECT_TRUE (childBecomes (*first, firstHost, secondWindow, "1200x554 at 0,0 shown")) << "round " << round;
         EXPECT_EQ (ResizableTestEditor::liveCount(), 2);
         close (*second, secondWindow);
         close (*first, firstWindow);
@@ -493,9 +524,8 @@ TEST_P (PluginAdapterGuiWindow, OpensAndClosesAgainInOneInstanceAndInTwo)
     // The second instance's window still works once the first instance is gone.
     first->destroy();
     const auto window = open (*second);
-    second->pumpLoop (secondHost, 300);
-    EXPECT_EQ (childOf (window), "1200x554 at 0,0 shown");
-    EXPECT_EQ (centreColour (window), ResizableTestEditor::fillColour);
+    EXPECT_TRUE (childBecomes (*second, secondHost, window, "1200x554 at 0,0 shown"));
+    EXPECT_TRUE (paints (*second, secondHost, window));
     close (*second, window);
     second->destroy();
     EXPECT_EQ (xErrors(), 0);
@@ -511,9 +541,8 @@ TEST_P (PluginAdapterGuiWindow, ANewParentTakesTheEditorOver)
     parent.api = CLAP_WINDOW_API_X11;
     parent.x11 = second;
     ASSERT_TRUE (guiOf (*instance)->set_parent (instance->plugin, &parent));
-    instance->pumpLoop (host, 300);
+    EXPECT_TRUE (childBecomes (*instance, host, second, "1200x554 at 0,0 shown"));
     EXPECT_EQ (childOf (first), "0 children");
-    EXPECT_EQ (childOf (second), "1200x554 at 0,0 shown");
     close (*instance, second);
     x->destroy (first);
     EXPECT_EQ (xErrors(), 0);
@@ -533,8 +562,7 @@ TEST_P (PluginAdapterGuiWindow, AHostThatDestroysItsWindowFirstHearsOfNoXError)
         FakeHost host;
         auto instance = makeEditorInstance (host, GetParam());
         const auto window = open (*instance);
-        instance->pumpLoop (host, 200);
-        ASSERT_EQ (childOf (window), "1200x554 at 0,0 shown") << c.name;
+        ASSERT_TRUE (childBecomes (*instance, host, window, "1200x554 at 0,0 shown")) << c.name;
         const auto keptAtStart = vl::clap::XErrorFilter::errorsKept();
 
         if (c.hideFirst)
@@ -547,7 +575,9 @@ TEST_P (PluginAdapterGuiWindow, AHostThatDestroysItsWindowFirstHearsOfNoXError)
 
         EXPECT_EQ (x->errorCount(), 0) << c.name;
         if (c.hideFirst)
+        {
             EXPECT_EQ (vl::clap::XErrorFilter::errorsKept(), keptAtStart) << c.name;
+        }
     }
 }
 
@@ -556,7 +586,7 @@ TEST_P (PluginAdapterGuiWindow, TheHostsOwnXErrorsStillReachItsHandler)
     FakeHost host;
     auto instance = makeEditorInstance (host, GetParam());
     const auto window = open (*instance);
-    instance->pumpLoop (host, 100);
+    ASSERT_TRUE (childBecomes (*instance, host, window, "1200x554 at 0,0 shown"));
 
     // A window id that the host's connection never made.
     x->destroy (window + 0x1000);

@@ -31,6 +31,8 @@ vl_PresetManagerSaveWindow& openSaveWindow (OnScreenBrowser& s)
     auto* window = s.browser.getSaveWindow();
     EXPECT_NE (window, nullptr);
     EXPECT_EQ (window->getParentComponent(), &s.browser);
+    EXPECT_TRUE (waitFor ("the save window's name field holding the focus",
+                          [window] { return window != nullptr && window->nameField->hasKeyboardFocus (false); }));
     return *window;
 }
 
