@@ -566,7 +566,9 @@ TEST_P (PluginAdapterGuiWindow, AHostThatDestroysItsWindowFirstHearsOfNoXError)
         const auto keptAtStart = vl::clap::XErrorFilter::errorsKept();
 
         if (c.hideFirst)
+        {
             ASSERT_TRUE (guiOf (*instance)->hide (instance->plugin));
+        }
         x->destroy (window);
         x->sync();
         instance->pumpLoop (host, 100);
