@@ -5,19 +5,8 @@
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"
 
-#include <sys/stat.h>
-
 namespace vl
 {
-namespace
-{
-bool entryExists (const juce::File& file)
-{
-    struct stat info;
-    return lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
-}
-} // namespace
-
 PresetFavorites::PresetFavorites (const juce::File& folder)
     : presetsFolder (folder), favoritesFile (childFile (folder, "favorites.xml"))
 {
