@@ -186,8 +186,8 @@ TEST (SafeZip, RefusesNamesThatAreNotText)
     EXPECT_TRUE (result.result.getErrorMessage().contains ("not UTF-8")) << result.result.getErrorMessage();
 }
 
-// Staging once took ".unpacking" in the target, and deleted an archive's own folder of that
-// name after unpacking into it, while reporting its files installed.
+// Names like the ones a staging folder might take are an archive's own entries: unpacked,
+// kept, and reported as they are.
 TEST (SafeZip, AnArchivesOwnStagingNamesAreUnpackedLikeAnyOther)
 {
     const auto target = freshFolder ("ownstaging");
