@@ -1,6 +1,6 @@
 #include "core/presetfiles/SafeZip.h"
 #include "tests/core/presetfiles/ZipFixtures.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,7 @@ namespace
 using ombrex::test::makeZip;
 using ombrex::test::relativeFilesBelow;
 
-juce::File freshFolder (const char* hint)
-{
-    return juce::File (juce::String (ombrex::test::makeTempFolder (hint)));
-}
+using ombrex::test::freshFolder;
 
 vl::SafeZipResult extract (const juce::MemoryBlock& zipData, const juce::File& target, const vl::SafeZipOptions& options = {})
 {
