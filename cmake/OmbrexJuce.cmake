@@ -58,7 +58,8 @@ target_compile_definitions(${juce_library}
     INTERFACE
         $<TARGET_PROPERTY:${juce_library},COMPILE_DEFINITIONS>)
 
-target_include_directories(${juce_library}
+# As system headers: our warnings are for our code.
+target_include_directories(${juce_library} SYSTEM
     INTERFACE $<TARGET_PROPERTY:${juce_library},INCLUDE_DIRECTORIES>)
 
 if(OMBREX_JUCE_BUILD_TREE)
@@ -92,5 +93,5 @@ if(OMBREX_JUCE_BUILD_TREE)
     add_dependencies(ombrex_juce ombrex_juce_in_tree)
     target_link_libraries(ombrex_juce INTERFACE ${library} ${OMBREX_JUCE_SYSTEM_LIBRARIES})
     target_compile_definitions(ombrex_juce INTERFACE $<TARGET_PROPERTY:ombrex_juce_settings,COMPILE_DEFINITIONS>)
-    target_include_directories(ombrex_juce INTERFACE $<TARGET_PROPERTY:ombrex_juce_settings,INCLUDE_DIRECTORIES>)
+    target_include_directories(ombrex_juce SYSTEM INTERFACE $<TARGET_PROPERTY:ombrex_juce_settings,INCLUDE_DIRECTORIES>)
 endif()

@@ -6,8 +6,9 @@
 # In one unit what a source declares at namespace scope is seen by the sources after it, its
 # helpers in anonymous namespaces too: a helper two sources need lives once, in a header, and
 # two sources' helpers of one name are a compile error to mend, not to batch around. Sources
-# whose macros would reach the rest (Xlib's `None`, `Bool`, `Status`, ...) are compiled on
-# their own: list them after APART.
+# whose macros would reach the rest (Xlib's `None`, `Bool`, `Status`, ...), or that must set a
+# macro before JUCE's first header, are compiled on their own and without the precompiled
+# headers: list them after APART.
 #
 # Turn it off to compile every source on its own (the way to see that each source includes
 # what it uses).
@@ -23,7 +24,7 @@ function(ombrex_unity_build target)
     endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OMBREX_UNITY_BATCH_SIZE})
     if(unity_APART)
-        set_source_files_properties(${unity_APART} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        set_source_files_properties(${unity_APART} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
     endif()
     if(unity_HEADERS)
         target_precompile_headers(${target} PRIVATE ${unity_HEADERS})

@@ -28,10 +28,22 @@ juce::Font SharedInterface::fontByRole (int role, float height) const
     return fontOf (typefaces[(size_t) slot], height);
 }
 
-juce::AudioProcessorValueTreeState::SliderAttachment& SharedInterface::attachSlider (const juce::String& parameterId, juce::Slider& slider)
+SliderLink& SharedInterface::attachSlider (const juce::String& parameterId, juce::Slider& slider)
 {
-    sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (*parameterState, parameterId, slider));
+    sliderAttachments.push_back (linkSlider (parameterId, slider));
     return *sliderAttachments.back();
+}
+
+std::unique_ptr<SliderLink> SharedInterface::linkSlider (const juce::String& parameterId, juce::Slider& slider)
+{
+    return std::make_unique<SliderLink> (parameterLinks, parameterState->getParameter (parameterId), slider,
+                                         parameterState->undoManager);
+}
+
+std::unique_ptr<ButtonLink> SharedInterface::linkButton (const juce::String& parameterId, juce::Button& button)
+{
+    return std::make_unique<ButtonLink> (parameterLinks, parameterState->getParameter (parameterId), button,
+                                         parameterState->undoManager);
 }
 
 int SharedInterface::panelColour() const noexcept { return clampedPanelColour (processor->globalSettings.panelColor); }

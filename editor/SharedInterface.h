@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/FontRoles.h"
+#include "editor/ParameterLink.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -25,7 +26,13 @@ public:
 
     /** Binds a slider or knob to the parameter with this string id for as long as the
         context lives. An id that names no parameter gives an attachment that does nothing. */
-    juce::AudioProcessorValueTreeState::SliderAttachment& attachSlider (const juce::String& parameterId, juce::Slider& slider);
+    SliderLink& attachSlider (const juce::String& parameterId, juce::Slider& slider);
+
+    /** A slider's or a toggle button's binding to the parameter with this string id, with the
+        parameter tree's undo manager, for as long as the caller keeps it. An id that names no
+        parameter binds nothing. */
+    std::unique_ptr<SliderLink> linkSlider (const juce::String& parameterId, juce::Slider& slider);
+    std::unique_ptr<ButtonLink> linkButton (const juce::String& parameterId, juce::Button& button);
 
     /** The processor's `panelColor` setting brought into 0..4. */
     int panelColour() const noexcept;
@@ -37,8 +44,11 @@ public:
     /** 9 until the editor's first resize, then the window width x 0.01. */
     float layoutUnit = 9.0f;
 
+    /** Every binding of a control to a parameter in this editor belongs to these. */
+    ParameterLinks parameterLinks;
+
     /** Cleared by the editor before its sliders go. */
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<SliderLink>> sliderAttachments;
 
     /** The tooltip window while tooltips are on, else null. */
     std::unique_ptr<juce::TooltipWindow> tooltip;

@@ -28,10 +28,13 @@ while [ $# -gt 0 ]; do
 done
 
 "$here/scripts/setup.sh"
+source "$here/scripts/ci_options.sh"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOMBREX_FUZZ=ON \
-          -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+          -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 "${ombrex_ci_options[@]}"
+elif [ ${#ombrex_ci_options[@]} -gt 0 ]; then
+    cmake "$build" "${ombrex_ci_options[@]}" > /dev/null
 fi
 build_start=$SECONDS
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"

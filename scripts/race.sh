@@ -21,8 +21,9 @@ while [ $# -gt 0 ]; do
 done
 
 "$here/scripts/setup.sh"
+source "$here/scripts/ci_options.sh"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOMBREX_SANITIZE_THREAD=ON \
-      -DOMBREX_BUILD_BENCHMARKS=OFF -DBUILD_TESTING=OFF > /dev/null
+      -DOMBREX_BUILD_BENCHMARKS=OFF -DBUILD_TESTING=OFF "${ombrex_ci_options[@]}" > /dev/null
 build_start=$SECONDS
 cmake --build "$build" -j "$jobs" --target Ombrex ombrex-host
 echo "race check built in $((SECONDS - build_start)) s"

@@ -1,5 +1,6 @@
 #include "core/globals/GlobalSettingsFile.h"
 
+#include "core/state/AtomicFileWrite.h"
 #include "core/state/SafeXml.h"
 
 #include <cmath>
@@ -96,6 +97,5 @@ bool writeGlobalSettings (const juce::File& file, const GlobalSettings& settings
     root.setAttribute ("atRelease", (double) settings.atRelease);
     root.setAttribute ("standaloneMidiChannel", settings.standaloneMidiChannel);
 
-    // The framework writes a temporary file beside the target and renames it over it.
-    return root.writeTo (file);
+    return vl::replaceFileWithText (file, root.toString()).wasOk();
 }

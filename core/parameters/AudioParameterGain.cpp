@@ -1,6 +1,7 @@
 #include "core/parameters/AudioParameterGain.h"
 
 #include "core/parameters/StrictTextParameters.h"
+#include "core/parameters/ValueGrid.h"
 #include "core/parameters/ValueText.h"
 
 #include <cmath>
@@ -10,19 +11,29 @@ float decibelsToGain (float decibels) noexcept
     return decibels > -100.0f ? std::pow (10.0f, decibels * 0.05f) : 0.0f;
 }
 
+namespace
+{
+float cubicGainFrom0To1 (float, float end, float position) { return end * position * position * position; }
+
+float cubicGainTo0To1 (float, float end, float gain)
+{
+    const auto ratio = gain / end;
+
+    if (! (ratio > 0.0f))
+        return 0.0f;
+
+    return ratio >= 1.0f ? 1.0f : std::pow (ratio, 0.33333334f);
+}
+
+juce::NormalisableRange<float>::ValueRemapFunction cubicGainGrid (float maximumGain)
+{
+    const vl::ValueGrid grid ({ 0.0f, maximumGain, cubicGainFrom0To1, cubicGainTo0To1 });
+    return [grid] (float, float, float gain) { return grid.snap (gain); };
+}
+} // namespace
+
 CubicGainRange::CubicGainRange (float maximumGain)
-    : juce::NormalisableRange<float> (
-          0.0f, maximumGain,
-          [] (float, float end, float position) { return end * position * position * position; },
-          [] (float, float end, float gain)
-          {
-              const auto ratio = gain / end;
-
-              if (! (ratio > 0.0f))
-                  return 0.0f;
-
-              return ratio >= 1.0f ? 1.0f : std::pow (ratio, 0.33333334f);
-          })
+    : juce::NormalisableRange<float> (0.0f, maximumGain, cubicGainFrom0To1, cubicGainTo0To1, cubicGainGrid (maximumGain))
 {
 }
 

@@ -8,7 +8,8 @@
 float decibelsToGain (float decibels) noexcept;
 
 /** A linear gain range 0 .. maximum with a cubic taper: value = maximum x p^3, so the
-    lower part of the travel gets the finer steps. Snapping only clamps to the range. */
+    lower part of the travel gets the finer steps. Gains snap to the range's value grid
+    (ValueGrid.h), so that each survives the way to its position and back. */
 class CubicGainRange : public juce::NormalisableRange<float>
 {
 public:

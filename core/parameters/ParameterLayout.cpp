@@ -2,6 +2,7 @@
 
 #include "core/parameters/AudioParameterGain.h"
 #include "core/parameters/ParameterIDs.h"
+#include "core/parameters/ValueGrid.h"
 #include "core/parameters/ValueText.h"
 
 #include <cmath>
@@ -57,7 +58,8 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::Param
                                 .withCategory (category)
                                 .withStringFromValueFunction (std::move (valueText));
 
-    return std::make_unique<vl::StrictFloatParameter> (parameterID, name, range, defaultValue, attributes, textToValue);
+    return std::make_unique<vl::StrictFloatParameter> (parameterID, name, vl::withValueGrid (range), defaultValue,
+                                                       attributes, textToValue);
 }
 
 std::unique_ptr<juce::AudioParameterFloat> makePercentParameter (int index, const juce::String& name, float defaultValue)

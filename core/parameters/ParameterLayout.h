@@ -29,7 +29,8 @@ std::unique_ptr<juce::AudioParameterFloat> makeTimeParameter (int index, const j
     ln 0.5 / ln ((centre - minimum) / (maximum - minimum)), in single precision. */
 float skewForCentre (float minimum, float maximum, float centre) noexcept;
 
-/** A float parameter with the given value text and its parser. */
+/** A float parameter with the given value text and its parser; its values snap to the
+    range's value grid (ValueGrid.h). */
 std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::ParameterID& parameterID,
                                                                const juce::String& name,
                                                                juce::NormalisableRange<float> range,

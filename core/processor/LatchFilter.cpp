@@ -1,5 +1,7 @@
 #include "core/processor/LatchFilter.h"
 
+#include "platform/midi/TimeOrderedMidi.h"
+
 #include <algorithm>
 
 namespace
@@ -25,12 +27,12 @@ bool isNoteRelease (const juce::uint8* data, int numBytes) noexcept
     return status == 0x80 || (status == 0x90 && data[2] == 0);
 }
 
-void addNoteOff (juce::MidiBuffer& out, int channel, int note, int position)
+void addNoteOff (vl::midi::TimeOrderedMidi& out, int channel, int note, int position)
 {
     const juce::uint8 noteOff[3] { (juce::uint8) (0x80 | juce::jlimit (0, 15, channel - 1)),
                                    (juce::uint8) (note & 0x7F),
                                    0 };
-    out.addEvent (noteOff, 3, position);
+    out.add (noteOff, 3, position);
 }
 } // namespace
 
@@ -40,11 +42,13 @@ bool isAllNotesOrSoundOff (const juce::uint8* data, int numBytes) noexcept
 }
 
 void filterHostMidi (const juce::MidiBuffer& in,
-                     juce::MidiBuffer& out,
+                     juce::MidiBuffer& outBuffer,
                      LatchedNoteList& latched,
                      bool latchOn,
                      int channelFilter)
 {
+    vl::midi::TimeOrderedMidi out (outBuffer);
+
     if (! latchOn && ! latched.empty())
     {
         for (const auto& [channel, note] : latched)
@@ -65,7 +69,7 @@ void filterHostMidi (const juce::MidiBuffer& in,
         if (isAllNotesOrSoundOff (data, size))
         {
             latched.clear();
-            out.addEvent (data, size, position);
+            out.add (data, size, position);
             continue;
         }
 
@@ -91,6 +95,6 @@ void filterHostMidi (const juce::MidiBuffer& in,
             }
         }
 
-        out.addEvent (data, size, position);
+        out.add (data, size, position);
     }
 }

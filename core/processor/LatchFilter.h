@@ -19,7 +19,8 @@ using LatchedNoteList = std::vector<std::pair<int, int>>;
       of an unlisted pair passes, so keys held before LATCH was switched on end normally.
     - A channel filter above 0 drops channel messages of every other channel.
 
-    `out` is not cleared first. Nothing allocates while `latched` stays within its capacity. */
+    `out` is not cleared first. Nothing allocates while `latched` and `out` stay within their
+    capacity, and events in time order cost no search of `out`. */
 void filterHostMidi (const juce::MidiBuffer& in,
                      juce::MidiBuffer& out,
                      LatchedNoteList& latched,

@@ -6,6 +6,7 @@
 #include "core/presetfiles/PresetsFolder.h"
 #include "editor/OmbrexAudioProcessorEditor.h"
 #include "engine/dsp/vldsp_math.h"
+#include "platform/midi/TimeOrderedMidi.h"
 
 #include <cmath>
 #include <limits>
@@ -123,12 +124,14 @@ void OmbrexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     if (monoScratch.getNumChannels() != 1 || monoScratch.getNumSamples() != scratchSize)
         monoScratch.setSize (1, scratchSize);
 
-    processMidi.ensureSize (6152); // grows only, so a prepared buffer is kept
+    // Grows only, so a prepared buffer is kept; room for a flood of events in one block.
+    processMidi.ensureSize (vl::midi::reservedBlockBytes);
 
     gameAudio.prepareGameAudio (usableRate ? sampleRate : 0.0);
 
-    if (latchedNotes.capacity() < 64)
-        latchedNotes.reserve (64);
+    // Every (channel, note) pair at most once: LATCH never allocates on the audio thread.
+    if (latchedNotes.capacity() < 16 * 128)
+        latchedNotes.reserve (16 * 128);
 
     updateEngineParameters (true);
 }

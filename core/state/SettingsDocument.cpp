@@ -1,6 +1,7 @@
 #include "core/state/SettingsDocument.h"
 
 #include "core/parameters/StrictTextParameters.h"
+#include "core/state/AtomicFileWrite.h"
 #include "core/state/SafeXml.h"
 
 #include <map>
@@ -107,7 +108,7 @@ juce::String presetFileText (const juce::XmlElement& document)
 
 bool writePresetFile (const juce::File& file, const juce::XmlElement& document)
 {
-    return document.writeTo (file, juce::XmlElement::TextFormat());
+    return vl::replaceFileWithText (file, presetFileText (document)).wasOk();
 }
 
 std::unique_ptr<juce::XmlElement> decodeHostState (const void* data, int sizeInBytes)

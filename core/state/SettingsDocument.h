@@ -31,8 +31,8 @@ juce::ValueTree sanitisedParameterState (const juce::XmlElement& parameters,
     indentation, attributes wrapped at 60 columns and CR LF line ends. */
 juce::String presetFileText (const juce::XmlElement& document);
 
-/** Writes a preset file in that form (through a temporary file, so a failed write leaves any
-    old file whole). Returns false when it could not be written. */
+/** Writes a preset file in that form (whole or not at all: replaceFileAtomically), also under
+    a name that starts with '~'. Returns false when it could not be written. */
 bool writePresetFile (const juce::File& file, const juce::XmlElement& document);
 
 /** The element of a host state in the framework's binary XML form ("VC2!", a 32-bit

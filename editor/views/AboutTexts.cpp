@@ -22,7 +22,8 @@ juce::String line (const juce::String& text) { return text + lineEnd; }
 /** The 48 bytes of the three brand-string leaves, empty when the processor has none. */
 juce::String cpuidBrandString()
 {
-    if (__get_cpuid_max (0x80000000u, nullptr) < 0x80000004u)
+    // clang's cpuid.h gives an int, GCC's an unsigned int.
+    if ((unsigned int) __get_cpuid_max (0x80000000u, nullptr) < 0x80000004u)
         return {};
 
     char brand[49] {};

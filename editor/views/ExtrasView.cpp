@@ -66,7 +66,7 @@ ExtrasView::ExtrasView (SharedInterface& sharedToUse) : shared (sharedToUse)
     polyButton = viewParts::makeHitButton (*this, *this, "POLY");
     polyButton->setClickingTogglesState (true);
 
-    voiceModeAttachment = std::make_unique<ButtonAttachment> (*shared.parameterState, parameterIdString (paramVoices), *polyButton);
+    voiceModeAttachment = shared.linkButton (parameterIdString (paramVoices), *polyButton);
 
     for (const auto index : creationOrder)
         knobs[index] = makeExtrasKnob (texts::knobs[index].parameter, knobAttachments[index]);
@@ -80,7 +80,7 @@ ExtrasView::ExtrasView (SharedInterface& sharedToUse) : shared (sharedToUse)
 
 ExtrasView::~ExtrasView() = default;
 
-std::unique_ptr<vl::Knob> ExtrasView::makeExtrasKnob (NumericalParamID parameter, std::unique_ptr<SliderAttachment>& attachment)
+std::unique_ptr<vl::Knob> ExtrasView::makeExtrasKnob (NumericalParamID parameter, std::unique_ptr<SliderLink>& attachment)
 {
     auto knob = std::make_unique<vl::Knob> (KnobPainter::createPanelPainter (shared, false, 0.0f), parameterIdFor (parameter));
     addAndMakeVisible (*knob);
@@ -89,7 +89,7 @@ std::unique_ptr<vl::Knob> ExtrasView::makeExtrasKnob (NumericalParamID parameter
 
     // An id that names no parameter gives an attachment that holds nothing: the knob turns
     // and changes nothing.
-    attachment = std::make_unique<SliderAttachment> (*shared.parameterState, parameterIdString (parameter), *knob);
+    attachment = shared.linkSlider (parameterIdString (parameter), *knob);
 
     // The value texts are the view's: it repaints as the knob moves, whoever moved it.
     knob->onValueChange = [this] { repaint(); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorTexts.h"
+#include "editor/ParameterLink.h"
 #include "editor/widgets/Knob.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -46,10 +47,7 @@ public:
     juce::String valueText (size_t index) const;
 
 private:
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-
-    std::unique_ptr<vl::Knob> makeExtrasKnob (NumericalParamID parameter, std::unique_ptr<SliderAttachment>& attachment);
+    std::unique_ptr<vl::Knob> makeExtrasKnob (NumericalParamID parameter, std::unique_ptr<SliderLink>& attachment);
     void paintVoiceModeSwitch (juce::Graphics& g, juce::Colour ink, juce::Colour cap) const;
 
     SharedInterface& shared;
@@ -57,8 +55,8 @@ private:
     std::unique_ptr<juce::TextButton> closeButton;
     std::unique_ptr<juce::TextButton> polyButton;
     std::array<std::unique_ptr<vl::Knob>, numKnobs> knobs;
-    std::unique_ptr<ButtonAttachment> voiceModeAttachment;
-    std::array<std::unique_ptr<SliderAttachment>, numKnobs> knobAttachments;
+    std::unique_ptr<ButtonLink> voiceModeAttachment;
+    std::array<std::unique_ptr<SliderLink>, numKnobs> knobAttachments;
 
     JUCE_DECLARE_NON_COPYABLE (ExtrasView)
 };

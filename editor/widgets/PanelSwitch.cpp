@@ -46,7 +46,7 @@ PanelSwitch::PanelSwitch (SharedInterface& sharedToUse, juce::RangedAudioParamet
       rows (std::move (rowsToUse)),
       side (sideToUse),
       rowPitch (rowPitchToUse),
-      attachment (parameter, [this] (float) { repaint(); }, undoManager)
+      attachment (shared.parameterLinks, parameter, [this] (float) { repaint(); }, undoManager)
 {
     jassert (! rows.empty());
     attachment.sendInitialUpdate();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/ParameterLink.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
@@ -67,7 +69,7 @@ private:
     std::vector<Row> rows;
     int side;
     float rowPitch;
-    juce::ParameterAttachment attachment;
+    ParameterLink attachment;
 };
 
 /** The row of `rows` whose value is nearest to `value` (the first of equals). */

@@ -1,6 +1,7 @@
 #include "platform/clap/EditorEmbedding.h"
 
 #include "platform/clap/WindowManagerAtoms.h"
+#include "platform/clap/XErrorFilter.h"
 
 #include <cstdint>
 
@@ -48,6 +49,7 @@ EditorEmbedding::EditorEmbedding (juce::AudioProcessor& processorIn, juce::Audio
     editor->setTopLeftPosition (0, 0);
     frame->addAndMakeVisible (*editor);
     agreedSize = editorSize();
+    askedSize = agreedSize;
     frame->setSize (editor->getWidth(), editor->getHeight());
 }
 
@@ -59,6 +61,10 @@ EditorEmbedding::~EditorEmbedding()
     processor.editorBeingDeleted (editor.get());
     editor.reset();
     frame.reset();
+
+    // JUCE has sent and synced its last requests for the frame's window by now.
+    if (filteringXErrors)
+        XErrorFilter::release();
 }
 
 //==============================================================================
@@ -111,9 +117,14 @@ bool EditorEmbedding::setSize (EditorSize request)
 
     const auto s = scale();
     const auto logical = constrainPhysicalRequest (limits(), s, request);
+
+    if (toPhysical (logical, s) != request)
+        return false;
+
     apply (logical);
     agreedSize = editorSize();
-    return toPhysical (logical, s) == request;
+    askedSize = agreedSize;
+    return true;
 }
 
 void EditorEmbedding::apply (EditorSize logical)
@@ -130,19 +141,57 @@ void EditorEmbedding::editorChangedItsSize()
 
     const auto wanted = editorSize();
 
-    if (wanted == agreedSize)
+    if (wanted == askedSize)
         return;
 
+    askedSize = wanted;
+    const auto request = ++latestRequest;
+
+    if (requestResize == nullptr)
+    {
+        settleResize (false);
+        return;
+    }
+
+    // The answer comes on the message thread, where the embedding may have gone meanwhile.
+    auto later = [self = juce::WeakReference<EditorEmbedding> (this), request] (bool accepted)
+    {
+        juce::MessageManager::callAsync ([self, request, accepted]
+                                         {
+                                             if (auto* embedding = self.get())
+                                                 embedding->lateAnswer (request, accepted);
+                                         });
+    };
+
     // The host may set a size of its own while it answers.
-    if (requestResize != nullptr && requestResize (toPhysical (wanted, scale())))
+    const auto answer = requestResize (toPhysical (wanted, scale()), std::move (later));
+
+    if (answer != ResizeAnswer::later)
+        settleResize (answer == ResizeAnswer::accepted);
+}
+
+void EditorEmbedding::lateAnswer (uint64_t request, bool accepted)
+{
+    // An older request's answer: the latest one's decides.
+    if (request == latestRequest)
+        settleResize (accepted);
+}
+
+void EditorEmbedding::settleResize (bool accepted)
+{
+    if (accepted)
     {
         agreedSize = editorSize();
         const juce::ScopedValueSetter<bool> following (applying, true);
         frame->setSize (editor->getWidth(), editor->getHeight());
-        return;
+    }
+    else
+    {
+        apply (agreedSize);
     }
 
-    apply (agreedSize);
+    askedSize = agreedSize;
+    answeredRequest = latestRequest;
 }
 
 //==============================================================================
@@ -157,12 +206,28 @@ bool EditorEmbedding::setParent (unsigned long x11Window)
         return false;
 
     // A new parent needs a new native window.
-    if (frame->isOnDesktop())
-        frame->removeFromDesktop();
+    leaveParent();
+    parentWindow = x11Window;
+    return embedIn (x11Window);
+}
+
+bool EditorEmbedding::embedIn (unsigned long x11Window)
+{
+    if (! filteringXErrors)
+    {
+        XErrorFilter::acquire();
+        filteringXErrors = true;
+    }
 
     frame->setTopLeftPosition (0, 0);
     frame->addToDesktop (0, reinterpret_cast<void*> (static_cast<uintptr_t> (x11Window)));
     return isEmbedded();
+}
+
+void EditorEmbedding::leaveParent()
+{
+    if (frame->isOnDesktop())
+        frame->removeFromDesktop();
 }
 
 bool EditorEmbedding::isEmbedded() const
@@ -173,6 +238,14 @@ bool EditorEmbedding::isEmbedded() const
 
 void EditorEmbedding::setVisible (bool shouldBeVisible)
 {
+    if (shouldBeVisible && parentWindow != 0 && ! frame->isOnDesktop())
+        embedIn (parentWindow);
+
     frame->setVisible (shouldBeVisible);
+
+    // A host usually destroys its window once the editor is hidden: ours goes first, while
+    // the parent still exists.
+    if (! shouldBeVisible)
+        leaveParent();
 }
 } // namespace vl::clap

@@ -16,15 +16,33 @@ namespace vl::clap
 
     When the editor changes its own size (its resize corner, or its own code), the host is
     asked to follow through `requestResize`; a host that refuses, or cannot be asked, gets
-    the editor back at the size it last agreed to. Sizes set by the host pass through the
-    editor's constrainer.
+    the editor back at the size it last agreed to. The answer may come later, from any
+    thread: until then the editor keeps the size it asked for, and only the answer to its
+    latest request counts. Sizes set by the host pass through the editor's constrainer; one
+    the editor cannot take exactly is refused and changes nothing.
+
+    Hidden, the frame gives its native window up, so that the host may destroy its own
+    window without taking one of ours with it; shown again, it makes a new one in the same
+    parent. While the frame has a native window, X errors on JUCE's own display connection
+    stay with us (see XErrorFilter).
 
     Message thread only (or with the message manager locked). */
 class EditorEmbedding
 {
 public:
-    /** Asks the host to make its window this many physical pixels; true when it agrees. */
-    using ResizeRequest = std::function<bool (EditorSize physical)>;
+    enum class ResizeAnswer
+    {
+        accepted,
+        refused,
+        later ///< the host's answer goes to the LateAnswer
+    };
+
+    /** Takes a host's late answer; safe to call once from any thread, also after the
+        embedding has gone. */
+    using LateAnswer = std::function<void (bool accepted)>;
+
+    /** Asks the host to make its window this many physical pixels. */
+    using ResizeRequest = std::function<ResizeAnswer (EditorSize physical, LateAnswer later)>;
 
     /** Null when the processor gives no editor. */
     static std::unique_ptr<EditorEmbedding> create (juce::AudioProcessor& processor, ResizeRequest requestResize);
@@ -42,8 +60,12 @@ public:
     /** The size the editor would take for this request, without taking it. */
     EditorSize adjust (EditorSize request) const;
 
-    /** Takes the adjusted size; true when that is the size asked for. */
+    /** Takes the size asked for when the editor can take it exactly; false, with the size
+        left as it was, when it cannot. */
     bool setSize (EditorSize request);
+
+    /** True while the host has not answered the editor's latest request. */
+    bool awaitsResizeAnswer() const noexcept { return answeredRequest != latestRequest; }
 
     /** True when JUCE has an X display to open windows on. */
     static bool windowSystemAvailable();
@@ -52,6 +74,8 @@ public:
         display or the window could not be made. */
     bool setParent (unsigned long x11Window);
 
+    /** Shown, the frame is (again) a child of the parent last set; hidden, it has no native
+        window. */
     void setVisible (bool shouldBeVisible);
 
 private:
@@ -61,18 +85,30 @@ private:
 
     /** True once the frame has a native window. */
     bool isEmbedded() const;
+    bool embedIn (unsigned long x11Window);
+    void leaveParent();
 
     /** Physical pixels per logical pixel where the frame is (or would be) shown. */
     double scale() const;
     EditorSize editorSize() const;
     void apply (EditorSize logical);
     void editorChangedItsSize();
+    /** The host's answer to the latest request: the editor keeps its size or goes back. */
+    void settleResize (bool accepted);
+    void lateAnswer (uint64_t request, bool accepted);
 
     juce::AudioProcessor& processor;
     std::unique_ptr<Frame> frame;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     ResizeRequest requestResize;
     EditorSize agreedSize; // logical; the size the host last set or agreed to
+    EditorSize askedSize;  // logical; the size last asked for, or else agreedSize
+    uint64_t latestRequest = 0;
+    uint64_t answeredRequest = 0;
+    unsigned long parentWindow = 0;
+    bool filteringXErrors = false;
     bool applying = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (EditorEmbedding)
 };
 } // namespace vl::clap

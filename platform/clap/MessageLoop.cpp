@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 namespace juce
@@ -19,6 +20,27 @@ namespace vl::clap::MessageLoop
 {
 namespace
 {
+    // Instances being built hold it shared; a round of dispatch holds it alone, and only
+    // when it is free at once, so that no dispatching thread ever waits for a build.
+    std::shared_mutex& dispatchGate()
+    {
+        static std::shared_mutex gate;
+        return gate;
+    }
+
+    /** Runs `dispatch` unless an instance is being built; false when it did not run. */
+    template <typename Dispatch>
+    bool dispatchUnlessBuilding (Dispatch&& dispatch)
+    {
+        const std::unique_lock<std::shared_mutex> turn (dispatchGate(), std::try_to_lock);
+
+        if (! turn.owns_lock())
+            return false;
+
+        dispatch();
+        return true;
+    }
+
     /** Dispatches what is pending in JUCE's loop, a bounded number of rounds so that a flood
         of messages cannot hold the calling thread; true when anything was. Then runs every
         descriptor's callback once whether or not it is ready: each reads only what is there,
@@ -66,8 +88,13 @@ namespace
             started.signal();
 
             while (! threadShouldExit())
-                if (! dispatchPending())
+            {
+                bool dispatched = false;
+                dispatchUnlessBuilding ([&] { dispatched = dispatchPending(); });
+
+                if (! dispatched)
                     juce::Thread::sleep (1);
+            }
         }
 
         juce::WaitableEvent started;
@@ -132,13 +159,15 @@ namespace
         void onTimer()
         {
             if (hostDriven)
-                dispatchPending();
+                dispatchUnlessBuilding ([] { dispatchPending(); });
         }
 
+        // A descriptor left unread while an instance is being built stays ready: the host
+        // reports it again.
         void onFd (int fd)
         {
             if (hostDriven)
-                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+                dispatchUnlessBuilding ([fd] { juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd); });
         }
 
         bool isHostDriven() const { return hostDriven; }
@@ -256,6 +285,22 @@ namespace
         return instance;
     }
 } // namespace
+
+ScopedDispatchHold::ScopedDispatchHold()
+{
+    // The message thread, or a thread that holds it still, can meet no dispatch of ours.
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+        return;
+
+    dispatchGate().lock_shared();
+    held = true;
+}
+
+ScopedDispatchHold::~ScopedDispatchHold()
+{
+    if (held)
+        dispatchGate().unlock_shared();
+}
 
 void acquire() { loop().acquire(); }
 void release() { loop().release(); }

@@ -52,6 +52,25 @@ namespace MessageLoop
     /** True while a host drives the loop, false while our own thread does (or nothing). */
     bool isHostDriven();
 
+    /** Holds back the dispatch of JUCE's messages while an instance is built on a thread
+        that is not the message thread, so that no timer or message of ours runs into an
+        instance before it is complete (the parameter store starts its timer before its
+        parameters are in). Building waits at most for the round of messages under way; a
+        host's main thread that drives the loop never waits for a build: it skips its turn.
+        Builds on several threads may overlap. On the message thread, or under its lock, it
+        holds nothing. */
+    class ScopedDispatchHold
+    {
+    public:
+        ScopedDispatchHold();
+        ~ScopedDispatchHold();
+        ScopedDispatchHold (const ScopedDispatchHold&) = delete;
+        ScopedDispatchHold& operator= (const ScopedDispatchHold&) = delete;
+
+    private:
+        bool held = false;
+    };
+
     /** The period of the host timer that dispatches pending messages. */
     constexpr uint32_t timerPeriodMs = 16;
 } // namespace MessageLoop

@@ -21,10 +21,10 @@ namespace
 
     uint8_t toSevenBits (double unit) { return (uint8_t) std::lround (std::clamp (unit, 0.0, 1.0) * 127.0); }
 
-    void add (juce::MidiBuffer& midi, int offset, uint8_t status, uint8_t data1, uint8_t data2)
+    void add (vl::midi::TimeOrderedMidi& midi, int offset, uint8_t status, uint8_t data1, uint8_t data2)
     {
         const uint8_t bytes[] = { status, data1, data2 };
-        midi.addEvent (bytes, juce::MidiMessage::getMessageLengthFromFirstByte (status), offset);
+        midi.add (bytes, juce::MidiMessage::getMessageLengthFromFirstByte (status), offset);
     }
 
     // Whether a started note (its id, channel and key) is named by selectors where -1 means any.
@@ -74,7 +74,7 @@ void NoteEventTranslator::forEachMatchingNote (int32_t noteId, int channel, int 
     }
 }
 
-void NoteEventTranslator::translate (const clap_event_header_t& event, int offset, juce::MidiBuffer& midi)
+void NoteEventTranslator::translate (const clap_event_header_t& event, int offset, vl::midi::TimeOrderedMidi& midi)
 {
     if (event.space_id != CLAP_CORE_EVENT_SPACE_ID)
         return;
@@ -111,7 +111,7 @@ void NoteEventTranslator::translate (const clap_event_header_t& event, int offse
     }
 }
 
-void NoteEventTranslator::noteOn (const clap_event_note_t& note, int offset, juce::MidiBuffer& midi)
+void NoteEventTranslator::noteOn (const clap_event_note_t& note, int offset, vl::midi::TimeOrderedMidi& midi)
 {
     if (! ourPort (note.port_index) || ! validChannel (note.channel) || ! validKey (note.key)
         || ! std::isfinite (note.velocity))
@@ -123,7 +123,7 @@ void NoteEventTranslator::noteOn (const clap_event_note_t& note, int offset, juc
     track (note.channel, note.key, true, note.note_id);
 }
 
-void NoteEventTranslator::noteOff (const clap_event_note_t& note, uint8_t velocity, int offset, juce::MidiBuffer& midi)
+void NoteEventTranslator::noteOff (const clap_event_note_t& note, uint8_t velocity, int offset, vl::midi::TimeOrderedMidi& midi)
 {
     if (! ourPort (note.port_index))
         return;
@@ -146,7 +146,7 @@ void NoteEventTranslator::noteOff (const clap_event_note_t& note, uint8_t veloci
 }
 
 void NoteEventTranslator::noteExpression (const clap_event_note_expression_t& expression, int offset,
-                                          juce::MidiBuffer& midi)
+                                          vl::midi::TimeOrderedMidi& midi)
 {
     if (! ourPort (expression.port_index) || ! std::isfinite (expression.value))
         return;
@@ -173,7 +173,7 @@ void NoteEventTranslator::noteExpression (const clap_event_note_expression_t& ex
     }
 }
 
-void NoteEventTranslator::midiMessage (const clap_event_midi_t& event, int offset, juce::MidiBuffer& midi)
+void NoteEventTranslator::midiMessage (const clap_event_midi_t& event, int offset, vl::midi::TimeOrderedMidi& midi)
 {
     if (event.port_index != 0)
         return;
@@ -188,7 +188,7 @@ void NoteEventTranslator::midiMessage (const clap_event_midi_t& event, int offse
         if (event.data[i] >= 0x80)
             return;
 
-    midi.addEvent (event.data, length, offset);
+    midi.add (event.data, length, offset);
 
     const auto kind = status & 0xf0;
     if (kind == 0x90 || kind == 0x80)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clap/abi/Events.h"
+#include "platform/midi/TimeOrderedMidi.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -13,13 +14,14 @@ namespace vl::clap
     -1) ends every note it matches, and a note expression without a channel reaches the
     channels of the notes it names. Pressure becomes channel pressure, tuning becomes
     the channel's pitch bend (over +-48 semitones, the MPE note range). Audio thread;
-    never allocates beyond the buffer's reserved space. */
+    never allocates beyond the buffer's reserved space, and the host's events, which come in
+    time order, cost no search of the buffer. */
 class NoteEventTranslator
 {
 public:
     /** Adds the MIDI form of one event at the sample offset; events of other kinds, on other
         ports or with out-of-range keys, channels or non-finite values add nothing. */
-    void translate (const clap_event_header_t& event, int sampleOffset, juce::MidiBuffer& midi);
+    void translate (const clap_event_header_t& event, int sampleOffset, vl::midi::TimeOrderedMidi& midi);
 
     /** Forgets every started note (on activation and reset). */
     void reset();
@@ -27,10 +29,10 @@ public:
     static constexpr double tuningBendRangeSemitones = 48.0;
 
 private:
-    void noteOn (const clap_event_note_t& note, int offset, juce::MidiBuffer& midi);
-    void noteOff (const clap_event_note_t& note, uint8_t velocity, int offset, juce::MidiBuffer& midi);
-    void noteExpression (const clap_event_note_expression_t& expression, int offset, juce::MidiBuffer& midi);
-    void midiMessage (const clap_event_midi_t& event, int offset, juce::MidiBuffer& midi);
+    void noteOn (const clap_event_note_t& note, int offset, vl::midi::TimeOrderedMidi& midi);
+    void noteOff (const clap_event_note_t& note, uint8_t velocity, int offset, vl::midi::TimeOrderedMidi& midi);
+    void noteExpression (const clap_event_note_expression_t& expression, int offset, vl::midi::TimeOrderedMidi& midi);
+    void midiMessage (const clap_event_midi_t& event, int offset, vl::midi::TimeOrderedMidi& midi);
     void track (int channel, int key, bool on, int32_t noteId);
 
     /** Channels (bit per channel) of the started notes matching the three selectors. */

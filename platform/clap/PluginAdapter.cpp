@@ -20,9 +20,6 @@ namespace
     // Sample rates outside this range are refused at activation.
     constexpr double minSampleRate = 1.0;
     constexpr double maxSampleRate = 4.0e6;
-
-    // Room in the block's MIDI buffer, reserved at activation (bytes).
-    constexpr int midiBufferBytes = 64 * 1024;
 } // namespace
 
 //==============================================================================
@@ -101,6 +98,8 @@ const clap_plugin_t* PluginAdapter::create (const clap_host_t* host, const clap_
     // An exception must not unwind into the host's C code.
     try
     {
+        // Our message thread meets the instance only once it is complete.
+        const MessageLoop::ScopedDispatchHold building;
         auto processor = makeProcessor();
 
         if (processor == nullptr)
@@ -140,6 +139,9 @@ PluginAdapter::PluginAdapter (const clap_host_t& hostIn, const clap_plugin_descr
 
 PluginAdapter::~PluginAdapter()
 {
+    // Before anything the host's answer could reach goes.
+    resizeRequests.reset();
+
     processor->removeListener (this);
     processor->setPlayHead (nullptr);
 
@@ -276,7 +278,7 @@ bool PluginAdapter::activate (double rate, uint32_t minFrames, uint32_t maxFrame
     scratch.setSize (2, (int) maxFrames);
     scratch.clear();
     midi.clear();
-    midi.ensureSize (midiBufferBytes);
+    midi.ensureSize (vl::midi::reservedBlockBytes);
     noteTranslator.reset();
     playHead.setTransport (nullptr, sampleRate);
 
@@ -432,6 +434,7 @@ clap_process_status PluginAdapter::process (const clap_process_t* p)
         const auto end = start + length;
         const bool lastChunk = end >= frames;
         midi.clear();
+        vl::midi::TimeOrderedMidi chunkMidi (midi);
 
         for (; nextEvent < eventCount; ++nextEvent)
         {
@@ -445,7 +448,7 @@ clap_process_status PluginAdapter::process (const clap_process_t* p)
 
             // Times outside the block are clamped into it.
             handleEvent (*event, (int) std::min (event->time > start ? event->time - start : 0u,
-                                                 length > 0 ? length - 1 : 0u));
+                                                 length > 0 ? length - 1 : 0u), chunkMidi);
         }
 
         if (length > 0)
@@ -466,7 +469,7 @@ clap_process_status PluginAdapter::process (const clap_process_t* p)
     return CLAP_PROCESS_CONTINUE;
 }
 
-void PluginAdapter::handleEvent (const clap_event_header_t& event, int offset) noexcept
+void PluginAdapter::handleEvent (const clap_event_header_t& event, int offset, vl::midi::TimeOrderedMidi& chunkMidi) noexcept
 {
     if (event.space_id != CLAP_CORE_EVENT_SPACE_ID)
         return;
@@ -484,7 +487,7 @@ void PluginAdapter::handleEvent (const clap_event_header_t& event, int offset) n
     }
     else
     {
-        noteTranslator.translate (event, offset, midi);
+        noteTranslator.translate (event, offset, chunkMidi);
     }
 }
 

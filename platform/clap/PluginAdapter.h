@@ -7,6 +7,7 @@
 #include "platform/clap/NoteEventTranslator.h"
 #include "platform/clap/OutputEventQueue.h"
 #include "platform/clap/ParameterMap.h"
+#include "platform/clap/ResizeRequestThread.h"
 #include "platform/clap/TransportPlayHead.h"
 #include "platform/clap/abi/Clap.h"
 
@@ -33,7 +34,9 @@ class ProcessorCapabilities;
     changes parameters from the editor (the message thread). Main-thread calls that reach the
     processor's framework objects (state, preset load, the editor) hold the message manager's
     lock, since the host's main thread is not the message thread while our own loop thread
-    runs. create() may run on any thread, as the factory's calls may. */
+    runs. For the same reason, while our own thread runs the loop, the editor's resize
+    requests reach the host from a thread of their own, which never holds the message
+    thread. create() may run on any thread, as the factory's calls may. */
 class PluginAdapter : private juce::AudioProcessorListener,
                       private MessageLoop::HostDriver
 {
@@ -154,14 +157,14 @@ private:
     // create).
     static const clap_plugin_gui_t* guiRecord();
     EditorEmbedding* embeddingFor (const char* call);
-    bool requestHostResize (EditorSize size);
+    EditorEmbedding::ResizeAnswer requestHostResize (EditorSize size, EditorEmbedding::LateAnswer later);
 
     // Parameters.
     void applyParamValue (const clap_event_param_value_t& event) noexcept;
     void applyParamEvents (const clap_input_events_t* in) noexcept;
 
     // Processing: one event at its offset in the current piece, then the piece itself.
-    void handleEvent (const clap_event_header_t& event, int offset) noexcept;
+    void handleEvent (const clap_event_header_t& event, int offset, vl::midi::TimeOrderedMidi& chunkMidi) noexcept;
     void renderChunk (float* const* channels, int numChannels, uint32_t length) noexcept;
 
     // juce::AudioProcessorListener: the editor's changes on their way to the host.
@@ -190,6 +193,7 @@ private:
     ProcessorCapabilities* const capabilities;
     ParameterMap parameterMap;
     std::unique_ptr<EditorEmbedding> editorEmbedding; // destroyed before the processor
+    std::unique_ptr<ResizeRequestThread> resizeRequests; // made when first needed
 
     struct HostExtensions
     {

@@ -65,10 +65,26 @@ EditorEmbedding* PluginAdapter::embeddingFor (const char* call)
     return editorEmbedding.get();
 }
 
-bool PluginAdapter::requestHostResize (EditorSize size)
+EditorEmbedding::ResizeAnswer PluginAdapter::requestHostResize (EditorSize size, EditorEmbedding::LateAnswer later)
 {
+    using Answer = EditorEmbedding::ResizeAnswer;
     const auto* gui = hostExtensions.gui;
-    return gui != nullptr && gui->request_resize != nullptr && gui->request_resize (&host, size.width, size.height);
+
+    if (gui == nullptr || gui->request_resize == nullptr)
+        return Answer::refused;
+
+    // On the host's main thread the host answers at once.
+    if (MessageLoop::isHostDriven())
+        return gui->request_resize (&host, size.width, size.height) ? Answer::accepted : Answer::refused;
+
+    // Our own message thread must stay free: while the host makes up its mind it may call
+    // us from its main thread, and every such call needs the message thread.
+    if (resizeRequests == nullptr)
+        resizeRequests = std::make_unique<ResizeRequestThread> (
+            [this, gui] (EditorSize physical) { return gui->request_resize (&host, physical.width, physical.height); });
+
+    resizeRequests->request (size, std::move (later));
+    return Answer::later;
 }
 
 //==============================================================================
@@ -106,7 +122,8 @@ bool PluginAdapter::guiCreate (const char* api, bool isFloating)
     }
 
     const juce::MessageManagerLock messageThreadHeld;
-    editorEmbedding = EditorEmbedding::create (*processor, [this] (EditorSize size) { return requestHostResize (size); });
+    editorEmbedding = EditorEmbedding::create (*processor, [this] (EditorSize size, EditorEmbedding::LateAnswer later)
+                                               { return requestHostResize (size, std::move (later)); });
     return editorEmbedding != nullptr;
 }
 
@@ -114,6 +131,9 @@ void PluginAdapter::guiDestroy()
 {
     if (embeddingFor ("gui destroy") == nullptr)
         return;
+
+    if (resizeRequests != nullptr)
+        resizeRequests->cancel();
 
     const juce::MessageManagerLock messageThreadHeld;
     editorEmbedding.reset();

@@ -22,6 +22,11 @@ juce::Rectangle<int> roundedBounds (juce::Rectangle<float> area)
              juce::roundToInt (area.getWidth()), juce::roundToInt (area.getHeight()) };
 }
 
+juce::Rectangle<float> browserNoticeArea (float unit)
+{
+    return { 2.0f * unit, 29.5f * unit, 14.0f * unit, 6.0f * unit };
+}
+
 BrowserLayout layoutBrowser (int width, int height, bool downloadOffered)
 {
     BrowserLayout layout;

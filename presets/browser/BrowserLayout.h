@@ -41,6 +41,9 @@ struct BrowserLayout
     std::array<juce::Rectangle<int>, 9> buttons;                   ///< by id; empty for 6 when not offered
 };
 
+/** Where the strip tells of a failed import or export: below its last button. */
+juce::Rectangle<float> browserNoticeArea (float unit);
+
 /** The layout of a browser of this size. */
 BrowserLayout layoutBrowser (int width, int height, bool downloadOffered);
 

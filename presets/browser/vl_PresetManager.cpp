@@ -5,6 +5,7 @@
 #include "editor/FontRoles.h"
 #include "presets/browser/BrowserIcons.h"
 #include "presets/browser/ClickTarget.h"
+#include "presets/library/PresetWindowTexts.h"
 
 namespace
 {
@@ -109,6 +110,19 @@ void vl_PresetManager::showBrowser (bool show)
 
     if (! show)
         return;
+
+    tell ({});
+
+    // Another instance may have starred or unstarred since: the file is the reference.
+    const auto shownFavorites = library.favorites.favorites;
+    library.favorites.loadFavorites();
+
+    if (library.favorites.favorites != shownFavorites)
+    {
+        const auto browsePath = getBrowsePath();
+        library.rebuildLibrary();
+        showRebuiltLibrary (browsePath);
+    }
 
     stateSnapshot = operations.getStateXmlText();
     savedPresetName = processor->currentPresetName;
@@ -347,6 +361,8 @@ void vl_PresetManager::buttonClicked (juce::Button* button)
     if (id.isEmpty() || ! id.containsOnly ("0123456789") || id.length() > 1)
         return;
 
+    tell ({});
+
     switch (id.getIntValue())
     {
         case 0:
@@ -370,14 +386,26 @@ void vl_PresetManager::buttonClicked (juce::Button* button)
             operations.importPreset (selectedPath, [this, browsePath] (const juce::Result& result)
             {
                 if (result.failed())
+                {
+                    if (result.getErrorMessage() != vl::PresetFileOperations::importCancelled)
+                        tell (presetWindowText::importFailed);
+
                     return;
+                }
 
                 showRebuiltLibrary (browsePath);
             });
             break;
         }
 
-        case 3: operations.exportSelection (selectedPath, {}); break;
+        case 3:
+            operations.exportSelection (selectedPath, [this] (const juce::Result& result)
+            {
+                if (result.failed() && result.getErrorMessage() != vl::PresetFileOperations::exportCancelled)
+                    tell (presetWindowText::exportFailed);
+            });
+            break;
+
         case 4: openDeleteWindow(); break;
         case 5: openSaveWindow(); break;
         case 6: startDownload(); break;
@@ -390,6 +418,17 @@ void vl_PresetManager::buttonClicked (juce::Button* button)
         case 8: showBrowser (false); break;
         default: break;
     }
+}
+
+void vl_PresetManager::tell (const juce::String& untranslated)
+{
+    const auto text = untranslated.isEmpty() ? juce::String() : TRANS (untranslated);
+
+    if (text == notice)
+        return;
+
+    notice = text;
+    repaint (vl::roundedBounds (vl::browserNoticeArea (unit)));
 }
 
 void vl_PresetManager::openDeleteWindow()

@@ -46,7 +46,8 @@ public:
 
     //==============================================================================
     /** Fades in (taking the state, name and preset file to return to, then revealing the
-        current preset in the columns) or out. Hiding removes an open save or delete window. */
+        current preset in the columns, with the stars the favourites file holds now) or out.
+        Hiding removes an open save or delete window. */
     void showBrowser (bool show);
 
     /** Hides the browser at once, without a fade and without restoring anything. */
@@ -129,6 +130,13 @@ public:
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
 
+    /** While the save window is open, the focus coming to the browser or a column goes on to
+        its name field: the window may get the focus only after the field asked for it (a host
+        that takes the focus after the Save Preset click and hands it back), and the framework
+        then gives it back to what held it before. */
+    void focusGained (FocusChangeType cause) override;
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
+
     // What the save and delete windows ask of the browser (vl::PresetBrowserPanel).
     float getUnit() const noexcept override { return unit; }
     vl::BrowserColours getColours() const override;
@@ -142,6 +150,10 @@ public:
     bool isRevealing() const noexcept { return revealing; }
     vl_PresetManagerSaveWindow* getSaveWindow() const noexcept { return saveWindow.get(); }
     vl_PresetManagerDeleteWindow* getDeleteWindow() const noexcept { return deleteWindow.get(); }
+
+    /** What the strip tells about the last import or export that failed (translated), or an
+        empty string; cleared by the next button and by showing the browser. */
+    const juce::String& getNotice() const noexcept { return notice; }
 
     /** The face of a button: whether it counts as pressed now (a mouse button held down on
         it). The panel paints from this. */
@@ -175,11 +187,13 @@ private:
     void removeWindows();
     /** The window (save or delete) open over the browser, or null. */
     juce::Component* openWindow() const;
+    void passFocusToTheSaveWindow();
     void relabelForSelection (bool presetSelected);
     /** `selectedPath` and the Export and Delete labels made to name shownSelection(). */
     void followColumnSelection();
     void revealRows (const juce::File& presetFile);
     void stepFade (float progress);
+    void tell (const juce::String& untranslated);
 
     juce::String stateSnapshot;
     juce::String savedPresetName;
@@ -189,6 +203,7 @@ private:
 
     vl::BrowserLayout layout;
     juce::String selectedPath;
+    juce::String notice;
     juce::CriticalSection columnLock;
     juce::OwnedArray<vl_PresetManagerColumn> columns;
     std::array<std::unique_ptr<juce::TextButton>, 9> buttons;

@@ -70,6 +70,24 @@ void vl_PresetManager::paint (juce::Graphics& g)
         g.setFont (font);
         g.drawText (juce::translate (buttons[(size_t) id]->getName()), area, juce::Justification::centred, true);
     }
+
+    if (notice.isNotEmpty())
+    {
+        g.setColour (textColour);
+        g.setFont (font);
+        g.drawFittedText (notice, vl::roundedBounds (vl::browserNoticeArea (u)), juce::Justification::centredTop, 4);
+    }
+}
+
+void vl_PresetManager::focusGained (FocusChangeType) { passFocusToTheSaveWindow(); }
+
+void vl_PresetManager::focusOfChildComponentChanged (FocusChangeType) { passFocusToTheSaveWindow(); }
+
+void vl_PresetManager::passFocusToTheSaveWindow()
+{
+    if (saveWindow != nullptr && openWindow() == saveWindow.get() && hasKeyboardFocus (true)
+        && ! saveWindow->hasKeyboardFocus (true))
+        saveWindow->nameField->grabKeyboardFocus();
 }
 
 bool vl_PresetManager::keyPressed (const juce::KeyPress& key)

@@ -3,12 +3,23 @@
 #include "core/presetfiles/PathSafety.h"
 #include "core/presetfiles/PresetFolderScan.h"
 #include "core/state/SafeXml.h"
+#include "core/state/ScopedFileLock.h"
 #include "core/state/SettingsDocument.h"
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace vl
 {
+namespace
+{
+/** Long enough for any other instance's read and write of the file, short enough that a
+    holder that hangs costs the user one star, not a frozen editor. */
+constexpr int lockTimeoutMs = 2000;
+} // namespace
+
 PresetFavorites::PresetFavorites (const juce::File& folder)
-    : presetsFolder (folder), favoritesFile (childFile (folder, "favorites.xml"))
+    : presetsFolder (folder), favoritesFile (childFile (folder, "favorites.xml")), lockFile (childFile (folder, ".favorites.lock"))
 {
 }
 
@@ -45,6 +56,12 @@ void PresetFavorites::loadFavorites()
 
 bool PresetFavorites::saveFavorites() const
 {
+    const ScopedFileLock lock (lockFile, lockTimeoutMs);
+    return lock.isHeld() && writeEntries (favorites);
+}
+
+bool PresetFavorites::writeEntries (const juce::StringArray& entries) const
+{
     if (entryExists (favoritesFile) && ! readFavoritesFile (favoritesFile).has_value())
     {
         const auto kept = freeChildFile (presetsFolder, "favorites-unreadable", ".xml");
@@ -57,28 +74,67 @@ bool PresetFavorites::saveFavorites() const
     root.setAttribute ("version", "1.0");
 
     // Last first, each put in front: the framework's append walks the whole list each time.
-    for (int i = favorites.size(); --i >= 0;)
+    for (int i = entries.size(); --i >= 0;)
     {
         auto* favorite = new juce::XmlElement ("Favorite");
-        favorite->setAttribute ("path", favorites[i]);
+        favorite->setAttribute ("path", entries[i]);
         root.prependChildElement (favorite);
     }
 
     return writePresetFile (favoritesFile, root);
 }
 
+bool PresetFavorites::isStale (const juce::String& entry) const
+{
+    if (childFile (presetsFolder, entry) == juce::File())
+        return true;
+
+    if (favoriteFile (entry) != juce::File())
+        return false;
+
+    // Why there is no preset: walked name by name, the first name that is not there was
+    // deleted or moved, unless a link on the way leads nowhere just now.
+    auto path = presetsFolder.getFullPathName().trimCharactersAtEnd ("/");
+
+    for (const auto& name : juce::StringArray::fromTokens (normalisedRelativePath (entry), "/", ""))
+    {
+        path << "/" << name;
+        struct stat info;
+
+        if (lstat (path.toRawUTF8(), &info) != 0)
+            return errno == ENOENT || errno == ENOTDIR;
+
+        if (S_ISLNK (info.st_mode) && stat (path.toRawUTF8(), &info) != 0)
+            return false;
+    }
+
+    return true; // there, but a folder or another kind of file
+}
+
 void PresetFavorites::pruneFavorites()
 {
-    juce::StringArray kept;
-
-    for (const auto& entry : favorites)
-        if (favoriteFile (entry) != juce::File())
-            kept.add (entry);
-
-    if (kept.size() < favorites.size())
+    const auto removeStale = [this] (juce::StringArray& entries)
     {
-        favorites = kept;
-        saveFavorites();
+        const auto before = entries.size();
+        entries.strings.removeIf ([this] (const juce::String& entry) { return isStale (entry); });
+        return entries.size() < before;
+    };
+
+    if (! removeStale (favorites))
+        return;
+
+    // Pruned again from the file as it is now: another instance may have starred since.
+    const ScopedFileLock lock (lockFile, lockTimeoutMs);
+
+    if (! lock.isHeld())
+        return;
+
+    if (auto current = readFavoritesFile (favoritesFile))
+    {
+        if (removeStale (*current))
+            writeEntries (*current);
+
+        favorites = *current;
     }
 }
 
@@ -92,22 +148,30 @@ bool PresetFavorites::toggleFavorite (const juce::File& presetFile)
 {
     const auto entry = entryFor (presetFile);
 
-    if (entry.isEmpty() || (! favorites.contains (entry) && favoriteFile (entry) != presetFile))
+    if (entry.isEmpty())
         return false;
 
-    const auto before = favorites;
+    const ScopedFileLock lock (lockFile, lockTimeoutMs);
 
-    if (favorites.contains (entry))
-        favorites.removeString (entry);
+    if (! lock.isHeld())
+        return false;
+
+    // An unreadable file counts as empty here; writeEntries keeps it aside.
+    auto entries = readFavoritesFile (favoritesFile).value_or (juce::StringArray());
+
+    if (entries.contains (entry))
+        entries.removeString (entry);
+    else if (favoriteFile (entry) == presetFile)
+        entries.add (entry);
     else
-        favorites.add (entry);
+        return false;
 
     // The file is the reference: a change it does not hold did not happen.
-    if (saveFavorites())
-        return true;
+    if (! writeEntries (entries))
+        return false;
 
-    favorites = before;
-    return false;
+    favorites = entries;
+    return true;
 }
 
 bool PresetFavorites::isFavorite (const juce::File& presetFile) const

@@ -3,11 +3,10 @@
 #include "core/presetfiles/PathSafety.h"
 #include "core/presetfiles/PresetsFolder.h"
 #include "core/presetfiles/SafeZip.h"
+#include "core/state/AtomicFileWrite.h"
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"
 #include "presets/library/PresetNames.h"
-
-#include <cstdlib>
 
 namespace vl
 {
@@ -17,28 +16,6 @@ juce::File desktopFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
 }
-
-/** A folder in the system's temporary folder that only this user can enter (mkdtemp makes it
-    0700 under a name nobody can guess), removed with everything in it at the end of scope. */
-struct PrivateTemporaryFolder
-{
-    PrivateTemporaryFolder()
-    {
-        auto pattern = childFile (juce::File::getSpecialLocation (juce::File::tempDirectory), "ombrex-export-XXXXXX")
-                           .getFullPathName().toStdString();
-
-        if (mkdtemp (pattern.data()) != nullptr)
-            folder = juce::File (juce::String (pattern));
-    }
-
-    ~PrivateTemporaryFolder()
-    {
-        if (folder != juce::File())
-            folder.deleteRecursively();
-    }
-
-    juce::File folder;
-};
 
 /** Every regular file stored below a folder (hidden ones included; links inside are not
     followed: the archive holds the folder's own files) as one stored entry per file, named by
@@ -64,13 +41,7 @@ juce::Result writeFolderArchive (const juce::File& folder, const juce::File& arc
         builder.addFile (file, 0, file.getRelativePathFrom (folder));
     }
 
-    juce::FileOutputStream out (archive, 16384);
-
-    if (out.failedToOpen() || ! builder.writeToStream (out, nullptr))
-        return juce::Result::fail ("Could not write " + archive.getFullPathName());
-
-    out.flush();
-    return out.getStatus();
+    return replaceFileAtomically (archive, [&builder] (juce::OutputStream& out) { return builder.writeToStream (out, nullptr); });
 }
 
 /** True for the path of a zip entry that an import leaves out: hidden, or macOS metadata. */
@@ -239,7 +210,7 @@ void PresetFileOperations::importPreset (const juce::String& selectedPath, Finis
     // The chooser is ours: it never answers once we are gone.
     fileChooser->chooseFileToImport (desktopFolder(), [this, destination, finished] (const juce::File& chosen)
     {
-        const auto result = chosen == juce::File() ? juce::Result::fail ("Import cancelled")
+        const auto result = chosen == juce::File() ? juce::Result::fail (importCancelled)
                                                    : importFile (chosen, destination);
 
         if (finished)
@@ -335,7 +306,7 @@ void PresetFileOperations::exportSelection (const juce::String& selectedPath, Fi
     fileChooser->chooseExportFolder (desktopFolder(), isFolder ? source.getFileName() + ".zip" : source.getFileName(),
                                      [this, source, finished] (const juce::File& folder)
     {
-        const auto result = folder == juce::File() ? juce::Result::fail ("Export cancelled")
+        const auto result = folder == juce::File() ? juce::Result::fail (exportCancelled)
                                                    : exportFile (source, folder);
 
         if (finished)
@@ -351,40 +322,17 @@ juce::Result PresetFileOperations::exportFile (const juce::File& source, const j
     if (! isBelowAsWritten (library.presetsFolder, source))
         return juce::Result::fail ("Nothing to export");
 
-    if (source.isDirectory())
-    {
-        const PrivateTemporaryFolder temporary;
+    const auto isFolder = source.isDirectory();
 
-        if (temporary.folder == juce::File())
-            return juce::Result::fail ("Could not create a temporary folder");
-
-        const auto archive = childFile (temporary.folder, source.getFileName() + ".zip");
-
-        if (const auto written = writeFolderArchive (source, archive); written.failed())
-            return written;
-
-        const auto destination = freeChildFile (chosenFolder, source.getFileName(), ".zip");
-
-        if (destination == juce::File() || ! archive.copyFileTo (destination))
-        {
-            destination.deleteFile();
-            return juce::Result::fail ("Could not write " + destination.getFullPathName());
-        }
-
-        return juce::Result::ok();
-    }
-
-    if (! isPresetFile (source) || source.getSize() > maxXmlFileBytes)
+    if (! isFolder && (! isPresetFile (source) || source.getSize() > maxXmlFileBytes))
         return juce::Result::fail (source.getFileName() + " is not a preset to export");
 
-    const auto destination = freeChildFile (chosenFolder, source.getFileNameWithoutExtension(), source.getFileExtension());
+    const auto destination = isFolder ? freeChildFile (chosenFolder, source.getFileName(), ".zip")
+                                      : freeChildFile (chosenFolder, source.getFileNameWithoutExtension(), source.getFileExtension());
 
-    if (destination == juce::File() || ! source.copyFileTo (destination))
-    {
-        destination.deleteFile();
-        return juce::Result::fail ("Could not write " + destination.getFullPathName());
-    }
+    if (destination == juce::File())
+        return juce::Result::fail ("No free name for " + source.getFileName() + " in " + chosenFolder.getFullPathName());
 
-    return juce::Result::ok();
+    return isFolder ? writeFolderArchive (source, destination) : replaceFileWithCopy (destination, source);
 }
 } // namespace vl

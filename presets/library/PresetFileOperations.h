@@ -18,6 +18,10 @@ class PresetFileOperations
 public:
     using Finished = std::function<void (const juce::Result&)>;
 
+    /** The failures an import or export reports when the user cancelled its dialog. */
+    static constexpr const char* importCancelled = "Import cancelled";
+    static constexpr const char* exportCancelled = "Export cancelled";
+
     explicit PresetFileOperations (PresetLibrary& library,
                                    std::unique_ptr<PresetFileChooser> chooser = std::make_unique<NativePresetFileChooser>(),
                                    std::unique_ptr<PresetClipboard> clipboard = std::make_unique<SystemPresetClipboard>());
@@ -69,8 +73,8 @@ public:
 
     /** Exports a folder of the library as "<folder>.zip" (every regular file below it, hidden
         ones included, by relative path, stored) or a preset file byte for byte into
-        `chosenFolder`, under a free name there. The archive is built in a private temporary
-        folder that is removed afterwards. */
+        `chosenFolder`, under a free name there. The file is written whole or not at all
+        (replaceFileAtomically): a full disk or a failed write leaves nothing there. */
     juce::Result exportFile (const juce::File& source, const juce::File& chosenFolder);
 
     /** The folder an import with this selection writes into, or an empty File when the

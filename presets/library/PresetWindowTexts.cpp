@@ -14,4 +14,9 @@ std::vector<const char*> deleteWindowTexts()
     return { deleteTheFolder, andAllItsContents, deleteThePreset, areYouSure, doIt, cancel,
              deleteProtected, deleteOutsideLibrary, deleteFailed };
 }
+
+std::vector<const char*> browserNoticeTexts()
+{
+    return { importFailed, exportFailed };
+}
 } // namespace presetWindowText

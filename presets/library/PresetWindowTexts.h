@@ -44,7 +44,13 @@ inline constexpr const char* deleteProtected = "This folder cannot be deleted.";
 inline constexpr const char* deleteOutsideLibrary = "Only presets and folders inside the presets folder can be deleted.";
 inline constexpr const char* deleteFailed = "Not everything could be deleted.";
 
+//==============================================================================
+// The browser's strip (bold typeface), after an import or export that failed.
+inline constexpr const char* importFailed = "The import failed: nothing was added to the library.";
+inline constexpr const char* exportFailed = "The export failed: no file was written.";
+
 /** The texts of each window, for the glyph check. */
 std::vector<const char*> saveWindowTexts();
 std::vector<const char*> deleteWindowTexts();
+std::vector<const char*> browserNoticeTexts();
 } // namespace presetWindowText

@@ -3,6 +3,7 @@
 
 #include "tests/support/MessageLoop.h"
 #include "tests/support/Snapshot.h"
+#include "tests/support/WindowEvents.h"
 #include "tools/host/X11Host.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +12,30 @@
 
 using namespace ombrex::test;
 
+#define SKIP_WITHOUT_DISPLAY()                                                      \
+    do                                                                              \
+    {                                                                               \
+        if (std::string problem; ! useOwnDisplay (problem))                         \
+        {                                                                           \
+            GTEST_SKIP() << "needs an X server for real windows: " << problem;      \
+        }                                                                           \
+    } while (false)
+
 TEST (EditorOnScreen, TheBrowserTakesTheKeysAndKeepsThemThroughItsFade)
 {
-    std::string problem;
-    if (! useOwnDisplay (problem))
-        GTEST_SKIP() << "needs an X server for real windows: " << problem;
+    SKIP_WITHOUT_DISPLAY();
 
     EditorWindow window;
     window->addToDesktop (0);
     window->setVisible (true);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return window->isShowing(); }));
+    ASSERT_TRUE (waitFor ("the editor's window showing", [&] { return window->isShowing(); }));
 
     auto& browser = window->getBrowser();
-    const auto fadeIn = [&] { return runMessageLoopUntil ([&] { return browser.getAlpha() >= 1.0f; }, 3000); };
+    const auto fadeIn = [&] { return waitFor ("the browser's fade in", [&] { return browser.getAlpha() >= 1.0f; }); };
     const auto fadeOut = [&]
     {
         EXPECT_TRUE (browser.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-        return runMessageLoopUntil ([&] { return ! browser.isVisible(); }, 3000);
+        return waitFor ("the browser's fade out", [&] { return ! browser.isVisible(); });
     };
 
     // It shows at once, fading in on its own alpha, and holds the focus from the start.
@@ -47,7 +55,7 @@ TEST (EditorOnScreen, TheBrowserTakesTheKeysAndKeepsThemThroughItsFade)
     browser.giveAwayKeyboardFocus();
     EXPECT_FALSE (browser.hasKeyboardFocus (true));
     ASSERT_TRUE (fadeIn());
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return browser.hasKeyboardFocus (false); }, 3000));
+    EXPECT_TRUE (waitFor ("the browser taking the focus back", [&] { return browser.hasKeyboardFocus (false); }));
     ASSERT_TRUE (fadeOut());
 
     // A column clicked during the fade keeps the focus when the fade ends.
@@ -63,11 +71,57 @@ TEST (EditorOnScreen, TheBrowserTakesTheKeysAndKeepsThemThroughItsFade)
     window->removeFromDesktop();
 }
 
+// A host that takes the keyboard focus for a moment after the Save Preset click (its own
+// window) and then hands it back: the name typed at once, key by key on the X server, reaches
+// the name field and Return saves it. The framework gives the returning focus to what held it
+// when the window last lost it, the browser here, where the keys were lost and Return closed
+// the browser unsaved.
+TEST (EditorOnScreen, ANameTypedAfterSavePresetIsSavedWhenTheWindowGetsTheFocusLate)
+{
+    SKIP_WITHOUT_DISPLAY();
+    std::string problem;
+    const auto x = ombrex::host::X11Host::open (problem);
+    ASSERT_NE (x, nullptr) << problem;
+    if (! x->canMovePointer())
+        GTEST_SKIP() << "the X server has no XTEST to type with";
+
+    EditorWindow window;
+    window->addToDesktop (0);
+    window->setVisible (true);
+    ASSERT_TRUE (waitFor ("the editor's window showing", [&] { return window->isShowing(); }));
+    const auto editorWindow = (unsigned long) reinterpret_cast<std::uintptr_t> (window->getPeer()->getNativeHandle());
+
+    auto& browser = window->getBrowser();
+    window.clickAt (45.0f, 30.0f); // the preset's name
+    ASSERT_TRUE (waitFor ("the browser faded in with the focus",
+                          [&] { return browser.getAlpha() >= 1.0f && browser.hasKeyboardFocus (true); }));
+    ASSERT_TRUE (handleWindowEventsSoFar (*window, *x));
+
+    // The musician was in another window for a while.
+    const auto elsewhere = x->createWindow (64, 64);
+    x->focus (elsewhere);
+    ASSERT_TRUE (waitFor ("the editor's window hearing it lost the focus", [&] { return ! browser.hasKeyboardFocus (true); }));
+
+    browser.buttonClicked (&browser.getButton (5)); // Save Preset
+    auto* save = browser.getSaveWindow();
+    ASSERT_NE (save, nullptr);
+    x->focus (elsewhere);
+    x->focus (editorWindow);
+
+    for (const auto* key : { "f", "r", "e", "s", "h", "Return" })
+        ASSERT_TRUE (x->pressKey (key)) << key;
+
+    EXPECT_TRUE (waitFor ("the typed name saved", [&] { return window.processor->currentPresetName == "fresh"; }))
+        << "the name field reads \"" << save->nameField->getText() << "\", the browser is "
+        << (browser.isVisible() ? "open" : "closed");
+    x->destroy (elsewhere);
+    window->removeFromDesktop();
+}
+
 TEST (EditorOnScreen, APressedCapIsRepaintedWithItsShadow)
 {
+    SKIP_WITHOUT_DISPLAY();
     std::string problem;
-    if (! useOwnDisplay (problem))
-        GTEST_SKIP() << "needs an X server for real windows: " << problem;
     const auto x = ombrex::host::X11Host::open (problem);
     ASSERT_NE (x, nullptr) << problem;
 
@@ -76,17 +130,17 @@ TEST (EditorOnScreen, APressedCapIsRepaintedWithItsShadow)
     window->setSize (2000, 923);
     window->addToDesktop (0);
     window->setVisible (true);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return window->isShowing(); }));
-    runMessageLoopFor (200);
+    ASSERT_TRUE (waitFor ("the editor's window showing", [&] { return window->isShowing(); }));
 
     // What the screen shows of an area, against the editor painted whole as it now is, once
-    // the window has had its time to repaint (on a busy machine that may take a while).
+    // the window has repainted (on a busy machine that may take many seconds).
     const auto screenMatchesThePaint = [&] (juce::Rectangle<int> area)
     {
         const auto painted = window.paint();
         const auto handle = (unsigned long) reinterpret_cast<uintptr_t> (window->getPeer()->getNativeHandle());
         int differing = 0;
-        for (int attempt = 0; attempt < 40; ++attempt)
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        while (juce::Time::getMillisecondCounter() < deadline)
         {
             runMessageLoopFor (50);
             x->sync();
@@ -101,7 +155,7 @@ TEST (EditorOnScreen, APressedCapIsRepaintedWithItsShadow)
             if (differing == 0)
                 return testing::AssertionSuccess();
         }
-        return testing::AssertionFailure() << differing << " pixels of " << area.toString() << " are stale";
+        return testing::AssertionFailure() << differing << " pixels of " << area.toString() << " are still stale after 20 s";
     };
 
     for (const auto* id : { "ABOUT", "SETTINGS", "EXTRAS", "OCTDOWN", "OCTUP", "LATCH" })
@@ -116,5 +170,4 @@ TEST (EditorOnScreen, APressedCapIsRepaintedWithItsShadow)
     }
 
     window->removeFromDesktop();
-    window->setSize (1200, 554); // the size the globals file keeps for the windows after it
 }

@@ -42,11 +42,6 @@ bool coveredBy (const juce::Image& snapshot, Expected expected)
     return true;
 }
 
-bool coveredBy (const juce::Image& snapshot, juce::Colour colour)
-{
-    return coveredBy (snapshot, [colour] (int, int) { return colour; });
-}
-
 /** True when the window shows a view exactly as the view paints itself. */
 bool showsAsItPaintsItself (const juce::Image& snapshot, juce::Component& view)
 {

@@ -128,7 +128,9 @@ TEST (EditorWindow, TooltipsFollowTheSettingAndTheControlsAlwaysCarryTheirTexts)
         auto* tooltip = window->getShared().tooltip.get();
         EXPECT_EQ (tooltip != nullptr, tooltips);
         if (tooltip != nullptr)
+        {
             EXPECT_EQ (tooltip->getParentComponent(), window.editor);
+        }
 
         EXPECT_EQ (window->getFader (0).getTooltip(), editorText::text (editorText::panelFaders[0].tooltip));
         EXPECT_EQ (window->getKnob (4).getTooltip(), editorText::text (editorText::panelKnobs[4].tooltip));

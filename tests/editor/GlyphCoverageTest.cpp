@@ -150,6 +150,10 @@ TEST (GlyphCoverage, ThePresetBrowsersWindowsDrawEveryGlyphOfTheirTexts)
     for (const auto* text : presetWindowText::deleteWindowTexts())
         expectCovered (maps, *fixture.shared, fontSemibold, editorText::text (text), "delete window text");
 
+    // So does the strip's notice of a failed import or export.
+    for (const auto* text : presetWindowText::browserNoticeTexts())
+        expectCovered (maps, *fixture.shared, fontSemibold, editorText::text (text), "browser notice");
+
     // The save window and its name field draw in the framework's default typeface.
     const juce::Font defaultFont (20.0f);
     juce::StringArray saveTexts;

@@ -294,6 +294,4 @@ TEST (Fader, TheCapStaysUnderThePointerAtEveryWidth)
             drag (fader, { { x, travel.top }, { x, 1000.0f } });
             EXPECT_EQ (fader.getValue(), fader.getMinimum());
         }
-
-    window->setSize (1200, 554); // the size the globals file keeps for the windows after it
 }

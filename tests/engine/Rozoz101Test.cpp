@@ -176,7 +176,9 @@ TEST (Rozoz101, MonoNotePriorityRetriggerAndGlide)
             else
                 EXPECT_EQ (v.currentPitch, v.targetPitch);
             if (s.expectedGate)
+            {
                 EXPECT_FLOAT_EQ (v.targetPitch, std::log2 (noteHz (s.expectedNote)));
+            }
         }
     }
 }
@@ -281,7 +283,9 @@ TEST (Rozoz101, PolyAllocationAndStealing)
                 f.off (s.note);
                 EXPECT_EQ (f.voiceOf (s.note), -1);
                 if (s.expectedVoice >= 0)
+                {
                     EXPECT_FALSE (f.engine->getVoice (s.expectedVoice).gate);
+                }
             }
         }
         EXPECT_EQ (f.usedOrder(), c.expectedUsed);
@@ -355,9 +359,13 @@ TEST (Rozoz101, VoiceCountChangesReleaseEverythingAndClearTheAllocation)
             EXPECT_EQ (f.engine->getVoiceNote (i), -1) << i;
             const bool wasSounding = i < (c.from == 1 ? 1 : 3);
             if (i >= c.expectedCount)
+            {
                 EXPECT_FALSE (v.isActive()) << i; // cut, and never to come back
+            }
             else if (wasSounding)
+            {
                 EXPECT_EQ (v.envelope.stage, Rozoz101Voice::stageRelease) << i;
+            }
         }
     }
 }

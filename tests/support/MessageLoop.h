@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
+#include <string>
 #include <thread>
 
 namespace juce
@@ -17,7 +19,7 @@ namespace ombrex::test
 {
 /** Turns the message loop on this (the message) thread until `done` holds or the time is up;
     returns whether it held. */
-inline bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs = 2000)
+inline bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs = 10000)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
@@ -31,6 +33,17 @@ inline bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutM
     }
 
     return true;
+}
+
+/** For what a test of real windows needs before it goes on (a window mapped, the focus
+    taken, a paint done): turns the message loop until `done` holds, or fails saying what
+    never came. The deadline is generous, so that a busy machine only makes the test slower. */
+inline testing::AssertionResult waitFor (const std::string& what, const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    if (runMessageLoopUntil (done, timeoutMs))
+        return testing::AssertionSuccess();
+
+    return testing::AssertionFailure() << what << ": never came within " << timeoutMs / 1000 << " s";
 }
 
 /** Delivers the messages posted so far (asynchronous calls, change notices), without waiting

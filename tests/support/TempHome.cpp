@@ -10,27 +10,38 @@ namespace ombrex::test
 {
 namespace
 {
+std::string makeFolder (const std::string& pattern)
+{
+    std::string path = pattern;
+    if (mkdtemp (path.data()) == nullptr)
+        throw std::runtime_error ("cannot create the temporary folder " + pattern);
+    return path;
+}
+
+/** The process's own temporary folder, removed when the process ends, and the home below it
+    that HOME and XDG_DATA_HOME point at now. */
 struct TempHomeFolder
 {
-    TempHomeFolder()
+    TempHomeFolder() : base (makeFolder ((std::filesystem::temp_directory_path() / "ombrex-test-XXXXXX").string()))
     {
-        auto base = std::filesystem::temp_directory_path() / "ombrex-test-XXXXXX";
-        std::string pattern = base.string();
-        if (mkdtemp (pattern.data()) == nullptr)
-            throw std::runtime_error ("cannot create a temporary home folder");
-        path = pattern;
-        std::filesystem::create_directories (path + "/.local/share");
-        setenv ("HOME", path.c_str(), 1);
-        setenv ("XDG_DATA_HOME", (path + "/.local/share").c_str(), 1);
+        moveToFreshHome();
     }
 
     ~TempHomeFolder()
     {
         std::error_code ignored;
-        std::filesystem::remove_all (path, ignored);
+        std::filesystem::remove_all (base, ignored);
     }
 
-    std::string path;
+    void moveToFreshHome()
+    {
+        home = makeFolder (base + "/home-XXXXXX");
+        std::filesystem::create_directories (home + "/.local/share");
+        setenv ("HOME", home.c_str(), 1);
+        setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    }
+
+    std::string base, home;
 };
 
 TempHomeFolder& folder()
@@ -40,14 +51,13 @@ TempHomeFolder& folder()
 }
 } // namespace
 
-const std::string& tempHome() { return folder().path; }
+const std::string& tempHome() { return folder().home; }
+
+void useFreshTempHome() { folder().moveToFreshHome(); }
 
 std::string makeTempFolder (const std::string& nameHint)
 {
-    std::string pattern = tempHome() + "/" + nameHint + "-XXXXXX";
-    if (mkdtemp (pattern.data()) == nullptr)
-        throw std::runtime_error ("cannot create a temporary folder");
-    return pattern;
+    return makeFolder (tempHome() + "/" + nameHint + "-XXXXXX");
 }
 
 CommandResult runCommand (const std::string& command)

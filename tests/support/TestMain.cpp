@@ -1,9 +1,18 @@
-// Every test process starts with HOME and XDG_DATA_HOME pointed at a fresh temporary
-// folder, so that no test ever reads or writes the real user's presets or settings.
+// Every test starts with HOME and XDG_DATA_HOME pointed at a fresh temporary folder of its
+// own, so that no test reads or writes the real user's presets or settings, nor what an
+// earlier test of the same process left there.
 #include "tests/support/TempHome.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+
+namespace
+{
+struct FreshHomeForEachTest : testing::EmptyTestEventListener
+{
+    void OnTestStart (const testing::TestInfo&) override { ombrex::test::useFreshTempHome(); }
+};
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -17,5 +26,6 @@ int main (int argc, char** argv)
         setenv ("DISPLAY", ":65535", 1);
 
     testing::InitGoogleTest (&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append (new FreshHomeForEachTest);
     return RUN_ALL_TESTS();
 }

@@ -1,13 +1,39 @@
 #pragma once
 
 #include "tests/support/MessageLoop.h"
+#include "tools/host/X11Host.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <optional>
 
 namespace ombrex::test
 {
+/** Waits until the framework has handled every event the X server sent a top-level window
+    before the call, its focus coming or going among them. The framework reads such events
+    only when more arrive, at a time no test can foresee; so the window is moved a pixel and
+    back through another connection, and each move is waited for. */
+inline testing::AssertionResult handleWindowEventsSoFar (juce::Component& window, host::X11Host& x)
+{
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return testing::AssertionFailure() << "the window is not on the desktop";
+
+    const auto handle = (unsigned long) reinterpret_cast<std::uintptr_t> (peer->getNativeHandle());
+    const auto at = window.getScreenPosition();
+
+    for (const auto to : { at.translated (1, 0), at })
+    {
+        x.move (handle, to.x, to.y);
+        if (auto moved = waitFor ("the window's move to " + to.toString().toStdString(),
+                                  [&] { return window.getScreenPosition() == to; }); ! moved)
+            return moved;
+    }
+
+    return testing::AssertionSuccess();
+}
+
 /** Mouse and key events delivered as the windowing system delivers them: to the peer of the
     window a component is on. The framework's own dispatch then finds the component under
     the pointer, tracks the buttons' down state, counts multiple clicks, moves the keyboard

@@ -8,6 +8,7 @@
 #include "editor/widgets/FaderPainter.h"
 #include "editor/PanelLamps.h"
 #include "presets/browser/RandomPresetNames.h"
+#include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/Snapshot.h"
 #include "tests/tools/IntegrationSupport.h"
@@ -300,7 +301,9 @@ TEST_P (GuiThroughHost, TheIndependentHostEmbedsAndResizesItToo)
         EXPECT_EQ (a.text ("size"), a.text ("result")) << context;
         EXPECT_EQ (a.text ("child"), a.text ("result")) << context;
         if (a.has ("plain"))
+        {
             EXPECT_EQ (a.text ("plain"), plainColour) << context;
+        }
     }
     EXPECT_EQ (std::count_if (adjusted.begin(), adjusted.end(), [] (const Record& a) { return a.has ("plain"); }), 3);
 
@@ -789,6 +792,61 @@ TEST_F (BrowserThroughHost, DeleteAfterACancelledSaveTakesOnlyThePresetShownSele
     EXPECT_FALSE (userFile ("Pads/P2.vlpreset").exists());
     EXPECT_TRUE (userFile ("Pads/P1.vlpreset").existsAsFile());
     EXPECT_TRUE (userFile ("Default.vlpreset").existsAsFile());
+}
+
+// Export Folder As Zip of User/Pads, then Export Single Preset of P1 (button at 9, 24.1
+// units), through the plug-in's own file dialog code, with a stand-in dialog program that
+// answers the folder the test chose: into a folder, both files are the library's bytes; when
+// the answer is no folder, nothing is written and the strip says so below the buttons.
+TEST_F (BrowserThroughHost, ExportsWriteTheLibrarysBytesOrSaySoInTheStrip)
+{
+    writePadsPack();
+    const juce::File bin (makeTempFolder ("dialog"));
+    const auto dialog = bin.getChildFile ("zenity");
+    ASSERT_TRUE (dialog.replaceWithText ("#!/bin/sh\necho \"$EXPORT_DIR\"\n", false, false, "\n"));
+    ASSERT_TRUE (dialog.setExecutePermission (true));
+
+    const auto exportBoth = [&] (const juce::File& answer, const std::string& picture)
+    {
+        const auto r = runCommand ("PATH=" + shellQuote (bin.getFullPathName().toStdString()) + ":\"$PATH\" EXPORT_DIR="
+                                   + shellQuote (answer.getFullPathName().toStdString()) + " " + shellQuote (hostPath()) + " gui "
+                                   + shellQuote (ombrexPath()) + " --seconds 1 --click 553,364 --click 514,57 --click 108,289"
+                                   + " --click 760,27 --click 108,289 --png " + shellQuote (picture));
+        EXPECT_EQ (r.exitCode, 0) << r.output;
+    };
+
+    const juce::File chosen (makeTempFolder ("chosen"));
+    exportBoth (chosen, folder + "/exported.png");
+    ASSERT_EQ (relativeFilesBelow (chosen), juce::StringArray ({ "P1.vlpreset", "Pads.zip" }));
+    EXPECT_TRUE (chosen.getChildFile ("P1.vlpreset").hasIdenticalContentTo (userFile ("Pads/P1.vlpreset")));
+
+    juce::ZipFile zip (chosen.getChildFile ("Pads.zip"));
+    ASSERT_EQ (zip.getNumEntries(), 2);
+    for (const auto* name : { "P1.vlpreset", "P2.vlpreset" })
+    {
+        std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (zip.getIndexOfFileName (name)));
+        ASSERT_NE (entry, nullptr) << name;
+        juce::MemoryBlock bytes, original;
+        entry->readIntoMemoryBlock (bytes);
+        ASSERT_TRUE (userFile ((juce::String ("Pads/") + name).toRawUTF8()).loadFileAsData (original));
+        EXPECT_EQ (bytes, original) << name;
+    }
+
+    const auto noFolder = chosen.getChildFile ("P1.vlpreset");
+    exportBoth (noFolder, folder + "/failed.png");
+    EXPECT_EQ (relativeFilesBelow (chosen), juce::StringArray ({ "P1.vlpreset", "Pads.zip" }));
+
+    // The notice's light text below the strip's buttons, only after the failure.
+    const auto lightPixelsBelowTheButtons = [] (const Picture& picture)
+    {
+        int count = 0;
+        for (int y = 354; y < 400; ++y)
+            for (int x = 24; x < 192; ++x)
+                count += picture.image.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ (lightPixelsBelowTheButtons (load (folder + "/exported.png")), 0);
+    EXPECT_GT (lightPixelsBelowTheButtons (load (folder + "/failed.png")), 50);
 }
 
 // Keys on the focused editor window: Escape in the save window's name field closes that window

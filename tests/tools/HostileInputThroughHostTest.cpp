@@ -221,7 +221,9 @@ TEST (HostileInputThroughHost, EveryPlaceAnswersNoWithinTheLimits)
             // A file that is not read is not replaced either.
             EXPECT_EQ (fileType (home.globals()), input.kind == Kind::fifo ? "fifo" : input.kind == Kind::document ? "file" : "link");
             if (input.kind == Kind::document)
+            {
                 EXPECT_EQ (readText (home.globals()), input.text);
+            }
             worst.note (run);
         }
         {

@@ -161,7 +161,9 @@ void expectCleanRun (const CommandResult& r, bool hostileInput)
     for (const char* complaint : { "misbehaving", "warning", "runtime error", "AddressSanitizer", "ThreadSanitizer" })
         EXPECT_EQ (r.output.find (complaint), std::string::npos) << r.output;
     if (! hostileInput)
+    {
         EXPECT_EQ (r.output.find ("host misuse"), std::string::npos) << r.output;
+    }
 }
 
 Wav renderWithHost (const std::vector<std::string>& args, const std::string& plugin, bool hostileInput)

@@ -13,6 +13,7 @@ window of its own, as a desktop host does, and prints what it sees as records:
 - "done": the X errors counted in the process.
 Needs a display (DISPLAY, e.g. under xvfb-run)."""
 import sys
+import time
 
 import clap_probe
 
@@ -30,6 +31,25 @@ def child_size(x, window):
         return "children-%d" % len(kids)
     g = x.geometry(kids[0])
     return size_text(g[2:]) if g else "gone"
+
+
+# What a spot shows before the editor has painted it: the host window's grey, or the black of
+# the editor's own window.
+UNPAINTED = {(0x20, 0x20, 0x20), (0, 0, 0)}
+
+
+def painted_spot(lib, inst, x, window, where, seconds=30.0):
+    """The colour at where(width, height) of the window once the editor has painted there,
+    which takes many seconds on a loaded machine."""
+    end = time.monotonic() + seconds
+    while True:
+        x.sync()
+        width, height, rows = x.pixels(window)
+        column, row = where(width, height)
+        spot = rows[row][column]
+        if spot not in UNPAINTED or time.monotonic() > end:
+            return spot
+        lib.pump(inst, 0.1)
 
 
 def open_editor(lib, inst, x):
@@ -69,12 +89,10 @@ def main(path, png):
     if ui is None:
         print("open-failed")
         return 1
-    lib.pump(inst, 0.5)
-    x.sync()
+    lib.pump(inst, 0.1)
+    r, g, b = painted_spot(lib, inst, x, window, lambda width, height: (width // 2, height // 2))
     hints = ui.hints()
-    shot = x.screenshot(window, png)
-    width, height, rows = shot
-    r, g, b = rows[height // 2][width // 2]
+    x.screenshot(window, png)
     print("opened size=%s can-resize=%s keep-ratio=%s ratio=%d:%d children=%d child=%s centre=%02x%02x%02x" % (
         size_text(ui.size()), ui.can_resize(), hints["keep_ratio"], hints["ratio"][0], hints["ratio"][1],
         len(x.children(window)), child_size(x, window), r, g, b))
@@ -86,15 +104,7 @@ def main(path, png):
         x.sync()
         plain = ""
         if request in LOOKED_AT:
-            # A loaded machine may take longer to paint the new size: until it has, the spot
-            # shows the host window's black.
-            for _ in range(25):
-                width, _, rows = x.pixels(window)
-                spot = rows[int(0.20 * width)][int(0.37 * width)]
-                if spot != (0, 0, 0):
-                    break
-                lib.pump(inst, 0.2)
-                x.sync()
+            spot = painted_spot(lib, inst, x, window, lambda width, height: (int(0.37 * width), int(0.20 * width)))
             plain = " plain=%02x%02x%02x" % spot
         print("adjusted request=%s result=%s set=%s size=%s child=%s%s" % (
             size_text(request), size_text(adjusted), done, size_text(ui.size()), child_size(x, window), plain))

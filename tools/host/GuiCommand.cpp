@@ -228,10 +228,20 @@ bool GuiRun::key (Editor& editor, const std::string& name, std::string& error)
 
 bool GuiRun::screenshot (Editor& editor, const std::string& path, std::string& error)
 {
-    x.sync();
+    // A picture of the editor, not of the host's window before the editor's shows on it, which
+    // a busy machine may take seconds to reach.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
     RgbImage image;
-    if (! x.capture (editor.window, image, error))
-        return false;
+    for (;;)
+    {
+        x.sync();
+        if (! x.capture (editor.window, image, error))
+            return false;
+        const auto middle = image.at (image.width / 2, image.height / 2);
+        if (middle != X11Host::windowBackground || std::chrono::steady_clock::now() > deadline)
+            break;
+        runLoop (0.05);
+    }
     if (const auto written = writePng (path, image); ! written.empty())
     {
         error = written;

@@ -3,7 +3,9 @@
 // thread turns the host's loop, saves and loads the state, loads presets through
 // "clap.preset-load" and opens the editor, clicks in it and closes it; a third thread asks the
 // factories and the instance what CLAP lets any thread ask and creates instances, which the
-// main thread initialises and destroys. Its use is a build with ThreadSanitizer, which reports
+// main thread initialises and destroys; that thread is held up for long stretches at any point
+// of its work, as on a loaded machine, so that what the plug-in's message thread does meanwhile
+// meets instances that are half built. Its use is a build with ThreadSanitizer, which reports
 // every data race it sees on the way; the run itself fails on a call that fails, audio that is
 // not finite, an X error or a broken threading rule.
 #include "tools/host/BlockEvents.h"
@@ -25,6 +27,11 @@
 #include <random>
 #include <sstream>
 #include <thread>
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace ombrex::host
 {
@@ -146,6 +153,53 @@ private:
     std::thread worker;
 };
 
+/** Holds the calling thread up for long stretches wherever it is: it runs at the lowest
+    priority, pinned to its CPU with a thread of normal priority that spins there for 150 ms
+    in every 155. Every few milliseconds of its work are then followed by a pause longer than
+    the plug-in's own timers take to fire. */
+class HeldUp
+{
+public:
+    HeldUp()
+    {
+        const auto cpu = sched_getcpu();
+        if (cpu < 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO (&one);
+        CPU_SET (cpu, &one);
+        if (sched_setaffinity (0, sizeof (one), &one) != 0)
+            return;
+        setpriority (PRIO_PROCESS, (id_t) gettid(), 19);
+        spinner = std::thread ([this, one]
+        {
+            pthread_setaffinity_np (pthread_self(), sizeof (one), &one);
+            while (spinning)
+            {
+                const auto until = Clock::now() + std::chrono::milliseconds (150);
+                while (spinning && Clock::now() < until)
+                {
+                }
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            }
+        });
+    }
+
+    ~HeldUp()
+    {
+        spinning = false;
+        if (spinner.joinable())
+            spinner.join();
+    }
+
+    HeldUp (const HeldUp&) = delete;
+    HeldUp& operator= (const HeldUp&) = delete;
+
+private:
+    std::atomic<bool> spinning { true };
+    std::thread spinner;
+};
+
 /** An instance the third thread created, on its way to the main thread. */
 struct Created
 {
@@ -202,6 +256,7 @@ public:
 private:
     void run()
     {
+        const HeldUp heldUp;
         static const char* const asked[] = { CLAP_EXT_PARAMS, CLAP_EXT_STATE, CLAP_EXT_GUI, CLAP_EXT_PRESET_LOAD,
                                             CLAP_EXT_NOTE_PORTS, CLAP_EXT_TIMER_SUPPORT, "clap.unknown" };
         while (running)
@@ -433,7 +488,7 @@ int runRace (const Options& options)
     // The third thread's host records, made here so that this is their main thread.
     std::vector<std::unique_ptr<HostContext>> hosts;
     std::vector<HostContext*> freeHosts;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 4; ++i)
     {
         hosts.push_back (std::make_unique<HostContext>());
         hosts.back()->setOffersLoopSupport (options.hostLoop);

@@ -68,7 +68,7 @@ unsigned long X11Host::createWindow (uint32_t width, uint32_t height)
 {
     auto* d = dpy (display);
     const auto window = XCreateSimpleWindow (d, DefaultRootWindow (d), 0, 0, width > 0 ? width : 1, height > 0 ? height : 1,
-                                             0, 0, 0x202020);
+                                             0, 0, windowBackground);
     XMapWindow (d, window);
     sync();
     return window;
@@ -77,6 +77,12 @@ unsigned long X11Host::createWindow (uint32_t width, uint32_t height)
 void X11Host::resize (unsigned long window, uint32_t width, uint32_t height)
 {
     XResizeWindow (dpy (display), window, width > 0 ? width : 1, height > 0 ? height : 1);
+    sync();
+}
+
+void X11Host::move (unsigned long window, int x, int y)
+{
+    XMoveWindow (dpy (display), (Window) window, x, y);
     sync();
 }
 
@@ -187,6 +193,12 @@ bool X11Host::pressKey (const std::string& keysymName)
     XTestFakeKeyEvent (d, keycode, False, CurrentTime);
     sync();
     return true;
+}
+
+void X11Host::focus (unsigned long window)
+{
+    XSetInputFocus (dpy (display), (Window) window, RevertToParent, CurrentTime);
+    sync();
 }
 
 void X11Host::sync()

@@ -26,9 +26,14 @@ public:
     X11Host (const X11Host&) = delete;
     X11Host& operator= (const X11Host&) = delete;
 
-    /** A mapped top-level window at the screen's top left. */
+    /** The colour of the windows createWindow makes, which shows until a child paints over it. */
+    static constexpr uint32_t windowBackground = 0x202020;
+
+    /** A mapped top-level window at the screen's top left, of windowBackground. */
     unsigned long createWindow (uint32_t width, uint32_t height);
     void resize (unsigned long window, uint32_t width, uint32_t height);
+    /** Moves a window within its parent, as a window manager moves a top-level one. */
+    void move (unsigned long window, int x, int y);
     void destroy (unsigned long window);
 
     std::vector<unsigned long> children (unsigned long window) const;
@@ -52,6 +57,10 @@ public:
     /** Presses and releases the key of an X keysym name (Escape, Return, a) through XTest, on
         whichever window has the focus; false when the name or the key is unknown. */
     bool pressKey (const std::string& keysymName);
+
+    /** Gives the keyboard focus to a window (a host's own, or the one of an editor it hands
+        the keys to), as a host or window manager does. */
+    void focus (unsigned long window);
 
     /** Sends what is queued and waits until the server has handled it. */
     void sync();

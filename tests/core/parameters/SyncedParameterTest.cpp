@@ -1,6 +1,6 @@
 #include "core/parameters/SyncedParameter.h"
 #include "core/parameters/TempoSyncTable.h"
-#include "tests/core/processor/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -78,6 +78,8 @@ TEST (ValueText, ParsersHonourTheUnitsAndRefuseAnythingElse)
         const auto value = row.parse (row.text);
         ASSERT_EQ (value.has_value(), row.value.has_value());
         if (value)
+        {
             EXPECT_FLOAT_EQ (*value, *row.value);
+        }
     }
 }

@@ -80,7 +80,9 @@ TEST (FactoryPresetContent, EveryFactoryPresetIsACompleteDocumentInRange)
             EXPECT_LE (*value, found->second.range.end) << id;
 
             if (found->second.integral)
+            {
                 EXPECT_EQ (*value, std::floor (*value)) << id;
+            }
         }
 
         // All 42, once each, in byte order of their ids.

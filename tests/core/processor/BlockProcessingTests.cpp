@@ -1,5 +1,5 @@
 // The block function through the real processor: notes in, audio out.
-#include "tests/core/processor/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/core/processor/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -327,6 +327,16 @@ TEST (BlockProcessing, OrdinaryBlocksAllocateNothing)
     expression.addEvent (juce::MidiMessage::channelPressureChange (1, 60), 20);
     expression.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 30);
 
+    // A host's panic (every key on every channel) and a larger flood, in time order.
+    const auto noteOffs = [] (int count)
+    {
+        juce::MidiBuffer offs;
+        for (int i = 0; i < count; ++i)
+            offs.addEvent (juce::MidiMessage::noteOff ((i / 128) % 16 + 1, i % 128), i * 512 / count);
+        return offs;
+    };
+    auto panic = noteOffs (2048), flood = noteOffs (10000);
+
     juce::AudioBuffer<float> stereo (2, 512), mono (1, 512);
     juce::MidiBuffer none;
 
@@ -348,6 +358,8 @@ TEST (BlockProcessing, OrdinaryBlocksAllocateNothing)
               h.setParameter (paramAttack, 20.0f);
           }, stereo, none },
         { "mono output", [] {}, mono, none },
+        { "note-offs for every key on every channel", [] {}, stereo, panic },
+        { "10,000 note-offs", [] {}, stereo, flood },
     };
 
     for (const auto& c : cases)

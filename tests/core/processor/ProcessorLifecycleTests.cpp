@@ -1,5 +1,5 @@
 // Construction, preparation and the processor's fixed answers.
-#include "tests/core/processor/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/core/processor/ProcessorHarness.h"
 
 #include <gtest/gtest.h>

@@ -202,7 +202,9 @@ TEST_F (SpecialFiles, OnlyRegularFilesAreReadAndNeverMoreThanTheCapAllows)
         EXPECT_EQ (vl::isRegularFile (c.file), c.read || c.cap < 4);
 
         if (c.read)
+        {
             EXPECT_EQ (*bytes, text);
+        }
     }
 }
 

@@ -83,7 +83,9 @@ TEST (WraithHorizon, TheMoonShowsWithinPointNineOfHeadingTwoPointFour)
         float x = -1.0f;
         EXPECT_EQ (WraithHorizon::moonCentreX (row.heading, x), row.shown);
         if (row.shown)
+        {
             EXPECT_NEAR (x, row.x, 1.0e-3f);
+        }
     }
 }
 

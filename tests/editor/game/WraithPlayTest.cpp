@@ -406,11 +406,17 @@ TEST (WraithShots, AShotDestroysTheFirstEnemyItReachesWhichRespawnsLater)
         SCOPED_TRACE (n);
         a.tick();
         if (n == 44)
+        {
             EXPECT_EQ (a.game.particles.size(), 12u);
+        }
         if (n == longest - 1)
+        {
             EXPECT_FALSE (a.game.particles.empty());
+        }
         if (n == longest)
+        {
             EXPECT_TRUE (a.game.particles.empty());
+        }
         if (n == 69)
         {
             EXPECT_FALSE (a.game.enemies[0].alive);

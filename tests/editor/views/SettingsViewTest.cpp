@@ -375,7 +375,6 @@ TEST (SettingsView, KnobCaptionsClearTheirKnobs)
     {
         Settings s;
         s.resizeTo (width);
-        const auto u = s.view->getUnit();
         const auto painted = paintedWithoutChildren (*s.view);
 
         for (auto* knob : { &s.view->getPbRangeKnob(), &s.view->getAttackKnob(), &s.view->getReleaseKnob() })

@@ -121,7 +121,9 @@ TEST (ViewsInTheEditor, AnOpenViewCoversTheEditorAtEverySizeTheHostSets)
             EXPECT_EQ (view->getBounds(), window->getLocalBounds()) << size.toString();
             for (auto* child : view->getChildren())
                 if (child->isVisible())
+                {
                     EXPECT_TRUE (view->getLocalBounds().contains (child->getBounds())) << size.toString() << " " << child->getName();
+                }
         }
 
         // Its own click closes it at the size it has now; closed, it stays where it was.

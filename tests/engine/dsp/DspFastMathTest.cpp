@@ -72,7 +72,9 @@ void expectLanesMatchScalar (const std::vector<float>& xs, F lanes, G scalar)
             const auto same = [expected] (float y) { return std::isnan (expected) ? std::isnan (y) : y == expected; };
             ASSERT_TRUE (same (y8[k])) << xs[i + size_t (k)] << ": " << y8[k] << " against " << expected;
             if (k < 4)
+            {
                 ASSERT_TRUE (same (y4[k])) << xs[i + size_t (k)] << ": " << y4[k] << " against " << expected;
+            }
         }
     }
 }

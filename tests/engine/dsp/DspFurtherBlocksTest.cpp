@@ -80,12 +80,12 @@ TEST (DspRbjVariants, ResponsesMatchTheCookbook)
     const auto lowShelf = [] { return std::make_unique<vldsp_filter_rbj_low_shelf>(); };
     const auto highShelf = [] { return std::make_unique<vldsp_filter_rbj_high_shelf>(); };
     const Case cases[] = {
-        { "high-pass", [] { return std::make_unique<vldsp_filter_rbj_high_pass>(); }, dsptest::highPass, 2000, 0.707 },
-        { "band-pass", [] { return std::make_unique<vldsp_filter_rbj_band_pass>(); }, dsptest::bandPass, 1000, 4 },
-        { "notch", [] { return std::make_unique<vldsp_filter_rbj_notch>(); }, dsptest::notch, 3000, 2 },
-        { "multimode low-pass", multimode (0), dsptest::lowPass, 1500, 3 },
-        { "multimode high-pass", multimode (1), dsptest::highPass, 1500, 3 },
-        { "multimode band-pass", multimode (2), dsptest::bandPass, 1500, 3 },
+        { "high-pass", [] { return std::make_unique<vldsp_filter_rbj_high_pass>(); }, dsptest::highPass, 2000, 0.707, 0, 0 },
+        { "band-pass", [] { return std::make_unique<vldsp_filter_rbj_band_pass>(); }, dsptest::bandPass, 1000, 4, 0, 0 },
+        { "notch", [] { return std::make_unique<vldsp_filter_rbj_notch>(); }, dsptest::notch, 3000, 2, 0, 0 },
+        { "multimode low-pass", multimode (0), dsptest::lowPass, 1500, 3, 0, 0 },
+        { "multimode high-pass", multimode (1), dsptest::highPass, 1500, 3, 0, 0 },
+        { "multimode band-pass", multimode (2), dsptest::bandPass, 1500, 3, 0, 0 },
         { "low shelf +9 dB", shelf (lowShelf, 9, 1), dsptest::lowShelf, 500, 1, 9, 1 },
         { "low shelf -6 dB, S 0.5", shelf (lowShelf, -6, 0.5), dsptest::lowShelf, 800, 1, -6, 0.5 },
         { "high shelf +6 dB", shelf (highShelf, 6, 1), dsptest::highShelf, 4000, 1, 6, 1 },

@@ -41,8 +41,8 @@ namespace
         [] (const clap_host_t* h, uint32_t width, uint32_t height)
         {
             auto& fake = FakeHost::of (h);
-            fake.resizeRequests.emplace_back (width, height);
-            return fake.acceptResize;
+            fake.noteResizeRequest (width, height);
+            return fake.acceptResize.load();
         },
         [] (const clap_host_t*) { return false; },
         [] (const clap_host_t*) { return false; },
@@ -182,6 +182,18 @@ void Instance::destroy()
         plugin->destroy (plugin);
 
     plugin = nullptr;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> FakeHost::resizeRequests() const
+{
+    const std::lock_guard<std::mutex> guard (resizeLock);
+    return resizes;
+}
+
+void FakeHost::noteResizeRequest (uint32_t width, uint32_t height)
+{
+    const std::lock_guard<std::mutex> guard (resizeLock);
+    resizes.emplace_back (width, height);
 }
 
 ResizableTestEditor* Instance::editor() const

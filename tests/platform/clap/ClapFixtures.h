@@ -11,8 +11,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -205,8 +207,11 @@ struct FakeHost
     bool offerLoopDriving = false;
     bool offerPresetLoad = true;
     bool offerGui = true;
-    bool acceptResize = true;
-    std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
+    std::atomic<bool> acceptResize { true };
+
+    /** The sizes the editor asked for so far; it may ask from a thread of the plug-in's. */
+    std::vector<std::pair<uint32_t, uint32_t>> resizeRequests() const;
+    void noteResizeRequest (uint32_t width, uint32_t height);
 
     int flushRequests = 0;
     int callbackRequests = 0;
@@ -219,6 +224,12 @@ struct FakeHost
     clap_host_t host {};
 
     FakeHost();
+
+private:
+    mutable std::mutex resizeLock;
+    std::vector<std::pair<uint32_t, uint32_t>> resizes;
+
+public:
     static FakeHost& of (const clap_host_t* h) { return *static_cast<FakeHost*> (h->host_data); }
 };
 

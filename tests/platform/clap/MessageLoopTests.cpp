@@ -162,7 +162,9 @@ TEST (MessageLoop, CreationOnAnotherThreadWhileTheMainThreadDestroysKeepsTheCoun
         {
             EXPECT_EQ (vl::clap::MessageLoop::isHostDriven(), keeper == Keeper::drivingHost);
             if (keeper == Keeper::plainHost)
+            {
                 EXPECT_TRUE (asyncCallRunsWithoutTheHost());
+            }
             kept->destroy();
         }
         EXPECT_EQ (vl::clap::GuiSupport::count(), 0);

@@ -98,8 +98,9 @@ TEST (NoteEventTranslator, NotesAndWildcards)
         SCOPED_TRACE (c.name);
         NoteEventTranslator translator;
         juce::MidiBuffer midi;
+        vl::midi::TimeOrderedMidi out (midi);
         for (const auto& e : c.events)
-            translator.translate (e.header, 0, midi);
+            translator.translate (e.header, 0, out);
         EXPECT_EQ (describe (midi), c.expected);
     }
 }
@@ -108,35 +109,37 @@ TEST (NoteEventTranslator, ExpressionsMidiAndForeignEvents)
 {
     NoteEventTranslator translator;
     juce::MidiBuffer midi;
-    translator.translate (note (CLAP_EVENT_NOTE_ON, 2, 60).header, 0, midi);
-    translator.translate (expression (CLAP_NOTE_EXPRESSION_PRESSURE, -1, 60, 1.0).header, 1, midi); // found by key
-    translator.translate (expression (CLAP_NOTE_EXPRESSION_TUNING, 2, 60, 48.0).header, 2, midi);
-    translator.translate (expression (CLAP_NOTE_EXPRESSION_TUNING, 2, 60, -500.0).header, 3, midi);
-    translator.translate (expression (CLAP_NOTE_EXPRESSION_PRESSURE, 2, 60, std::nan ("")).header, 4, midi);
-    translator.translate (expression (CLAP_NOTE_EXPRESSION_BRIGHTNESS, 2, 60, 0.5).header, 4, midi);
+    vl::midi::TimeOrderedMidi out (midi);
+    translator.translate (note (CLAP_EVENT_NOTE_ON, 2, 60).header, 0, out);
+    translator.translate (expression (CLAP_NOTE_EXPRESSION_PRESSURE, -1, 60, 1.0).header, 1, out); // found by key
+    translator.translate (expression (CLAP_NOTE_EXPRESSION_TUNING, 2, 60, 48.0).header, 2, out);
+    translator.translate (expression (CLAP_NOTE_EXPRESSION_TUNING, 2, 60, -500.0).header, 3, out);
+    translator.translate (expression (CLAP_NOTE_EXPRESSION_PRESSURE, 2, 60, std::nan ("")).header, 4, out);
+    translator.translate (expression (CLAP_NOTE_EXPRESSION_BRIGHTNESS, 2, 60, 0.5).header, 4, out);
     EXPECT_EQ (describe (midi), "on 2 60 64, pressure 2 127, bend 2 16383, bend 2 0");
 
     midi.clear();
+    vl::midi::TimeOrderedMidi cleared (midi);
     clap_event_midi_t m {};
     m.header = { sizeof (m), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_MIDI, 0 };
     m.data[0] = 0x91;
     m.data[1] = 40;
     m.data[2] = 100;
-    translator.translate (m.header, 0, midi);
+    translator.translate (m.header, 0, cleared);
     m.data[0] = 0xf0; // a system-exclusive start in a short message: dropped
-    translator.translate (m.header, 0, midi);
+    translator.translate (m.header, 0, cleared);
     m.data[0] = 0x91;
     m.port_index = 3; // not our port
-    translator.translate (m.header, 0, midi);
+    translator.translate (m.header, 0, cleared);
 
     auto foreign = note (CLAP_EVENT_NOTE_ON, 0, 70);
     foreign.header.space_id = 9;
-    translator.translate (foreign.header, 0, midi);
+    translator.translate (foreign.header, 0, cleared);
     auto truncated = note (CLAP_EVENT_NOTE_ON, 0, 71);
     truncated.header.size = 20;
-    translator.translate (truncated.header, 0, midi);
+    translator.translate (truncated.header, 0, cleared);
 
     // The MIDI note-on is held too: a wildcard off ends it with the CLAP note.
-    translator.translate (note (CLAP_EVENT_NOTE_OFF, -1, -1).header, 0, midi);
+    translator.translate (note (CLAP_EVENT_NOTE_OFF, -1, -1).header, 0, cleared);
     EXPECT_EQ (describe (midi), "on 1 40 100, off 1 40, off 2 60");
 }

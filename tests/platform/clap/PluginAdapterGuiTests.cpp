@@ -1,12 +1,16 @@
 // "clap.gui" through the plug-in record: what is offered, the editor's life, its sizes through
 // the constrainer, its own resizes asked of the host, and real windows in an X server of the
 // test's own, with our own message thread and with the host's loop.
+#include "platform/clap/XErrorFilter.h"
 #include "tests/platform/clap/ClapFixtures.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tools/host/X11Host.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
 
 using namespace ombrex::test;
 
@@ -40,13 +44,33 @@ Size editorSize (const Instance& instance)
     return { (uint32_t) instance.editor()->getWidth(), (uint32_t) instance.editor()->getHeight() };
 }
 
-/** The editor changes its own size, as its resize corner does, with the message thread held. */
-void resizeFromTheEditor (const Instance& instance, int width, int height)
+/** The editor changes its own size, as its resize corner does, with the message thread held;
+    the size it took. */
+Size resizeFromTheEditor (const Instance& instance, int width, int height)
 {
     const juce::MessageManagerLock messageThreadHeld;
     auto* editor = instance.editor();
     editor->getSizeLimits().setBoundsForComponent (editor, editor->getBounds().withSize (width, height), false, false,
                                                    true, true);
+    return { (uint32_t) editor->getWidth(), (uint32_t) editor->getHeight() };
+}
+
+/** Waits until the host has answered the editor's latest resize request (our own message
+    thread takes the answer when the host gives it). */
+bool awaitTheHostsAnswer (const Instance& instance)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    for (;;)
+    {
+        {
+            const juce::MessageManagerLock messageThreadHeld;
+            if (! instance.adapter().getEditorEmbedding()->awaitsResizeAnswer())
+                return true;
+        }
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        juce::Thread::sleep (1);
+    }
 }
 
 /** One instance with an editor on a fake host, initialised; `hostDrivesLoop` chooses who
@@ -100,7 +124,9 @@ TEST_P (PluginAdapterGui, OnlyEmbeddedX11WindowsAreSupported)
     {
         EXPECT_EQ (gui->is_api_supported (instance->plugin, c.api, c.floating), c.supported) << (c.api ? c.api : "null");
         if (! c.supported)
+        {
             EXPECT_FALSE (gui->create (instance->plugin, c.api, c.floating)) << (c.api ? c.api : "null");
+        }
     }
 
     const char* api = nullptr;
@@ -198,13 +224,19 @@ TEST_P (PluginAdapterGui, SizesGoThroughTheEditorsConstrainer)
     EXPECT_EQ (hints.aspect_ratio_width, 2166847u);
     EXPECT_EQ (hints.aspect_ratio_height, 1000000u);
 
+    // In order: a size set_size refuses leaves the one before it.
     const struct
     {
         Size request, adjusted;
+        bool taken;
+        Size after;
     } cases[] = {
-        { { 600, 277 }, { 600, 277 } },  { { 2000, 923 }, { 2000, 923 } }, { { 1200, 554 }, { 1200, 554 } },
-        { { 100, 50 }, { 600, 277 } },   { { 4000, 4000 }, { 2000, 923 } }, { { 1000, 1000 }, { 1000, 462 } },
-        { { 3000, 500 }, { 1084, 500 } }, { { 0, 0 }, { 600, 277 } },  { { 601, 2000 }, { 601, 277 } },
+        { { 1500, 200 }, { 601, 277 }, false, { 1200, 554 } },   { { 700, 700 }, { 700, 323 }, false, { 1200, 554 } },
+        { { 600, 277 }, { 600, 277 }, true, { 600, 277 } },      { { 4000, 4000 }, { 2000, 923 }, false, { 600, 277 } },
+        { { 2000, 923 }, { 2000, 923 }, true, { 2000, 923 } },   { { 100, 50 }, { 600, 277 }, false, { 2000, 923 } },
+        { { 1000, 1000 }, { 1000, 462 }, false, { 2000, 923 } }, { { 1000, 462 }, { 1000, 462 }, true, { 1000, 462 } },
+        { { 3000, 500 }, { 1084, 500 }, false, { 1000, 462 } },  { { 0, 0 }, { 600, 277 }, false, { 1000, 462 } },
+        { { 601, 2000 }, { 601, 277 }, false, { 1000, 462 } },   { { 1200, 554 }, { 1200, 554 }, true, { 1200, 554 } },
     };
     for (const auto& c : cases)
     {
@@ -212,14 +244,11 @@ TEST_P (PluginAdapterGui, SizesGoThroughTheEditorsConstrainer)
         ASSERT_TRUE (gui->adjust_size (instance->plugin, &adjusted.width, &adjusted.height));
         EXPECT_EQ (adjusted, c.adjusted) << "adjust " << c.request;
 
-        // A request the editor cannot take exactly is answered false, and the editor takes
-        // the adjusted size.
-        EXPECT_EQ (gui->set_size (instance->plugin, c.request.width, c.request.height), c.request == c.adjusted)
-            << "set " << c.request;
-        EXPECT_EQ (sizeOf (*instance), c.adjusted) << "set " << c.request;
-        EXPECT_EQ (editorSize (*instance), c.adjusted) << "set " << c.request;
+        EXPECT_EQ (gui->set_size (instance->plugin, c.request.width, c.request.height), c.taken) << "set " << c.request;
+        EXPECT_EQ (sizeOf (*instance), c.after) << "set " << c.request;
+        EXPECT_EQ (editorSize (*instance), c.after) << "set " << c.request;
     }
-    EXPECT_TRUE (host.resizeRequests.empty());
+    EXPECT_TRUE (host.resizeRequests().empty());
 }
 
 TEST (PluginAdapterGuiSizes, EverySizeAdjustAnswersIsOneSetSizeTakesAsItIs)
@@ -257,8 +286,10 @@ TEST_P (PluginAdapterGui, TheEditorsOwnResizesAskTheHost)
 
     host.acceptResize = true;
     resizeFromTheEditor (*instance, 900, 500);
-    ASSERT_EQ (host.resizeRequests.size(), 1u);
-    const Size asked { host.resizeRequests[0].first, host.resizeRequests[0].second };
+    ASSERT_TRUE (awaitTheHostsAnswer (*instance));
+    const auto requests = host.resizeRequests();
+    ASSERT_EQ (requests.size(), 1u);
+    const Size asked { requests[0].first, requests[0].second };
     EXPECT_EQ (editorSize (*instance), asked);
     EXPECT_EQ (sizeOf (*instance), asked);
     EXPECT_NEAR (asked.width / 2.166847, asked.height, 1.0);
@@ -271,9 +302,34 @@ TEST_P (PluginAdapterGui, TheEditorsOwnResizesAskTheHost)
     // A host that refuses keeps the editor at the size it agreed to.
     host.acceptResize = false;
     resizeFromTheEditor (*instance, 1500, 800);
-    EXPECT_EQ (host.resizeRequests.size(), 2u);
+    ASSERT_TRUE (awaitTheHostsAnswer (*instance));
+    EXPECT_EQ (host.resizeRequests().size(), 2u);
     EXPECT_EQ (editorSize (*instance), asked);
     EXPECT_EQ (sizeOf (*instance), asked);
+}
+
+TEST (PluginAdapterGuiHost, OnOurOwnMessageThreadOnlyTheLatestRequestsAnswerCounts)
+{
+    // The host answers from its main thread only: while it has not, the message thread goes
+    // on, and the requests made meanwhile give way to the latest.
+    FakeHost host;
+    auto instance = makeEditorInstance (host, false);
+    const auto* gui = guiOf (*instance);
+    ASSERT_TRUE (gui->create (instance->plugin, CLAP_WINDOW_API_X11, false));
+
+    host.acceptResize = false;
+    Size last;
+    for (const int width : { 700, 800, 900, 1000, 1100 })
+        last = resizeFromTheEditor (*instance, width, 300);
+    ASSERT_TRUE (awaitTheHostsAnswer (*instance));
+
+    // The last size was asked for, and refused, the editor is back where it was.
+    const auto requests = host.resizeRequests();
+    ASSERT_FALSE (requests.empty());
+    EXPECT_LE (requests.size(), 5u);
+    EXPECT_EQ ((Size { requests.back().first, requests.back().second }), last);
+    EXPECT_EQ (editorSize (*instance), (Size { 1200, 554 }));
+    gui->destroy (instance->plugin);
 }
 
 TEST (PluginAdapterGuiHost, AHostThatCannotBeAskedKeepsTheEditorAtItsSize)
@@ -370,7 +426,44 @@ protected:
         return image.width > 0 ? image.at (image.width / 2, image.height / 2) : 0;
     }
 
+    /** X errors on the host's connection and on the plug-in's (which the plug-in keeps). */
+    int xErrors() const { return x->errorCount() + vl::clap::XErrorFilter::errorsKept() - keptBefore; }
+
+    /** Turns the loop until the host window's child reads `expected` (mapping and resizing
+        take the plug-in's X connection a while on a busy machine), or fails with what it read. */
+    testing::AssertionResult childBecomes (const Instance& instance, FakeHost& host, unsigned long window,
+                                           const std::string& expected)
+    {
+        std::string read;
+        if (loopUntil (instance, host, [&] { return (read = childOf (window)) == expected; }))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the host window's child never became " << expected << " in 20 s: " << read;
+    }
+
+    /** Turns the loop until the editor has painted its fill in the middle of the host window. */
+    testing::AssertionResult paints (const Instance& instance, FakeHost& host, unsigned long window)
+    {
+        uint32_t read = 0;
+        if (loopUntil (instance, host, [&] { return (read = centreColour (window)) == ResizableTestEditor::fillColour; }))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the editor's fill never showed in the middle of the host window in 20 s: "
+                                           << std::hex << read;
+    }
+
+    static bool loopUntil (const Instance& instance, FakeHost& host, const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (! done())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            instance.pumpLoop (host, 20);
+        }
+        return true;
+    }
+
     std::unique_ptr<ombrex::host::X11Host> x;
+    const int keptBefore = vl::clap::XErrorFilter::errorsKept();
 };
 } // namespace
 
@@ -383,30 +476,31 @@ TEST_P (PluginAdapterGuiWindow, TheEditorBecomesAChildOfTheHostWindowAndPaints)
     auto instance = makeEditorInstance (host, GetParam());
     const auto fdsBefore = host.fds.size();
     const auto window = open (*instance);
-    instance->pumpLoop (host, 400);
 
-    EXPECT_EQ (childOf (window), "1200x554 at 0,0 shown");
-    EXPECT_EQ (centreColour (window), ResizableTestEditor::fillColour);
+    EXPECT_TRUE (childBecomes (*instance, host, window, "1200x554 at 0,0 shown"));
+    EXPECT_TRUE (paints (*instance, host, window));
     EXPECT_GT (ResizableTestEditor::paintCount(), 0);
     // A host that drives the loop watches JUCE's X connection too.
     if (GetParam())
+    {
         EXPECT_GT (host.fds.size(), fdsBefore);
+    }
 
+    // Hidden, the editor leaves the host's window; shown, it is back.
     ASSERT_TRUE (guiOf (*instance)->hide (instance->plugin));
-    instance->pumpLoop (host, 100);
-    EXPECT_EQ (childOf (window), "1200x554 at 0,0 hidden");
+    EXPECT_TRUE (childBecomes (*instance, host, window, "0 children"));
     ASSERT_TRUE (guiOf (*instance)->show (instance->plugin));
+    EXPECT_TRUE (childBecomes (*instance, host, window, "1200x554 at 0,0 shown"));
 
     // The host resizes its window and then the editor.
     x->resize (window, 600, 277);
     ASSERT_TRUE (guiOf (*instance)->set_size (instance->plugin, 600, 277));
-    instance->pumpLoop (host, 300);
-    EXPECT_EQ (childOf (window), "600x277 at 0,0 shown");
-    EXPECT_EQ (centreColour (window), ResizableTestEditor::fillColour);
+    EXPECT_TRUE (childBecomes (*instance, host, window, "600x277 at 0,0 shown"));
+    EXPECT_TRUE (paints (*instance, host, window));
 
     close (*instance, window);
     instance->destroy();
-    EXPECT_EQ (x->errorCount(), 0);
+    EXPECT_EQ (xErrors(), 0);
 }
 
 TEST_P (PluginAdapterGuiWindow, OpensAndClosesAgainInOneInstanceAndInTwo)
@@ -419,9 +513,8 @@ TEST_P (PluginAdapterGuiWindow, OpensAndClosesAgainInOneInstanceAndInTwo)
     {
         const auto firstWindow = open (*first);
         const auto secondWindow = open (*second);
-        first->pumpLoop (firstHost, 200);
-        EXPECT_EQ (childOf (firstWindow), "1200x554 at 0,0 shown") << "round " << round;
-        EXPECT_EQ (childOf (secondWindow), "1200x554 at 0,0 shown") << "round " << round;
+        EXPECT_TRUE (childBecomes (*first, firstHost, firstWindow, "1200x554 at 0,0 shown")) << "round " << round;
+        EXPECT_TRUE (childBecomes (*first, firstHost, secondWindow, "1200x554 at 0,0 shown")) << "round " << round;
         EXPECT_EQ (ResizableTestEditor::liveCount(), 2);
         close (*second, secondWindow);
         close (*first, firstWindow);
@@ -431,12 +524,11 @@ TEST_P (PluginAdapterGuiWindow, OpensAndClosesAgainInOneInstanceAndInTwo)
     // The second instance's window still works once the first instance is gone.
     first->destroy();
     const auto window = open (*second);
-    second->pumpLoop (secondHost, 300);
-    EXPECT_EQ (childOf (window), "1200x554 at 0,0 shown");
-    EXPECT_EQ (centreColour (window), ResizableTestEditor::fillColour);
+    EXPECT_TRUE (childBecomes (*second, secondHost, window, "1200x554 at 0,0 shown"));
+    EXPECT_TRUE (paints (*second, secondHost, window));
     close (*second, window);
     second->destroy();
-    EXPECT_EQ (x->errorCount(), 0);
+    EXPECT_EQ (xErrors(), 0);
 }
 
 TEST_P (PluginAdapterGuiWindow, ANewParentTakesTheEditorOver)
@@ -449,10 +541,58 @@ TEST_P (PluginAdapterGuiWindow, ANewParentTakesTheEditorOver)
     parent.api = CLAP_WINDOW_API_X11;
     parent.x11 = second;
     ASSERT_TRUE (guiOf (*instance)->set_parent (instance->plugin, &parent));
-    instance->pumpLoop (host, 300);
+    EXPECT_TRUE (childBecomes (*instance, host, second, "1200x554 at 0,0 shown"));
     EXPECT_EQ (childOf (first), "0 children");
-    EXPECT_EQ (childOf (second), "1200x554 at 0,0 shown");
     close (*instance, second);
     x->destroy (first);
-    EXPECT_EQ (x->errorCount(), 0);
+    EXPECT_EQ (xErrors(), 0);
+}
+
+TEST_P (PluginAdapterGuiWindow, AHostThatDestroysItsWindowFirstHearsOfNoXError)
+{
+    // Hidden first, the editor has left the window and nothing of ours goes with it; still
+    // shown, our requests for the window that went fail on our own connection only.
+    const struct
+    {
+        const char* name;
+        bool hideFirst; // and then none on our connection either
+    } cases[] = { { "hidden, then the window destroyed", true }, { "the window destroyed while shown", false } };
+    for (const auto& c : cases)
+    {
+        FakeHost host;
+        auto instance = makeEditorInstance (host, GetParam());
+        const auto window = open (*instance);
+        ASSERT_TRUE (childBecomes (*instance, host, window, "1200x554 at 0,0 shown")) << c.name;
+        const auto keptAtStart = vl::clap::XErrorFilter::errorsKept();
+
+        if (c.hideFirst)
+            ASSERT_TRUE (guiOf (*instance)->hide (instance->plugin));
+        x->destroy (window);
+        x->sync();
+        instance->pumpLoop (host, 100);
+        guiOf (*instance)->destroy (instance->plugin);
+        instance->destroy();
+
+        EXPECT_EQ (x->errorCount(), 0) << c.name;
+        if (c.hideFirst)
+        {
+            EXPECT_EQ (vl::clap::XErrorFilter::errorsKept(), keptAtStart) << c.name;
+        }
+    }
+}
+
+TEST_P (PluginAdapterGuiWindow, TheHostsOwnXErrorsStillReachItsHandler)
+{
+    FakeHost host;
+    auto instance = makeEditorInstance (host, GetParam());
+    const auto window = open (*instance);
+    ASSERT_TRUE (childBecomes (*instance, host, window, "1200x554 at 0,0 shown"));
+
+    // A window id that the host's connection never made.
+    x->destroy (window + 0x1000);
+    x->sync();
+    EXPECT_EQ (x->errorCount(), 1);
+
+    close (*instance, window);
+    instance->destroy();
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <string>
 
 using namespace ombrex::test;
 
@@ -117,9 +119,26 @@ TEST (PluginAdapterProcess, BlocksLongerThanTheMaximumAreRenderedInPieces)
     auto instance = Instance::make (host);
     instance->start (48000.0, 64);
 
+    // 200 frames at most 64 at a time: pieces of 64, 64, 64 and 8. Each event lands in the
+    // piece holding its time, at its time less the piece's start.
+    const struct
+    {
+        uint32_t time;
+        size_t piece;
+        int offset;
+    } cases[] = {
+        { 10, 0, 10 },
+        { 63, 0, 63 },  // a piece's last sample
+        { 64, 1, 0 },   // on a boundary: the next piece's first sample
+        { 128, 2, 0 },
+        { 150, 2, 22 },
+        { 199, 3, 7 },  // the block's last sample, in the short last piece
+        { 500, 3, 7 },  // beyond the block: clamped onto its last sample
+    };
+
     EventList events;
-    events.noteOn (10, 60);
-    events.noteOff (150, 60);
+    for (size_t i = 0; i < std::size (cases); ++i)
+        events.noteOn (cases[i].time, (int16_t) (40 + i));
     testing::internal::CaptureStderr();
     instance->process (200, &events);
     instance->plugin->on_main_thread (instance->plugin);
@@ -129,10 +148,18 @@ TEST (PluginAdapterProcess, BlocksLongerThanTheMaximumAreRenderedInPieces)
     ASSERT_EQ (blocks.size(), 4u);
     EXPECT_EQ (blocks[0].numSamples, 64);
     EXPECT_EQ (blocks[3].numSamples, 8);
-    ASSERT_EQ (blocks[0].midi.size(), 1u);
-    EXPECT_EQ (blocks[0].midi[0].first, 10);
-    ASSERT_EQ (blocks[2].midi.size(), 1u);
-    EXPECT_EQ (blocks[2].midi[0].first, 150 - 128);
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        std::string landed = "nowhere";
+        for (size_t piece = 0; piece < blocks.size(); ++piece)
+            for (const auto& [offset, message] : blocks[piece].midi)
+                if (message.getNoteNumber() == (int) (40 + i))
+                    landed = "piece " + std::to_string (piece) + " at " + std::to_string (offset);
+        EXPECT_EQ (landed, "piece " + std::to_string (c.piece) + " at " + std::to_string (c.offset))
+            << "event at " << c.time;
+    }
     EXPECT_GT (peak (instance->outputs[0]), 0.3f);
 }
 

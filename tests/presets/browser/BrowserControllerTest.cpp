@@ -1,5 +1,8 @@
 #include "core/processor/OmbrexAudioProcessor.h"
+#include "presets/library/PresetWindowTexts.h"
+#include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/presets/browser/BrowserFixtures.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace
 {
@@ -166,6 +169,73 @@ TEST (BrowserButtons, CopyPasteAndTheSelectionDependentOnes)
         stray.setComponentID (id);
         browser.buttonClicked (&stray);
     }
+}
+
+// An export that cannot be written, or an import that adds nothing, is told in the strip until
+// the next button; a cancelled dialog tells nothing, and an export that works writes the
+// preset byte for byte.
+TEST (BrowserButtons, AFailedExportOrImportIsToldInTheStrip)
+{
+    BrowserBench bench;
+    bench.preset ("User/One.vlpreset", 0.25);
+    auto& browser = bench.open();
+    browser.setVisible (true);
+    bench.clickPath ({ "User", "One" });
+    const auto chosen = freshFolder ("chosen");
+    const auto notes = chosen.getChildFile ("notes.txt");
+
+    struct Case { const char* name; int button; juce::File answer; bool diskFull; const char* notice; };
+    const Case cases[] = {
+        { "export on a full disk", 3, chosen, true, presetWindowText::exportFailed },
+        { "export cancelled", 3, {}, false, "" },
+        { "import of no preset", 2, notes, false, presetWindowText::importFailed },
+        { "import cancelled", 2, {}, false, "" },
+        { "export", 3, chosen, false, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        writeText (notes, "notes");
+        bench.chooser->answer = c.answer;
+        {
+            const ScopedFileSizeLimit limit (c.diskFull ? 64 : RLIM_INFINITY);
+            browser.buttonClicked (&browser.getButton (c.button));
+        }
+        EXPECT_EQ (browser.getNotice(), juce::String (c.notice));
+        ASSERT_TRUE (notes.deleteFile());
+    }
+
+    EXPECT_EQ (relativeFilesBelow (chosen), juce::StringArray ({ "One.vlpreset" }));
+    EXPECT_TRUE (chosen.getChildFile ("One.vlpreset").hasIdenticalContentTo (bench.file ("User/One.vlpreset")));
+
+    bench.chooser->answer = juce::File();
+    browser.buttonClicked (&browser.getButton (3));
+    EXPECT_EQ (browser.getNotice(), juce::String());
+}
+
+// Stars given by another instance since the browser was last shown are there when it shows
+// again, the "Favorites" row included.
+TEST (BrowserFavorites, ShowingReadsTheStarsOfOtherInstances)
+{
+    BrowserBench bench;
+    bench.preset ("User/One.vlpreset");
+    bench.preset ("User/Two.vlpreset");
+    auto& browser = bench.open();
+    ASSERT_EQ (rowNamed (*browser.getColumn (0), "Favorites"), -1);
+
+    vl::PresetFavorites other (bench.folder);
+    ASSERT_TRUE (other.toggleFavorite (bench.file ("User/Two.vlpreset")));
+    EXPECT_FALSE (browser.isFavorite (bench.file ("User/Two.vlpreset")));
+
+    browser.showBrowser (true);
+    EXPECT_TRUE (browser.isFavorite (bench.file ("User/Two.vlpreset")));
+    EXPECT_EQ (rowNamed (*browser.getColumn (0), "Favorites"), 0);
+
+    // Its own star keeps the other's.
+    ASSERT_TRUE (browser.toggleFavorite (bench.file ("User/One.vlpreset")));
+    EXPECT_EQ (vl::PresetFavorites::readFavoritesFile (other.favoritesFile).value_or (juce::StringArray()),
+               juce::StringArray ({ "User/Two.vlpreset", "User/One.vlpreset" }));
 }
 
 /** Counts what the host is told. */

@@ -63,16 +63,19 @@ void BrowserBench::clickPath (const juce::StringArray& names)
 }
 
 OnScreenBrowser::OnScreenBrowser (BrowserBench& benchToUse)
-    : bench (benchToUse), browser (bench.open()), events (browser)
+    : bench (benchToUse), browser (bench.open()), events (window)
 {
-    browser.addToDesktop (0);
-    browser.setVisible (false);
+    window.setBounds (browser.getBounds());
+    window.addChildComponent (browser);
+    window.addToDesktop (0);
+    window.setVisible (true);
     show();
 }
 
 OnScreenBrowser::~OnScreenBrowser()
 {
-    browser.removeFromDesktop();
+    window.removeFromDesktop();
+    window.removeChildComponent (&browser);
 }
 
 void OnScreenBrowser::show()
@@ -83,7 +86,7 @@ void OnScreenBrowser::show()
     browser.toFront (true);
 
     // The window takes the focus once the X server has mapped it.
-    EXPECT_TRUE (runMessageLoopUntil ([this]
+    EXPECT_TRUE (waitFor ("the browser's window mapped and holding the focus", [this]
     {
         if (browser.isShowing() && ! browser.hasKeyboardFocus (true))
             browser.grabKeyboardFocus();

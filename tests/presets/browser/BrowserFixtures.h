@@ -51,8 +51,11 @@ struct BrowserBench
 };
 
 /** The bench's browser in a window of its own on the test's X server, driven by real mouse
-    and key events (WindowEvents). Fades run on a manual clock. The test calls useOwnDisplay
-    before the bench is made, and skips when there is no display. */
+    and key events (WindowEvents). As in the editor, the window's own component wants no focus:
+    the framework then leaves the focus where it is inside when the window's focus event comes
+    (late, whenever the X server's next event wakes the message loop). Fades run on a manual
+    clock. The test calls useOwnDisplay before the bench is made, and skips when there is no
+    display. */
 struct OnScreenBrowser
 {
     /** Opens the bench's browser (filled before) and shows it, with the keyboard focus. */
@@ -83,6 +86,7 @@ struct OnScreenBrowser
     vl::ManualAnimationClock clock;
     BrowserBench& bench;
     vl_PresetManager& browser;
+    juce::Component window;
     WindowEvents events;
 };
 } // namespace ombrex::test

@@ -31,6 +31,8 @@ vl_PresetManagerSaveWindow& openSaveWindow (OnScreenBrowser& s)
     auto* window = s.browser.getSaveWindow();
     EXPECT_NE (window, nullptr);
     EXPECT_EQ (window->getParentComponent(), &s.browser);
+    EXPECT_TRUE (waitFor ("the save window's name field holding the focus",
+                          [window] { return window != nullptr && window->nameField->hasKeyboardFocus (false); }));
     return *window;
 }
 
@@ -326,7 +328,9 @@ TEST (BrowserOnScreen, FacesShowPressedOnlyWhileAButtonIsHeldOnThem)
         EXPECT_TRUE (near (face (c.id), juce::Colour (c.pressed), 1)) << face (c.id).toString();
 
         if (c.label)
+        {
             EXPECT_GT (label (c.id, juce::Colour (0xffdddddd)), 10);
+        }
 
         // Off the button before letting go: no click, and the face at rest again.
         s.events.moveTo (s.browser, juce::Point<float> (600.0f, 300.0f));

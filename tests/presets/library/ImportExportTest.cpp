@@ -2,6 +2,7 @@
 #include "core/state/SafeXml.h"
 #include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/presets/library/LibraryFixtures.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -134,7 +135,9 @@ TEST (ImportPreset, RefusesWhatIsNotASettingsDocument)
         EXPECT_EQ (result.wasOk(), c.imported) << result.getErrorMessage();
 
         if (! c.imported)
+        {
             EXPECT_EQ (relativeFilesBelow (bench.folder), before);
+        }
     }
 
     EXPECT_TRUE (bench.file ("User/Lower.vlpreset").existsAsFile());
@@ -262,8 +265,8 @@ TEST (ImportZip, OnlyRegularFilesAreOpened)
 
 //==============================================================================
 // A folder goes out as "<folder>.zip" with every file below it by relative path, stored; the
-// archive is built in a private temporary folder that is gone afterwards, and an archive
-// already in the chosen folder is never replaced.
+// archive is written in the chosen folder only (nothing in the system's temporary folder),
+// and an archive already there is never replaced.
 TEST (ExportFolder, WritesAZipOfTheFolderUnderAFreeName)
 {
     const auto temporary = privateTempFolder();
@@ -305,6 +308,33 @@ TEST (ExportPreset, CopiesThePresetByteForByteUnderAFreeName)
     EXPECT_EQ (bench.chooser->requests, juce::StringArray ({ "export Bright.vlpreset at Desktop" }));
     EXPECT_EQ (target.getChildFile ("Bright.vlpreset").loadFileAsString(), "someone else's");
     EXPECT_EQ (target.getChildFile ("Bright(2).vlpreset").loadFileAsString(), bench.file ("User/Bright.vlpreset").loadFileAsString());
+}
+
+// On a disk that fills up, neither export leaves a file, not even an empty one, and both say
+// why; one already in the chosen folder under the same name is untouched.
+TEST (ExportPreset, AFullDiskLeavesNoFileAndFails)
+{
+    LibraryBench bench;
+    writePreset (bench.folder, "User/Pads/P1.vlpreset", "P1");
+    writePreset (bench.folder, "User/Pads/P2.vlpreset", "P2");
+    const auto chosen = freshFolder ("full");
+    writeText (chosen.getChildFile ("P1.vlpreset"), "kept");
+
+    for (const auto* selected : { "User/Pads", "User/Pads/P1.vlpreset" })
+    {
+        SCOPED_TRACE (selected);
+        auto result = juce::Result::ok();
+        {
+            // Less than one preset's bytes fit.
+            const ScopedFileSizeLimit diskFull (64);
+            result = exportThroughChooser (bench, chosen, bench.file (selected).getFullPathName());
+        }
+
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains ("Could not write")) << result.getErrorMessage();
+        EXPECT_EQ (relativeFilesBelow (chosen), juce::StringArray ({ "P1.vlpreset" }));
+        EXPECT_EQ (chosen.getChildFile ("P1.vlpreset").loadFileAsString(), "kept");
+    }
 }
 
 // Nothing to export asks nothing; a cancelled dialog writes nothing.

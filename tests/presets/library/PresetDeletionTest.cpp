@@ -134,7 +134,9 @@ TEST (DeletePreset, RefusesWhatIsNotAPresetOrFolderOfTheLibrary)
         EXPECT_EQ (result.browsePath, juce::StringArray ("User", "Drums"));
 
         if (c.survivor != nullptr)
+        {
             EXPECT_TRUE (d.bench.file (c.survivor).existsAsFile()) << c.survivor;
+        }
     }
 
     EXPECT_TRUE (d.bench.file ("User/Out").isSymbolicLink());

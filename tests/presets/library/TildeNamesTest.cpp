@@ -1,4 +1,5 @@
 #include "core/presetfiles/PathSafety.h"
+#include "core/state/AtomicFileWrite.h"
 #include "core/state/SafeXml.h"
 #include "presets/library/PresetDeletion.h"
 #include "presets/library/PresetNames.h"
@@ -14,7 +15,7 @@ using namespace ombrex::test;
 
 /** A presets folder whose "User" holds a preset and a folder named with a leading "~", which
     the framework's own child-file functions take for home folders, inside a sandbox that
-    also holds the home folder and the working directory of the test (both empty), a folder
+    also holds the home folder of the test (empty), the working directory (removed), a folder
     to export into and one to import from. */
 struct TildeBench
 {
@@ -26,7 +27,10 @@ struct TildeBench
         writePreset (presets, "User/~Backup.vlpreset", "~Backup", 0.25);
         writePreset (presets, "User/~Old/In.vlpreset", "In", 0.75);
         EXPECT_TRUE (presets.getChildFile ("User/Other").createDirectory().wasOk());
+        // Removed once entered: a file made relative to it cannot be created, as in a
+        // read-only folder (tests run as root, who writes anywhere).
         EXPECT_TRUE (workingDirectory.setAsCurrentWorkingDirectory());
+        EXPECT_TRUE (workingDirectory.deleteRecursively());
         bench.library.folderChanged();
     }
 
@@ -110,15 +114,20 @@ TEST (TildeNames, EveryOperationStaysInsideThePresetsFolder)
           } },
         { "save", [] (TildeBench& t, const Target& target)
           {
-              // The name a loaded "~Backup" offers, and a new preset in "~Old".
+              // The name a loaded "~Backup" offers and a new "~Fresh" beside it, and a new
+              // preset in "~Old".
               const auto isFolder = t.file (target.path).isDirectory();
-              const auto typed = isFolder ? "~Old/~Saved" : "~Backup";
-              const auto expected = isFolder ? "User/~Old/~Saved.vlpreset" : "User/~Backup.vlpreset";
-              const auto file = vl::presetFileForTypedName (t.presets, t.file ("User"), typed).file;
-              ASSERT_EQ (file, t.file (expected));
-              ASSERT_TRUE (t.bench.operations->savePresetToFile (file));
-              EXPECT_EQ (vl::parseXmlFile (file)->getStringAttribute ("PresetName"), file.getFileNameWithoutExtension());
-              EXPECT_TRUE (relativePaths (t.bench.library).contains (expected));
+              const auto typedNames = isFolder ? juce::StringArray ("~Old/~Saved") : juce::StringArray ("~Backup", "~Fresh");
+
+              for (const auto& typed : typedNames)
+              {
+                  const auto expected = "User/" + typed + ".vlpreset";
+                  const auto file = vl::presetFileForTypedName (t.presets, t.file ("User"), typed).file;
+                  ASSERT_EQ (file, t.file (expected));
+                  ASSERT_TRUE (t.bench.operations->savePresetToFile (file));
+                  EXPECT_EQ (vl::parseXmlFile (file)->getStringAttribute ("PresetName"), file.getFileNameWithoutExtension());
+                  EXPECT_TRUE (relativePaths (t.bench.library).contains (expected));
+              }
           } },
         { "import", [] (TildeBench& t, const Target& target)
           {
@@ -128,14 +137,15 @@ TEST (TildeNames, EveryOperationStaysInsideThePresetsFolder)
               const auto chosen = vl::childFile (t.from, isFolder ? "~Old.zip" : "~Backup.vlpreset");
               const auto document = presetText ("PresetName=\"~In\"");
 
+              // Written with our own writer: the framework's would not get past the "~".
               if (isFolder)
               {
                   const auto zip = makeZip ({ { "~In.vlpreset", document } });
-                  ASSERT_TRUE (chosen.replaceWithData (zip.getData(), zip.getSize()));
+                  ASSERT_TRUE (vl::replaceFileAtomically (chosen, [&zip] (juce::OutputStream& out) { return out.write (zip.getData(), zip.getSize()); }).wasOk());
               }
               else
               {
-                  ASSERT_TRUE (chosen.replaceWithText (document));
+                  ASSERT_TRUE (vl::replaceFileWithText (chosen, document).wasOk());
               }
 
               const auto result = t.bench.operations->importFile (chosen, t.file ("User"));

@@ -1,7 +1,7 @@
-// Interposes the C allocator of this test program (operator new and the framework's heap
-// blocks both end in it) with one that counts. It only counts on threads that asked for it
-// and otherwise hands every call straight to the C library.
-#include "tests/core/processor/AllocationCounter.h"
+// Interposes the C allocator (operator new and the framework's heap blocks both end in it)
+// of each test program that uses the counter, with one that counts. It only counts on threads
+// that asked for it and otherwise hands every call straight to the C library.
+#include "tests/support/AllocationCounter.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace vl
+{
+/** Writing a file whole or not at all, for every file the library writes (presets, favourites,
+    the preset cache, exports). The content goes to a new hidden file in the target's own
+    folder; every write, the sync to the disk and the final size are checked, and only then is
+    the file renamed over the target. On any failure the temporary file is removed and the
+    target is left as it was.
+
+    The temporary file's path is the folder's full path joined with its name as text, never the
+    framework's child-file or temporary-file rules: those read a name starting with '~' as a
+    home folder, which lands the file in the working directory. */
+
+/** Writes the content into the stream it is given; false to give up. Failed writes need not
+    be reported: the stream remembers them. */
+using ContentWriter = std::function<bool (juce::OutputStream&)>;
+
+/** The hidden temporary file a write of `target` goes through, with `tag` in its name:
+    "<folder>/.<name>.<tag>.tmp". An empty File when the target is not a full path. */
+juce::File temporaryFileBeside (const juce::File& target, const juce::String& tag);
+
+/** Replaces (or creates) `target` with what `write` writes, as described above. Fails when the
+    target's folder does not exist or the target is a folder. */
+juce::Result replaceFileAtomically (const juce::File& target, const ContentWriter& write);
+
+/** replaceFileAtomically with the UTF-8 bytes of `text`. */
+juce::Result replaceFileWithText (const juce::File& target, const juce::String& text);
+
+/** replaceFileAtomically with a byte-for-byte copy of `source`, which must be a regular file
+    whose size does not change while it is copied. */
+juce::Result replaceFileWithCopy (const juce::File& target, const juce::File& source);
+} // namespace vl

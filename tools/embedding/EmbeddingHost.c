@@ -1,0 +1,721 @@
+/* A small CLAP host in C that embeds a plug-in's editor the way hosts that are hard on it do.
+ * It shares no code or declarations with the plug-in: its CLAP records are its own.
+ *
+ *   ombrex-embedding-host resize PLUGIN [--seconds S] [--answer later|set-size] [--host-loop yes|no]
+ *     A user drags the editor's bottom-right corner (XTEST, a connection of its own) while the
+ *     host's main thread saves and loads the state every 20 ms. An editor's request_resize made
+ *     off the main thread is posted to the main thread and waits for its answer there; the
+ *     main thread resizes its window and answers yes ("later"), or first calls gui.set_size
+ *     with the size asked for ("set-size").
+ *
+ *   ombrex-embedding-host teardown PLUGIN [--cycles N] [--case parent-gone|editor-open] [--host-loop yes|no]
+ *     Each cycle a new instance opens its editor; then either hide, the host's window
+ *     destroyed, gui.destroy and destroy ("parent-gone"), or destroy with the editor still
+ *     open, every other cycle after the host's window went ("editor-open").
+ *
+ * Without --host-loop the host offers no timer or fd support, so the plug-in runs its own
+ * message thread. The host installs no X error handler: an X error that reaches Xlib's default
+ * handler ends the process. A watchdog ends the run with a message and status 3 when the
+ * main thread makes no progress for 10 s. Status 0: done; 1: a step failed; 2: usage. */
+#define _GNU_SOURCE
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <dlfcn.h>
+#include <poll.h>
+#include <pthread.h>
+#include <stdatomic.h>
+#include <stdbool.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+/* ------------------------------------------------------------------ CLAP records (1.2) */
+typedef struct { uint32_t major, minor, revision; } ClapVersion;
+
+typedef struct ClapHost
+{
+    ClapVersion version;
+    void* data;
+    const char *name, *vendor, *url, *versionText;
+    const void* (*get_extension) (const struct ClapHost*, const char*);
+    void (*request_restart) (const struct ClapHost*);
+    void (*request_process) (const struct ClapHost*);
+    void (*request_callback) (const struct ClapHost*);
+} ClapHost;
+
+typedef struct
+{
+    ClapVersion version;
+    const char *id, *name, *vendor, *url, *manual_url, *support_url, *versionText, *description;
+    const char* const* features;
+} ClapDescriptor;
+
+typedef struct ClapPlugin
+{
+    const ClapDescriptor* desc;
+    void* data;
+    bool (*init) (const struct ClapPlugin*);
+    void (*destroy) (const struct ClapPlugin*);
+    bool (*activate) (const struct ClapPlugin*, double, uint32_t, uint32_t);
+    void (*deactivate) (const struct ClapPlugin*);
+    bool (*start_processing) (const struct ClapPlugin*);
+    void (*stop_processing) (const struct ClapPlugin*);
+    void (*reset) (const struct ClapPlugin*);
+    int32_t (*process) (const struct ClapPlugin*, const void*);
+    const void* (*get_extension) (const struct ClapPlugin*, const char*);
+    void (*on_main_thread) (const struct ClapPlugin*);
+} ClapPlugin;
+
+typedef struct ClapFactory
+{
+    uint32_t (*count) (const struct ClapFactory*);
+    const ClapDescriptor* (*descriptor) (const struct ClapFactory*, uint32_t);
+    const ClapPlugin* (*create) (const struct ClapFactory*, const ClapHost*, const char*);
+} ClapFactory;
+
+typedef struct
+{
+    ClapVersion version;
+    bool (*init) (const char*);
+    void (*deinit) (void);
+    const void* (*get_factory) (const char*);
+} ClapEntry;
+
+typedef struct
+{
+    const char* api;
+    union
+    {
+        unsigned long x11;
+        void* ptr;
+    };
+} ClapWindow;
+
+typedef struct
+{
+    bool (*is_api_supported) (const ClapPlugin*, const char*, bool);
+    bool (*get_preferred_api) (const ClapPlugin*, const char**, bool*);
+    bool (*create) (const ClapPlugin*, const char*, bool);
+    void (*destroy) (const ClapPlugin*);
+    bool (*set_scale) (const ClapPlugin*, double);
+    bool (*get_size) (const ClapPlugin*, uint32_t*, uint32_t*);
+    bool (*can_resize) (const ClapPlugin*);
+    bool (*get_resize_hints) (const ClapPlugin*, void*);
+    bool (*adjust_size) (const ClapPlugin*, uint32_t*, uint32_t*);
+    bool (*set_size) (const ClapPlugin*, uint32_t, uint32_t);
+    bool (*set_parent) (const ClapPlugin*, const ClapWindow*);
+    bool (*set_transient) (const ClapPlugin*, const ClapWindow*);
+    void (*suggest_title) (const ClapPlugin*, const char*);
+    bool (*show) (const ClapPlugin*);
+    bool (*hide) (const ClapPlugin*);
+} ClapPluginGui;
+
+typedef struct
+{
+    void (*resize_hints_changed) (const ClapHost*);
+    bool (*request_resize) (const ClapHost*, uint32_t, uint32_t);
+    bool (*request_show) (const ClapHost*);
+    bool (*request_hide) (const ClapHost*);
+    void (*closed) (const ClapHost*, bool);
+} ClapHostGui;
+
+typedef struct ClapOStream
+{
+    void* ctx;
+    int64_t (*write) (const struct ClapOStream*, const void*, uint64_t);
+} ClapOStream;
+
+typedef struct ClapIStream
+{
+    void* ctx;
+    int64_t (*read) (const struct ClapIStream*, void*, uint64_t);
+} ClapIStream;
+
+typedef struct
+{
+    bool (*save) (const ClapPlugin*, const ClapOStream*);
+    bool (*load) (const ClapPlugin*, const ClapIStream*);
+} ClapPluginState;
+
+typedef struct
+{
+    bool (*register_timer) (const ClapHost*, uint32_t, uint32_t*);
+    bool (*unregister_timer) (const ClapHost*, uint32_t);
+} ClapHostTimers;
+
+typedef struct { void (*on_timer) (const ClapPlugin*, uint32_t); } ClapPluginTimers;
+
+typedef struct
+{
+    bool (*register_fd) (const ClapHost*, int, uint32_t);
+    bool (*modify_fd) (const ClapHost*, int, uint32_t);
+    bool (*unregister_fd) (const ClapHost*, int);
+} ClapHostFds;
+
+typedef struct { void (*on_fd) (const ClapPlugin*, int, uint32_t); } ClapPluginFds;
+
+/* ------------------------------------------------------------------ the run's state */
+enum { maxTimers = 16, maxFds = 16 };
+
+static struct
+{
+    bool hostLoop;
+    bool answerWithSetSize;
+    pthread_t mainThread;
+
+    Display* display; /* the host's own connection, main thread only */
+    Window parent;
+    const ClapPlugin* plugin;
+    const ClapPluginGui* gui;
+
+    struct { uint32_t id, periodMs; double due; bool used; } timers[maxTimers];
+    struct { int fd; bool used; } fds[maxFds];
+    uint32_t nextTimerId;
+    atomic_bool callbackRequested;
+
+    /* A resize request posted to the main thread, and its answer. */
+    pthread_mutex_t requestLock;
+    pthread_cond_t requestAnswered;
+    bool requestPosted, requestDone, requestAnswer, stopping;
+    uint32_t requestWidth, requestHeight;
+    bool setSizeDue; /* a request made on the main thread, answered with set_size on the next turn */
+
+    atomic_long progress;
+    const char* _Atomic phase;
+    atomic_long requests, answered, stateRounds, drags;
+    atomic_bool dragging;
+} run = { .requestLock = PTHREAD_MUTEX_INITIALIZER, .requestAnswered = PTHREAD_COND_INITIALIZER, .nextTimerId = 1 };
+
+static double now (void)
+{
+    struct timespec t;
+    clock_gettime (CLOCK_MONOTONIC, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
+}
+
+static void step (const char* phase)
+{
+    run.phase = phase;
+    atomic_fetch_add (&run.progress, 1);
+}
+
+static int fail (const char* message)
+{
+    fprintf (stderr, "ombrex-embedding-host: %s\n", message);
+    return 1;
+}
+
+static void* watchdog (void* unused)
+{
+    (void) unused;
+    long seen = -1;
+    double since = now();
+    for (;;)
+    {
+        usleep (100 * 1000);
+        const long progress = atomic_load (&run.progress);
+        if (progress != seen)
+        {
+            seen = progress;
+            since = now();
+        }
+        else if (now() - since > 10.0)
+        {
+            fprintf (stderr, "ombrex-embedding-host: hang: the main thread made no progress for 10 s (at: %s)\n",
+                     run.phase);
+            fflush (stderr);
+            _exit (3);
+        }
+    }
+    return NULL;
+}
+
+/* ------------------------------------------------------------------ the host record */
+static bool onMainThread (void) { return pthread_equal (pthread_self(), run.mainThread); }
+
+static bool registerTimer (const ClapHost* h, uint32_t periodMs, uint32_t* id)
+{
+    (void) h;
+    for (int i = 0; i < maxTimers; ++i)
+        if (! run.timers[i].used)
+        {
+            run.timers[i].used = true;
+            run.timers[i].id = run.nextTimerId++;
+            run.timers[i].periodMs = periodMs > 0 ? periodMs : 1;
+            run.timers[i].due = now();
+            *id = run.timers[i].id;
+            return true;
+        }
+    return false;
+}
+
+static bool unregisterTimer (const ClapHost* h, uint32_t id)
+{
+    (void) h;
+    for (int i = 0; i < maxTimers; ++i)
+        if (run.timers[i].used && run.timers[i].id == id)
+            return ! (run.timers[i].used = false);
+    return false;
+}
+
+static bool registerFd (const ClapHost* h, int fd, uint32_t flags)
+{
+    (void) h, (void) flags;
+    for (int i = 0; i < maxFds; ++i)
+        if (! run.fds[i].used)
+        {
+            run.fds[i].used = true;
+            run.fds[i].fd = fd;
+            return true;
+        }
+    return false;
+}
+
+static bool modifyFd (const ClapHost* h, int fd, uint32_t flags) { (void) h, (void) fd, (void) flags; return true; }
+
+static bool unregisterFd (const ClapHost* h, int fd)
+{
+    (void) h;
+    for (int i = 0; i < maxFds; ++i)
+        if (run.fds[i].used && run.fds[i].fd == fd)
+            return ! (run.fds[i].used = false);
+    return false;
+}
+
+static void resizeParent (uint32_t width, uint32_t height)
+{
+    XResizeWindow (run.display, run.parent, width, height);
+    XFlush (run.display);
+}
+
+static bool requestResize (const ClapHost* h, uint32_t width, uint32_t height)
+{
+    (void) h;
+    atomic_fetch_add (&run.requests, 1);
+    if (onMainThread())
+    {
+        resizeParent (width, height);
+        run.requestWidth = width, run.requestHeight = height;
+        run.setSizeDue = run.answerWithSetSize;
+        atomic_fetch_add (&run.answered, 1);
+        return true;
+    }
+
+    /* Posted to the main thread; waits there for the answer, as long as the host runs. */
+    pthread_mutex_lock (&run.requestLock);
+    while (run.requestPosted && ! run.stopping)
+        pthread_cond_wait (&run.requestAnswered, &run.requestLock);
+    run.requestPosted = true, run.requestDone = false;
+    run.requestWidth = width, run.requestHeight = height;
+    while (! run.requestDone && ! run.stopping)
+        pthread_cond_wait (&run.requestAnswered, &run.requestLock);
+    const bool answer = run.requestDone && run.requestAnswer;
+    run.requestPosted = false;
+    pthread_cond_broadcast (&run.requestAnswered);
+    pthread_mutex_unlock (&run.requestLock);
+    return answer;
+}
+
+static bool requestShowHide (const ClapHost* h) { (void) h; return false; }
+static void resizeHintsChanged (const ClapHost* h) { (void) h; }
+static void closed (const ClapHost* h, bool destroyed) { (void) h, (void) destroyed; }
+
+static const ClapHostTimers hostTimers = { registerTimer, unregisterTimer };
+static const ClapHostFds hostFds = { registerFd, modifyFd, unregisterFd };
+static const ClapHostGui hostGui = { resizeHintsChanged, requestResize, requestShowHide, requestShowHide, closed };
+
+static const void* hostExtension (const ClapHost* h, const char* id)
+{
+    (void) h;
+    if (strcmp (id, "clap.gui") == 0)
+        return &hostGui;
+    if (run.hostLoop && strcmp (id, "clap.timer-support") == 0)
+        return &hostTimers;
+    if (run.hostLoop && strcmp (id, "clap.posix-fd-support") == 0)
+        return &hostFds;
+    return NULL;
+}
+
+static void requestNothing (const ClapHost* h) { (void) h; }
+static void requestCallback (const ClapHost* h) { (void) h; atomic_store (&run.callbackRequested, true); }
+
+static const ClapHost host = { { 1, 2, 0 }, NULL, "ombrex-embedding-host", "Ombrex tests", "", "1.0",
+                               hostExtension, requestNothing, requestNothing, requestCallback };
+
+/* ------------------------------------------------------------------ the main loop */
+/* One turn: due timers, descriptors ready within waitMs (or a pause that long), the answer to
+ * a posted resize request, a main-thread callback. */
+static void turnLoop (int waitMs)
+{
+    const ClapPlugin* p = run.plugin;
+    step ("the main loop");
+    if (run.hostLoop && p != NULL)
+    {
+        const ClapPluginTimers* timers = p->get_extension (p, "clap.timer-support");
+        const ClapPluginFds* fds = p->get_extension (p, "clap.posix-fd-support");
+        const double t = now();
+        for (int i = 0; i < maxTimers; ++i)
+            if (run.timers[i].used && t >= run.timers[i].due && timers != NULL)
+            {
+                run.timers[i].due = t + run.timers[i].periodMs * 1e-3;
+                timers->on_timer (p, run.timers[i].id);
+            }
+        struct pollfd ready[maxFds];
+        nfds_t count = 0;
+        for (int i = 0; i < maxFds; ++i)
+            if (run.fds[i].used)
+                ready[count++] = (struct pollfd) { run.fds[i].fd, POLLIN, 0 };
+        if (count > 0 && poll (ready, count, waitMs) > 0 && fds != NULL)
+        {
+            for (nfds_t i = 0; i < count; ++i)
+                if (ready[i].revents != 0)
+                    fds->on_fd (p, ready[i].fd, 1u);
+        }
+        else if (count == 0)
+            usleep ((useconds_t) waitMs * 1000);
+    }
+    else
+    {
+        usleep ((useconds_t) waitMs * 1000);
+    }
+
+    pthread_mutex_lock (&run.requestLock);
+    const bool posted = run.requestPosted && ! run.requestDone;
+    const uint32_t width = run.requestWidth, height = run.requestHeight;
+    pthread_mutex_unlock (&run.requestLock);
+    if (posted || run.setSizeDue)
+    {
+        step (run.answerWithSetSize ? "answering a resize request with gui.set_size" : "answering a resize request");
+        if (posted)
+            resizeParent (width, height);
+        if (run.answerWithSetSize && run.gui != NULL && p != NULL)
+            run.gui->set_size (p, width, height);
+        run.setSizeDue = false;
+        if (posted)
+        {
+            pthread_mutex_lock (&run.requestLock);
+            run.requestDone = true, run.requestAnswer = true;
+            pthread_cond_broadcast (&run.requestAnswered);
+            pthread_mutex_unlock (&run.requestLock);
+            atomic_fetch_add (&run.answered, 1);
+        }
+    }
+
+    if (p != NULL && atomic_exchange (&run.callbackRequested, false))
+    {
+        step ("on_main_thread");
+        p->on_main_thread (p);
+    }
+}
+
+/* Requests still waiting are answered no from now on, and none waits again. */
+static void stopAnswering (void)
+{
+    pthread_mutex_lock (&run.requestLock);
+    run.stopping = true;
+    pthread_cond_broadcast (&run.requestAnswered);
+    pthread_mutex_unlock (&run.requestLock);
+}
+
+/* ------------------------------------------------------------------ windows */
+/* The editor's window inside ours once it is mapped, else 0. */
+static Window shownChild (Window parent)
+{
+    Window root, up, *children = NULL, found = 0;
+    unsigned int count = 0;
+    XSync (run.display, False);
+    if (XQueryTree (run.display, parent, &root, &up, &children, &count) && count == 1)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes (run.display, children[0], &attributes) && attributes.map_state == IsViewable)
+            found = children[0];
+    }
+    if (children != NULL)
+        XFree (children);
+    return found;
+}
+
+/* An instance with its editor shown in a new window of ours, waiting until it is mapped. */
+static int openEditor (const ClapFactory* factory, const char* id)
+{
+    step ("create_plugin");
+    run.plugin = factory->create (factory, &host, id);
+    if (run.plugin == NULL || ! run.plugin->init (run.plugin))
+        return fail ("the plug-in could not be created");
+    run.gui = run.plugin->get_extension (run.plugin, "clap.gui");
+    if (run.gui == NULL)
+        return fail ("the plug-in offers no clap.gui");
+
+    uint32_t width = 0, height = 0;
+    step ("gui.create");
+    if (! run.gui->create (run.plugin, "x11", false) || ! run.gui->get_size (run.plugin, &width, &height))
+        return fail ("gui.create or gui.get_size failed");
+    run.parent = XCreateSimpleWindow (run.display, DefaultRootWindow (run.display), 0, 0, width, height, 0, 0, 0);
+    XMapWindow (run.display, run.parent);
+    XSync (run.display, False);
+
+    ClapWindow window = { .api = "x11", .x11 = run.parent };
+    step ("gui.set_parent");
+    if (! run.gui->set_parent (run.plugin, &window) || ! run.gui->show (run.plugin))
+        return fail ("gui.set_parent or gui.show failed");
+
+    const double deadline = now() + 10.0;
+    while (shownChild (run.parent) == 0)
+    {
+        if (now() > deadline)
+            return fail ("the editor's window was not mapped in our window within 10 s");
+        turnLoop (2);
+    }
+    return 0;
+}
+
+static void destroyParent (void)
+{
+    step ("XDestroyWindow of the host's window");
+    XDestroyWindow (run.display, run.parent);
+    XSync (run.display, False);
+    run.parent = 0;
+}
+
+static void destroyPlugin (void)
+{
+    step ("destroy");
+    run.plugin->destroy (run.plugin);
+    run.plugin = NULL, run.gui = NULL;
+    memset (run.timers, 0, sizeof run.timers);
+    memset (run.fds, 0, sizeof run.fds);
+}
+
+/* ------------------------------------------------------------------ state */
+typedef struct { unsigned char* data; size_t size, capacity, read; } Blob;
+
+static int64_t blobWrite (const ClapOStream* s, const void* data, uint64_t size)
+{
+    Blob* b = s->ctx;
+    if (b->size + size > b->capacity)
+    {
+        b->capacity = (b->size + size) * 2;
+        b->data = realloc (b->data, b->capacity);
+    }
+    memcpy (b->data + b->size, data, size);
+    b->size += size;
+    return (int64_t) size;
+}
+
+static int64_t blobRead (const ClapIStream* s, void* data, uint64_t size)
+{
+    Blob* b = s->ctx;
+    const size_t left = b->size - b->read, n = size < left ? (size_t) size : left;
+    memcpy (data, b->data + b->read, n);
+    b->read += n;
+    return (int64_t) n;
+}
+
+static bool saveAndLoad (const ClapPluginState* state, Blob* blob)
+{
+    blob->size = blob->read = 0;
+    const ClapOStream out = { blob, blobWrite };
+    const ClapIStream in = { blob, blobRead };
+    step ("state.save");
+    if (! state->save (run.plugin, &out))
+        return false;
+    step ("state.load");
+    return state->load (run.plugin, &in);
+}
+
+/* ------------------------------------------------------------------ the user's hand */
+/* Drags the corner of our window's child out and back, over and over, through XTEST. */
+static void* dragCorner (void* unused)
+{
+    (void) unused;
+    Display* hand = XOpenDisplay (NULL);
+    if (hand == NULL)
+        return NULL;
+    for (int stroke = 0; atomic_load (&run.dragging); ++stroke)
+    {
+        Window root;
+        int x, y;
+        unsigned int width, height, border, depth;
+        if (! XGetGeometry (hand, run.parent, &root, &x, &y, &width, &height, &border, &depth))
+            break;
+        const int startX = (int) width - 4, startY = (int) height - 4;
+        const int by = stroke % 2 == 0 ? 160 : -160;
+        XTestFakeMotionEvent (hand, -1, startX, startY, 0);
+        XTestFakeButtonEvent (hand, 1, True, 0);
+        XFlush (hand);
+        for (int i = 1; i <= 10 && atomic_load (&run.dragging); ++i)
+        {
+            usleep (15 * 1000);
+            XTestFakeMotionEvent (hand, -1, startX + by * i / 10, startY + by * i / 20, 0);
+            XFlush (hand);
+        }
+        XTestFakeButtonEvent (hand, 1, False, 0);
+        XFlush (hand);
+        atomic_fetch_add (&run.drags, 1);
+        usleep (15 * 1000);
+    }
+    XTestFakeButtonEvent (hand, 1, False, 0);
+    XCloseDisplay (hand);
+    return NULL;
+}
+
+/* ------------------------------------------------------------------ commands */
+static int runResize (const ClapFactory* factory, const char* id, double seconds)
+{
+    int opened = openEditor (factory, id);
+    if (opened != 0)
+        return opened;
+    int major, minor, eventBase, errorBase;
+    if (! XTestQueryExtension (run.display, &eventBase, &errorBase, &major, &minor))
+        return fail ("the X server has no XTEST extension to drag with");
+    const ClapPluginState* state = run.plugin->get_extension (run.plugin, "clap.state");
+    if (state == NULL)
+        return fail ("the plug-in offers no clap.state");
+
+    pthread_t hand;
+    atomic_store (&run.dragging, true);
+    pthread_create (&hand, NULL, dragCorner, NULL);
+
+    Blob blob = { 0 };
+    const double end = now() + seconds;
+    double nextState = now();
+    while (now() < end)
+    {
+        turnLoop (1);
+        if (now() >= nextState)
+        {
+            if (! saveAndLoad (state, &blob))
+                return fail ("state.save or state.load failed");
+            atomic_fetch_add (&run.stateRounds, 1);
+            nextState += 0.020;
+        }
+    }
+
+    atomic_store (&run.dragging, false);
+    while (pthread_tryjoin_np (hand, NULL) != 0)
+        turnLoop (1);
+    stopAnswering();
+
+    uint32_t width = 0, height = 0;
+    run.gui->get_size (run.plugin, &width, &height);
+    step ("gui.hide and gui.destroy");
+    run.gui->hide (run.plugin);
+    run.gui->destroy (run.plugin);
+    destroyParent();
+    destroyPlugin();
+    free (blob.data);
+
+    printf ("resize-done seconds=%.1f drags=%ld requests=%ld answered=%ld state-rounds=%ld size=%ux%u\n", seconds,
+            atomic_load (&run.drags), atomic_load (&run.requests), atomic_load (&run.answered),
+            atomic_load (&run.stateRounds), width, height);
+    if (atomic_load (&run.requests) == 0)
+        return fail ("the editor never asked to be resized: the drag did not take its corner");
+    return 0;
+}
+
+static int runTeardown (const ClapFactory* factory, const char* id, int cycles, bool editorOpen)
+{
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        int opened = openEditor (factory, id);
+        if (opened != 0)
+            return opened;
+        for (int i = 0; i < 20; ++i)
+            turnLoop (1);
+
+        if (! editorOpen)
+        {
+            step ("gui.hide");
+            run.gui->hide (run.plugin);
+            for (int i = 0; i < 5; ++i)
+                turnLoop (1);
+            destroyParent();
+            for (int i = 0; i < 20; ++i)
+                turnLoop (1);
+            step ("gui.destroy");
+            run.gui->destroy (run.plugin);
+            destroyPlugin();
+        }
+        else if (cycle % 2 == 0)
+        {
+            destroyParent();
+            for (int i = 0; i < 20; ++i)
+                turnLoop (1);
+            destroyPlugin();
+        }
+        else
+        {
+            destroyPlugin();
+            destroyParent();
+        }
+    }
+    printf ("teardown-done cycles=%d case=%s\n", cycles, editorOpen ? "editor-open" : "parent-gone");
+    return 0;
+}
+
+static int usage (void)
+{
+    fprintf (stderr, "usage: ombrex-embedding-host resize PLUGIN [--seconds S] [--answer later|set-size] [--host-loop yes|no]\n"
+                     "       ombrex-embedding-host teardown PLUGIN [--cycles N] [--case parent-gone|editor-open] [--host-loop yes|no]\n");
+    return 2;
+}
+
+int main (int argc, char** argv)
+{
+    if (argc < 3)
+        return usage();
+    const char* command = argv[1];
+    const char* path = argv[2];
+    double seconds = 5.0;
+    int cycles = 20;
+    bool editorOpen = false;
+    for (int i = 3; i + 1 < argc; i += 2)
+    {
+        const char *option = argv[i], *value = argv[i + 1];
+        if (strcmp (option, "--seconds") == 0)
+            seconds = atof (value);
+        else if (strcmp (option, "--cycles") == 0)
+            cycles = atoi (value);
+        else if (strcmp (option, "--answer") == 0 && (strcmp (value, "later") == 0 || strcmp (value, "set-size") == 0))
+            run.answerWithSetSize = strcmp (value, "set-size") == 0;
+        else if (strcmp (option, "--case") == 0 && (strcmp (value, "parent-gone") == 0 || strcmp (value, "editor-open") == 0))
+            editorOpen = strcmp (value, "editor-open") == 0;
+        else if (strcmp (option, "--host-loop") == 0 && (strcmp (value, "yes") == 0 || strcmp (value, "no") == 0))
+            run.hostLoop = strcmp (value, "yes") == 0;
+        else
+            return usage();
+    }
+    if ((argc - 3) % 2 != 0 || (strcmp (command, "resize") != 0 && strcmp (command, "teardown") != 0))
+        return usage();
+
+    run.mainThread = pthread_self();
+    run.phase = "start";
+    XInitThreads();
+    run.display = XOpenDisplay (NULL);
+    if (run.display == NULL)
+        return fail ("cannot open the X display");
+
+    void* library = dlopen (path, RTLD_NOW | RTLD_LOCAL);
+    const ClapEntry* entry = library != NULL ? dlsym (library, "clap_entry") : NULL;
+    if (entry == NULL || ! entry->init (path))
+        return fail ("the plug-in could not be loaded");
+    const ClapFactory* factory = entry->get_factory ("clap.plugin-factory");
+    if (factory == NULL || factory->count (factory) < 1)
+        return fail ("the plug-in has no plug-in factory");
+    const char* id = factory->descriptor (factory, 0)->id;
+
+    pthread_t dog;
+    pthread_create (&dog, NULL, watchdog, NULL);
+
+    const int status = strcmp (command, "resize") == 0 ? runResize (factory, id, seconds)
+                                                       : runTeardown (factory, id, cycles, editorOpen);
+    step ("deinit");
+    entry->deinit();
+    XCloseDisplay (run.display);
+    fflush (stdout);
+    return status;
+}
