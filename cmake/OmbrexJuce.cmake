@@ -41,7 +41,7 @@ target_link_libraries(${juce_library}
 # JUCE_USE_XSHM: windows hand their frames to the X server in shared memory, in 32-bit pixels.
 # Without it the framework paints into 24-bit images, which Xlib then converts pixel by pixel
 # on every frame (half of what an animated page cost the host); servers without the extension
-# (a remote display) get the plain copy as before.
+# (a remote display) get the plain copy.
 target_compile_definitions(${juce_library}
     PUBLIC
         JUCE_WEB_BROWSER=0

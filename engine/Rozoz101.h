@@ -102,9 +102,7 @@ public:
     int getVoiceChannel (int index) const noexcept { return voiceChannels[clampVoiceIndex (index)]; }
     int getHeldCount() const noexcept { return heldCount; }
     int getHeldNote (int i) const noexcept { return heldNotes[clampHeldIndex (i)]; }
-    int getHeldChannel (int i) const noexcept { return heldChannels[clampHeldIndex (i)]; }
     float getHeldFrequency (int i) const noexcept { return heldFrequencies[clampHeldIndex (i)]; }
-    float getHeldVelocity (int i) const noexcept { return heldVelocities[clampHeldIndex (i)]; }
     int getUsedCount() const noexcept { return usedCount; }
     int getUsedVoice (int i) const noexcept { return usedVoices[clampVoiceIndex (i)]; }
     int getFreeCount() const noexcept { return freeCount; }

@@ -44,11 +44,7 @@ GlobalSettings untouchable()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    usePrivateHome();
-    return 0;
-}
+void ombrex::fuzz::prepareTarget() {}
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

@@ -44,11 +44,9 @@ void collectPresetRows (const juce::ValueTree& node, juce::StringArray& names, j
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+void ombrex::fuzz::prepareTarget()
 {
-    usePrivateHome();
     SmallLibrary::instance();
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

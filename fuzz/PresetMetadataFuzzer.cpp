@@ -110,11 +110,9 @@ const clap_preset_discovery_provider_t& provider()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+void ombrex::fuzz::prepareTarget()
 {
-    usePrivateHome();
     provider();
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

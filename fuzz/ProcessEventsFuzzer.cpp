@@ -132,11 +132,9 @@ OmbrexAudioProcessor& processorOf (const clap_plugin_t* plugin)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+void ombrex::fuzz::prepareTarget()
 {
-    usePrivateHome();
     initialState();
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

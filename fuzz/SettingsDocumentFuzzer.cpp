@@ -112,11 +112,9 @@ bool readsAsPastedText (const uint8_t* data, size_t size)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+void ombrex::fuzz::prepareTarget()
 {
-    usePrivateHome();
     setup();
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

@@ -54,9 +54,8 @@ std::map<juce::String, juce::String> outsideTarget()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+void ombrex::fuzz::prepareTarget()
 {
-    usePrivateHome();
     const auto& box = sandbox();
 
     for (const auto* path : { "one/canary.txt", "one/two/neighbour/inside.txt" })
@@ -65,8 +64,6 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
         require (file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText (path),
                  "could not set up the sandbox");
     }
-
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

@@ -34,6 +34,15 @@ trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch" XDG_DATA_HOME="$scratch/data"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/scripts/tsan.supp"
 
+# Runs a command as the leader of a session of its own and waits for it. The leader writes
+# its process id, which is the session's id, to $session_file: setsid forks whenever the
+# caller is a process-group leader (with job control on), so `$!` would name setsid instead.
+session_file="$scratch/session"
+in_session() {
+    rm -f "$session_file"
+    setsid --wait sh -c 'echo $$ > "$0" && exec "$@"' "$session_file" "$@"
+}
+
 passed=0
 failed=0
 for loop in yes no; do
@@ -43,11 +52,10 @@ for loop in yes no; do
     # In a session of its own, so that nothing it leaves behind outlives the run: the
     # framework forks a settings query whenever its desktop is made, and a child forked
     # under ThreadSanitizer can spin for ever on a lock another thread held at the fork.
-    setsid xvfb-run -a -s "-screen 0 2560x1600x24" "$build/tools/ombrex-host" race "$build/Ombrex.clap" \
-        --seconds "$seconds" --host-loop "$loop" --desktop-atoms no > "$log" 2>&1 &
-    session=$!
-    wait "$session" || status=$?
-    if left="$(pgrep -s "$session")"; then
+    in_session xvfb-run -a -s "-screen 0 2560x1600x24" "$build/tools/ombrex-host" race "$build/Ombrex.clap" \
+        --seconds "$seconds" --host-loop "$loop" --desktop-atoms no > "$log" 2>&1 || status=$?
+    session="$(cat "$session_file" 2>/dev/null || true)"
+    if [ -n "$session" ] && left="$(pgrep -s "$session")"; then
         echo "race host-loop=$loop: ending $(echo "$left" | wc -l) process(es) the run left behind"
         pkill -KILL -s "$session" || true
     fi

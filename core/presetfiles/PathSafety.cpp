@@ -9,12 +9,6 @@ namespace vl
 {
 namespace
 {
-bool existsOrIsLink (const juce::String& path)
-{
-    struct stat info;
-    return lstat (path.toRawUTF8(), &info) == 0;
-}
-
 /** The real path of a file that may not exist yet: its nearest existing ancestor resolved
     with every link, plus the missing tail as written. Empty when an existing part cannot be
     resolved (a dangling or looping link). */
@@ -23,7 +17,7 @@ juce::String resolveExistingPrefix (const juce::File& file)
     juce::StringArray missingTail;
     auto existing = file;
 
-    while (! existsOrIsLink (existing.getFullPathName()))
+    while (! entryExists (existing))
     {
         const auto parent = existing.getParentDirectory();
 
@@ -53,6 +47,12 @@ bool isLexicallyInside (const juce::String& rootPath, const juce::String& path)
     return path.length() > prefix.length() && path.startsWith (prefix);
 }
 } // namespace
+
+bool entryExists (const juce::File& file)
+{
+    struct stat info;
+    return lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+}
 
 InsideFolder::InsideFolder (const juce::File& rootIn)
     : root (rootIn), realRoot (resolveExistingPrefix (rootIn))
@@ -158,7 +158,7 @@ juce::File freeChildFile (const juce::File& folder, const juce::String& prefix, 
 {
     auto file = childFile (folder, prefix + suffix);
 
-    if (file == juce::File() || ! existsOrIsLink (file.getFullPathName()))
+    if (file == juce::File() || ! entryExists (file))
         return file;
 
     auto stem = prefix;
@@ -178,7 +178,7 @@ juce::File freeChildFile (const juce::File& folder, const juce::String& prefix, 
 
     do
         file = childFile (folder, stem + "(" + juce::String (++number) + ")" + suffix);
-    while (file != juce::File() && existsOrIsLink (file.getFullPathName()));
+    while (file != juce::File() && entryExists (file));
 
     return file;
 }

@@ -60,6 +60,10 @@ bool isStrictlyInside (const juce::File& root, const juce::File& candidate);
 /** True when the file is the root itself or lies strictly inside it (see isStrictlyInside). */
 bool isRootOrInside (const juce::File& root, const juce::File& candidate);
 
+/** True when anything is at the file's path, a dangling link too: the entry itself is looked
+    at, never what a link points to. */
+bool entryExists (const juce::File& file);
+
 /** True when the full path of the file lies strictly below the root's as written, links not
     resolved: what may be listed and read through a user's own links. */
 bool isBelowAsWritten (const juce::File& root, const juce::File& candidate);

@@ -15,7 +15,9 @@ namespace
 {
 constexpr auto defaultUserPreset = "User/Default.vlpreset";
 
-// The ramp time is kept in single precision, as the stored ramps have always been measured.
+// Single precision on purpose: 0.01f is 0.0099999998 s, so a ramp is one sample short of an
+// exact 10 ms (440 samples at 44.1 kHz, 479 at 48 kHz), the lengths the instrument's output
+// is defined with.
 constexpr double smoothingRampSeconds = (double) 0.01f;
 
 // The rate the engine and the tilt stage run at until a host prepares a usable one.

@@ -12,7 +12,7 @@
 namespace
 {
 using viewParts::UnitRect;
-namespace texts = editorText::settings;
+namespace settingsTexts = editorText::settings;
 
 // Where the controls go, in layout units.
 constexpr UnitRect tooltipsPlace { 13.0f, 5.4f, 2.8f, 1.4f };
@@ -30,7 +30,7 @@ constexpr double pressureTimeMinimum = GlobalSettings::minimumPressureTime;
 constexpr double pressureTimeMaximum = GlobalSettings::maximumPressureTime;
 
 // Texts: headings, switch labels, the panel colour's label, the knob captions and values.
-constexpr float headingHeight = 1.6f, labelHeight = 1.3f, captionHeight = 1.2f, valueHeight = 1.1f;
+constexpr float headingHeight = 1.6f, labelHeight = 1.3f, knobCaptionHeight = 1.2f, valueHeight = 1.1f;
 constexpr UnitRect preferencesHeadingPlace { 2.0f, 2.5f, 30.0f, 2.0f };
 constexpr UnitRect midiHeadingPlace { 19.0f, 2.5f, 30.0f, 2.0f };
 constexpr UnitRect panelColourLabelPlace { 2.0f, 7.9f, 12.0f, 1.6f };
@@ -85,16 +85,16 @@ SettingsView::SettingsView (SharedInterface& sharedToUse) : shared (sharedToUse)
                                     [this] (double value) { shared.processor->globalSettings.atRelease = (float) value; });
 
     using editorText::text;
-    tooltipsToggle->setTooltip (text (texts::tooltipsTip));
-    panelColourPopUp->setTooltip (text (texts::panelColourTip));
-    mpeToggle->setTooltip (text (texts::mpeTip));
-    pbOverrideToggle->setTooltip (text (texts::pbOverrideTip));
-    pbRangeKnob->setTooltip (text (texts::pbRangeTip));
-    atSmoothToggle->setTooltip (text (texts::atSmoothTip));
-    attackKnob->setTooltip (text (texts::attackTip));
-    releaseKnob->setTooltip (text (texts::releaseTip));
-    saveButton->setTooltip (text (texts::saveTip));
-    closeButton->setTooltip (text (texts::closeTip));
+    tooltipsToggle->setTooltip (text (settingsTexts::tooltipsTip));
+    panelColourPopUp->setTooltip (text (settingsTexts::panelColourTip));
+    mpeToggle->setTooltip (text (settingsTexts::mpeTip));
+    pbOverrideToggle->setTooltip (text (settingsTexts::pbOverrideTip));
+    pbRangeKnob->setTooltip (text (settingsTexts::pbRangeTip));
+    atSmoothToggle->setTooltip (text (settingsTexts::atSmoothTip));
+    attackKnob->setTooltip (text (settingsTexts::attackTip));
+    releaseKnob->setTooltip (text (settingsTexts::releaseTip));
+    saveButton->setTooltip (text (settingsTexts::saveTip));
+    closeButton->setTooltip (text (settingsTexts::closeTip));
 }
 
 SettingsView::~SettingsView() = default;
@@ -190,14 +190,14 @@ void SettingsView::paint (juce::Graphics& g)
     const auto panel = shared.panelColour();
     const auto ink = inkColour (panel);
     const auto accent = capColour (panel);
-    const auto labelRole = texts::labelRole;
+    const auto labelRole = settingsTexts::labelRole;
     const auto left = juce::Justification::centredLeft;
     const auto centred = juce::Justification::centred;
 
     g.fillAll (panelColour (panel));
 
     g.setColour (ink);
-    viewParts::drawText (g, shared, text (texts::preferencesHeading), texts::headingRole, headingHeight, preferencesHeadingPlace, u, left);
+    viewParts::drawText (g, shared, text (settingsTexts::preferencesHeading), settingsTexts::headingRole, headingHeight, preferencesHeadingPlace, u, left);
 
     // Each switch label is fitted to the room before its switch, so a wider typeface narrows
     // it instead of pushing it under the switch.
@@ -209,36 +209,36 @@ void SettingsView::paint (juce::Graphics& g)
         drawToggleSwitch (g, toggle, words, x * u, y * u, u, ink, accent);
     };
 
-    drawSwitch (*tooltipsToggle, texts::showTooltips, tooltipsLabelX, tooltipsLabelY);
+    drawSwitch (*tooltipsToggle, settingsTexts::showTooltips, tooltipsLabelX, tooltipsLabelY);
 
-    const auto panelColourLabel = text (texts::panelColor);
+    const auto panelColourLabel = text (settingsTexts::panelColor);
     const auto panelColourRoom = (float) panelColourPopUp->getX() + (popUpBoxInset - labelGap - panelColourLabelPlace.x) * u;
     g.setFont (fontFittingWidth (shared.fontByRole (labelRole, labelHeight * u), panelColourLabel, panelColourRoom));
     g.drawText (panelColourLabel, viewParts::scaled (panelColourLabelPlace, u), left, true);
 
     g.fillRect (juce::Rectangle<float> (dividerX * u, dividerTop * u, dividerWidth * u, (float) getHeight() - dividerShortening * u));
 
-    viewParts::drawText (g, shared, text (texts::midiHeading), texts::headingRole, headingHeight, midiHeadingPlace, u, left);
+    viewParts::drawText (g, shared, text (settingsTexts::midiHeading), settingsTexts::headingRole, headingHeight, midiHeadingPlace, u, left);
 
-    drawSwitch (*mpeToggle, texts::mpeMode, midiLabelX, mpeLabelY);
-    drawSwitch (*pbOverrideToggle, texts::pitchBendOverride, midiLabelX, pbOverrideLabelY);
+    drawSwitch (*mpeToggle, settingsTexts::mpeMode, midiLabelX, mpeLabelY);
+    drawSwitch (*pbOverrideToggle, settingsTexts::pitchBendOverride, midiLabelX, pbOverrideLabelY);
 
     g.setColour (ink);
-    viewParts::drawText (g, shared, text (texts::pbRange), labelRole, captionHeight, pbRangeCaptionPlace, u, centred);
-    viewParts::drawText (g, shared, knobValueText (*pbRangeKnob, texts::semitonesSuffix), labelRole, valueHeight,
+    viewParts::drawText (g, shared, text (settingsTexts::pbRange), labelRole, knobCaptionHeight, pbRangeCaptionPlace, u, centred);
+    viewParts::drawText (g, shared, knobValueText (*pbRangeKnob, settingsTexts::semitonesSuffix), labelRole, valueHeight,
                          pbRangeValuePlace, u, centred);
 
-    drawSwitch (*atSmoothToggle, texts::pressureSmoother, midiLabelX, atSmoothLabelY);
+    drawSwitch (*atSmoothToggle, settingsTexts::pressureSmoother, midiLabelX, atSmoothLabelY);
 
-    viewParts::drawText (g, shared, text (texts::attack), labelRole, captionHeight, attackCaptionPlace, u, centred);
-    viewParts::drawText (g, shared, text (texts::release), labelRole, captionHeight, releaseCaptionPlace, u, centred);
-    viewParts::drawText (g, shared, knobValueText (*attackKnob, texts::millisecondsSuffix), labelRole, valueHeight,
+    viewParts::drawText (g, shared, text (settingsTexts::attack), labelRole, knobCaptionHeight, attackCaptionPlace, u, centred);
+    viewParts::drawText (g, shared, text (settingsTexts::release), labelRole, knobCaptionHeight, releaseCaptionPlace, u, centred);
+    viewParts::drawText (g, shared, knobValueText (*attackKnob, settingsTexts::millisecondsSuffix), labelRole, valueHeight,
                          attackValuePlace, u, centred);
-    viewParts::drawText (g, shared, knobValueText (*releaseKnob, texts::millisecondsSuffix), labelRole, valueHeight,
+    viewParts::drawText (g, shared, knobValueText (*releaseKnob, settingsTexts::millisecondsSuffix), labelRole, valueHeight,
                          releaseValuePlace, u, centred);
 
-    viewParts::paintCap (g, shared, *saveButton, text (texts::save), u);
-    viewParts::paintCap (g, shared, *closeButton, text (texts::close), u);
+    viewParts::paintCap (g, shared, *saveButton, text (settingsTexts::save), u);
+    viewParts::paintCap (g, shared, *closeButton, text (settingsTexts::close), u);
 }
 
 void SettingsView::resized()

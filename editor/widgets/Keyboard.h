@@ -67,13 +67,8 @@ public:
     void setUnit (float newUnit);
     float getUnit() const noexcept { return unit; }
 
-    /** The channels (bit 0 = channel 1) whose notes count as sounding. */
-    void setChannelMask (int mask) { channelMask = mask; repaint(); }
-
     /** The bend range in semitones the pitch-bend values are scaled for. */
     void setPitchBendRange (int semitones) { pitchBendRange = semitones; }
-
-    void setColours (const Colours& newColours) { colours = newColours; repaint(); }
 
     bool isLatched() const { return latchButton.getToggleState(); }
     juce::Button& getLatchButton() noexcept { return latchButton; }
@@ -137,10 +132,10 @@ private:
     juce::MidiKeyboardState& keyboardState;
     juce::ListenerList<Listener> listeners;
     std::vector<Touch> touches;
-    Colours colours;
+    const Colours colours;
 
     float unit = 9.0f;
-    int channelMask = 0xffff;
+    static constexpr int channelMask = 0xffff;
     int pitchBendRange = 48;
     int nextChannel = 1;
 

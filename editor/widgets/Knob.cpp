@@ -21,19 +21,9 @@ Knob::Knob (Painter painterToUse, std::optional<juce::ParameterID> id) : Painted
 KnobPaintInfo Knob::makePaintInfo()
 {
     const auto rotary = getRotaryParameters();
-    const auto proportion = currentProportion();
+    const auto state = paintedState();
 
-    return { getLocalBounds().toFloat(),
-             proportion,
-             rotary.startAngleRadians,
-             rotary.endAngleRadians,
-             knobAngle (rotary.startAngleRadians, rotary.endAngleRadians, proportion),
-             isHovered(),
-             isDragging(),
-             labelForPainter(),
-             getTextFromValue (getValue()),
-             accentColour,
-             secondColour,
-             scale };
+    return { state, rotary.startAngleRadians, rotary.endAngleRadians,
+             knobAngle (rotary.startAngleRadians, rotary.endAngleRadians, state.proportion) };
 }
 } // namespace vl

@@ -4,18 +4,11 @@
 
 namespace vl
 {
-/** The state a knob painter draws, built afresh for every paint. */
-struct KnobPaintInfo
+/** The state a knob painter draws: the shared part and the rotary range with the pointer's angle. */
+struct KnobPaintInfo : PaintedSliderState
 {
-    juce::Rectangle<float> bounds;
-    float proportion;
     float startAngle, endAngle;
     float angle;
-    bool hovered, dragging;
-    juce::String label;
-    juce::String valueText;
-    juce::Colour accentColour, secondColour;
-    float scale;
 };
 
 /** The pointer angle at a proportion of the rotary range (radians clockwise from up). */

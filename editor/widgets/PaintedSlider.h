@@ -7,6 +7,18 @@
 
 namespace vl
 {
+/** What every painter of a knob or a fader draws from, built afresh for every paint. */
+struct PaintedSliderState
+{
+    juce::Rectangle<float> bounds;
+    float proportion;
+    bool hovered, dragging;
+    juce::String label;
+    juce::String valueText;
+    juce::Colour accentColour, secondColour;
+    float scale;
+};
+
 /** What the knob and the fader share: a `juce::Slider` that draws nothing itself and hands a
     record of its state (`PaintInfo`) to a painter, so that one widget class serves every look.
     It follows hover and drag for the painter; dragging, the wheel and double-clicks are
@@ -82,6 +94,13 @@ protected:
     juce::String labelForPainter() const { return label.isNotEmpty() ? label : getName(); }
 
     float currentProportion() { return (float) valueToProportionOfLength (getValue()); }
+
+    /** The part of the record every painter receives. */
+    PaintedSliderState paintedState()
+    {
+        return { getLocalBounds().toFloat(), currentProportion(), hovered, dragging, labelForPainter(),
+                 getTextFromValue (getValue()), accentColour, secondColour, scale };
+    }
 
 private:
     bool hovered = false, dragging = false;

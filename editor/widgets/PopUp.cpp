@@ -104,7 +104,7 @@ void PopUp<Shared>::openPopView()
     if (items.isEmpty())
         return;
 
-    list = std::make_unique<PopView<Shared>> (*shared, items, selected, *this, [this] (int index) { choose (index); }, listFontFactor);
+    list = std::make_unique<PopView<Shared>> (*shared, items, selected, *this, [this] (int index) { choose (index); });
 
     auto* top = getTopLevelComponent();
     top->addAndMakeVisible (*list);

@@ -26,9 +26,6 @@ public:
     int getSelected() const noexcept { return selected; }
     const juce::StringArray& getItems() const noexcept { return items; }
 
-    /** The list's text size as a multiple of the layout unit; 0 or less keeps the list's own. */
-    void setListFontFactor (float factor) noexcept { listFontFactor = factor; }
-
     /** The list while it is open or after it closed, until the next opening replaces it. */
     PopView<Shared>* getList() const noexcept { return list.get(); }
 
@@ -54,7 +51,6 @@ protected:
     std::unique_ptr<PopView<Shared>> list;
     std::function<void (int)> onChange;
     float unit = 9.0f;
-    float listFontFactor = 0.0f;
     juce::Rectangle<float> leftStepArea, rightStepArea;
 
 private:

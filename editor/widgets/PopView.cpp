@@ -93,9 +93,9 @@ void PopViewItem<Shared>::paint (juce::Graphics& g)
 
 template <typename Shared>
 PopView<Shared>::PopView (Shared& sharedToUse, juce::StringArray itemsToShow, int selectedIndex, PopUp<Shared>& ownerToUse,
-                          std::function<void (int)> select, float listFontFactor)
+                          std::function<void (int)> select)
     : shared (&sharedToUse), selected (selectedIndex), owner (&ownerToUse), items (std::move (itemsToShow)),
-      onSelect (std::move (select)), fontFactor (listFontFactor > 0.0f ? listFontFactor : 1.5f),
+      onSelect (std::move (select)),
       alpha (listFadeMs, 0.0f, [this] (float value)
       {
           setAlpha ((float) alphaByte (value) / 255.0f);

@@ -64,7 +64,7 @@ class PopView : public juce::Component
 {
 public:
     PopView (Shared& shared, juce::StringArray items, int selected, PopUp<Shared>& owner,
-             std::function<void (int)> onSelect, float listFontFactor);
+             std::function<void (int)> onSelect);
     ~PopView() override;
 
     /** Fades the overlay's alpha from where it is to `target`. */

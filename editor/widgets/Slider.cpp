@@ -4,7 +4,7 @@ namespace vl
 {
 juce::Rectangle<float> sliderTrack (float w, float h) noexcept
 {
-    const auto t = std::min (0.04f * w, 0.4f * w);
+    const auto t = 0.04f * w;
     return { w * 0.5f - t * 0.5f, 0.03f * w, t, h - 0.06f * w };
 }
 
@@ -38,19 +38,9 @@ Slider::Slider (Painter painterToUse, const juce::ParameterID& id) : PaintedSlid
 SliderPaintInfo Slider::makePaintInfo()
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    const auto proportion = currentProportion();
+    const auto state = paintedState();
 
-    return { getLocalBounds().toFloat(),
-             sliderTrack (w, h),
-             sliderThumb (w, h, proportion),
-             proportion,
-             isHovered(),
-             isDragging(),
-             labelForPainter(),
-             getTextFromValue (getValue()),
-             accentColour,
-             secondColour,
-             scale };
+    return { state, sliderTrack (w, h), sliderThumb (w, h, state.proportion) };
 }
 
 void Slider::mouseDown (const juce::MouseEvent& e)

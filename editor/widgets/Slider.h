@@ -4,18 +4,11 @@
 
 namespace vl
 {
-/** The state a fader painter draws, built afresh for every paint. */
-struct SliderPaintInfo
+/** The state a fader painter draws: the shared part and the default track and thumb. */
+struct SliderPaintInfo : PaintedSliderState
 {
-    juce::Rectangle<float> bounds;
     juce::Rectangle<float> track;
     juce::Rectangle<float> thumb;
-    float proportion;
-    bool hovered, dragging;
-    juce::String label;
-    juce::String valueText;
-    juce::Colour accentColour, secondColour;
-    float scale;
 };
 
 /** The default track and thumb of a w x h fader at proportion p: a track 0.04 w wide down

@@ -22,11 +22,6 @@ void require (bool condition, const char* what)
     std::abort();
 }
 
-void usePrivateHome()
-{
-    ombrex::test::tempHome();
-}
-
 void placeFile (const juce::File& file, const uint8_t* data, size_t size)
 {
     require (file.getParentDirectory().createDirectory().wasOk(), "could not make a folder for an input");
@@ -161,3 +156,10 @@ CollectingStream::CollectingStream()
     };
 }
 } // namespace ombrex::fuzz
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    ombrex::test::tempHome();
+    ombrex::fuzz::prepareTarget();
+    return 0;
+}

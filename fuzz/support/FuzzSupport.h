@@ -18,9 +18,11 @@ namespace ombrex::fuzz
     holds: for faults that are no crash, such as a refusal that changed something. */
 void require (bool condition, const char* what);
 
-/** Points HOME and XDG_DATA_HOME at a fresh temporary folder of this process, as the tests
-    do, so that no run touches the real user's presets or settings. Call it first. */
-void usePrivateHome();
+/** What a target makes once, before its first input: each target defines it. libFuzzer's
+    start-up (FuzzSupport.cpp) first points HOME and XDG_DATA_HOME at a fresh temporary folder
+    of this process, as the tests do, so that no run touches the real user's presets or
+    settings, then calls it. */
+void prepareTarget();
 
 /** Makes the file hold exactly these bytes (an empty input too), with its folder. */
 void placeFile (const juce::File& file, const uint8_t* data, size_t size);

@@ -55,7 +55,6 @@ public:
 
     const clap_plugin_t* clapPlugin() const noexcept { return &plugin; }
     juce::AudioProcessor& getProcessor() const noexcept { return *processor; }
-    const ParameterMap& getParameterMap() const noexcept { return parameterMap; }
 
     /** The open editor's embedding, or null while the host has created no gui. */
     EditorEmbedding* getEditorEmbedding() const noexcept { return editorEmbedding.get(); }

@@ -57,8 +57,6 @@ public:
 
     juce::String getNodePath() const;
     const juce::ValueTree& getNode() const noexcept { return node; }
-    int getColumnIndex() const noexcept { return columnIndex; }
-    vl_PresetManager* getManager() const noexcept { return manager; }
     juce::ListBox& getList() noexcept { return list; }
 
     /** Selects the row (scrolled into view, reported like any selection) and calls

@@ -4,18 +4,10 @@
 #include "core/presetfiles/PresetsFolder.h"
 #include "presets/library/PresetWindowTexts.h"
 
-#include <sys/stat.h>
-
 namespace vl
 {
 namespace
 {
-bool entryExists (const juce::File& file)
-{
-    struct stat info;
-    return lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
-}
-
 /** True when the target or a folder between it and the presets folder is a link. */
 bool linkOnTheWay (const juce::File& presetsFolder, const juce::File& target)
 {

@@ -13,12 +13,6 @@ namespace vl
 {
 namespace
 {
-bool entryExists (const juce::File& file)
-{
-    struct stat info;
-    return lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
-}
-
 /** Long enough for any other instance's read and write of the file, short enough that a
     holder that hangs costs the user one star, not a frozen editor. */
 constexpr int lockTimeoutMs = 2000;

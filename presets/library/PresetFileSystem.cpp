@@ -1,5 +1,6 @@
 #include "presets/library/PresetFileSystem.h"
 
+#include "core/presetfiles/PathSafety.h"
 #include "core/presetfiles/PresetFolderScan.h"
 
 #include <sys/stat.h>
@@ -7,15 +8,6 @@
 
 namespace vl
 {
-namespace
-{
-bool entryExists (const juce::File& file)
-{
-    struct stat info;
-    return lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
-}
-} // namespace
-
 bool PresetFileSystem::removeFile (const juce::File& file)
 {
     return ::unlink (file.getFullPathName().toRawUTF8()) == 0 || ! entryExists (file);

@@ -4,6 +4,8 @@
 #include "tests/editor/EditorFixture.h"
 #include "tests/editor/EditorWindowFixture.h"
 
+#include "tests/support/Pi.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@ using namespace ombrex::test;
 
 namespace
 {
-constexpr float pi = juce::MathConstants<float>::pi;
 } // namespace
 
 TEST (KnobGeometry, AngleAcrossTheRotaryRange)

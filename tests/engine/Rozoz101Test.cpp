@@ -1,5 +1,6 @@
 #include "engine/Rozoz101.h"
 #include "engine/SharedRandom.h"
+#include "tests/engine/NoteHz.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,6 @@
 
 namespace
 {
-float noteHz (int note)
-{
-    return 440.0f * std::pow (2.0f, float (note - 69) / 12.0f);
-}
 
 std::uint32_t advanceRandom (std::uint32_t state, int draws)
 {

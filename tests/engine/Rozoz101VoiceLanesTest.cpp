@@ -4,6 +4,7 @@
 #include "engine/Rozoz101.h"
 #include "engine/Rozoz101VoiceLanes.h"
 #include "engine/SharedRandom.h"
+#include "tests/engine/NoteHz.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,6 @@
 
 namespace
 {
-float noteHz (int note)
-{
-    return 440.0f * std::pow (2.0f, float (note - 69) / 12.0f);
-}
 
 struct Event
 {

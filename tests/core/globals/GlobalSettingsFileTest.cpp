@@ -1,6 +1,6 @@
 #include "core/globals/GlobalSettingsFile.h"
 
-#include "tests/support/TempHome.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace
 {
-juce::File freshFolder (const char* hint) { return juce::File (ombrex::test::makeTempFolder (hint)); }
+using ombrex::test::freshFolder;
 
 bool sameSettings (const GlobalSettings& a, const GlobalSettings& b)
 {

@@ -66,7 +66,7 @@ TEST (ValueText, ParsersHonourTheUnitsAndRefuseAnythingElse)
         { parsePercent, "1.2.3", std::nullopt },  { parsePercent, "3 4", std::nullopt },
         { parsePercent, "1e", std::nullopt },     { parsePercent, "1e999", std::nullopt },
         { parsePercent, "nan", std::nullopt },    { parsePercent, "inf", std::nullopt },
-        { parsePercent, "1e4294967297", std::nullopt }, // once read as 10: the exponent wrapped
+        { parsePercent, "1e4294967297", std::nullopt }, // an exponent that wraps to 1 in 32 bits
         { parseHertz, "12 ms", std::nullopt },    { parseHertz, "Hz", std::nullopt },
         { parseMilliseconds, "fast", std::nullopt }, { parseMilliseconds, "2 Hz", std::nullopt },
         { parseCents, "5 %", std::nullopt },      { parseDecibels, "loud", std::nullopt },

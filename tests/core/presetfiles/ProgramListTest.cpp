@@ -1,6 +1,6 @@
 #include "core/presetfiles/PresetCacheFile.h"
 #include "tests/core/presetfiles/TestProcessors.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,7 @@
 
 namespace
 {
-juce::File freshFolder (const char* hint)
-{
-    return juce::File (juce::String (ombrex::test::makeTempFolder (hint)));
-}
+using ombrex::test::freshFolder;
 
 void writeFile (const juce::File& root, const juce::String& path, const juce::String& text)
 {

@@ -1,6 +1,6 @@
 #include "core/presetfiles/SafeZip.h"
 #include "tests/core/presetfiles/ZipFixtures.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,7 @@ namespace
 using ombrex::test::makeZip;
 using ombrex::test::relativeFilesBelow;
 
-juce::File freshFolder (const char* hint)
-{
-    return juce::File (juce::String (ombrex::test::makeTempFolder (hint)));
-}
+using ombrex::test::freshFolder;
 
 vl::SafeZipResult extract (const juce::MemoryBlock& zipData, const juce::File& target, const vl::SafeZipOptions& options = {})
 {
@@ -186,8 +183,8 @@ TEST (SafeZip, RefusesNamesThatAreNotText)
     EXPECT_TRUE (result.result.getErrorMessage().contains ("not UTF-8")) << result.result.getErrorMessage();
 }
 
-// Staging once took ".unpacking" in the target, and deleted an archive's own folder of that
-// name after unpacking into it, while reporting its files installed.
+// Names like the ones a staging folder might take are an archive's own entries: unpacked,
+// kept, and reported as they are.
 TEST (SafeZip, AnArchivesOwnStagingNamesAreUnpackedLikeAnyOther)
 {
     const auto target = freshFolder ("ownstaging");

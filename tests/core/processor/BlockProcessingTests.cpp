@@ -13,7 +13,6 @@ using namespace ombrex::test;
 
 namespace
 {
-constexpr float nanValue = std::numeric_limits<float>::quiet_NaN();
 
 TEST (BlockProcessing, KeySixtyNineAtTheDefaultsSoundsAtFourHundredFortyHertz)
 {
@@ -227,7 +226,7 @@ TEST (BlockProcessing, OddBlocksDoNotPoisonLaterBlocks)
         { "NaN in every parameter", [] (ProcessorHarness& h)
           {
               for (int i = 0; i < numParameters; ++i)
-                  h.setRawValue ((NumericalParamID) i, nanValue);
+                  h.setRawValue ((NumericalParamID) i, std::numeric_limits<float>::quiet_NaN());
               h.processBlock (512, noteOn (64));
           } },
         { "infinite parameter values", [] (ProcessorHarness& h)

@@ -11,8 +11,8 @@ using namespace ombrex::test;
 
 namespace
 {
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double nanRate = std::numeric_limits<double>::quiet_NaN();
+constexpr double infiniteRate = std::numeric_limits<double>::infinity();
 
 TEST (ProcessorConstruction, FixedAnswersAndStartingState)
 {
@@ -116,7 +116,7 @@ TEST (ProcessorPreparation, RampLengthIsTenMillisecondsInSinglePrecision)
         int samples;
     } cases[] = {
         { 44100.0, 440 }, { 48000.0, 479 }, { 96000.0, 959 }, { 22050.0, 220 },
-        { 0.0, 0 }, { 0.5, 0 }, { -48000.0, 0 }, { nan, 0 }, { infinity, 0 }, { 1.0e300, 0 },
+        { 0.0, 0 }, { 0.5, 0 }, { -48000.0, 0 }, { nanRate, 0 }, { infiniteRate, 0 }, { 1.0e300, 0 },
         { 1.0e12, std::numeric_limits<int>::max() },
     };
 
@@ -127,7 +127,7 @@ TEST (ProcessorPreparation, RampLengthIsTenMillisecondsInSinglePrecision)
 // A host that reports no usable rate still gets finite, audible output; the ramps jump.
 TEST (ProcessorPreparation, UnusableSampleRateKeepsTheInstanceRunning)
 {
-    for (const auto rate : { 0.0, 0.5, -44100.0, nan, infinity, 1.0e300 })
+    for (const auto rate : { 0.0, 0.5, -44100.0, nanRate, infiniteRate, 1.0e300 })
     {
         SCOPED_TRACE (rate);
         ProcessorHarness h (rate, 512);

@@ -2,7 +2,7 @@
 // target's name.
 #include "core/state/AtomicFileWrite.h"
 #include "tests/support/FileSizeLimit.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,6 @@
 namespace
 {
 using namespace ombrex::test;
-
-juce::File freshFolder (const char* hint)
-{
-    return juce::File (juce::String (makeTempFolder (hint)));
-}
 
 juce::StringArray namesIn (const juce::File& folder)
 {

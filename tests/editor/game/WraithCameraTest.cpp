@@ -7,6 +7,8 @@
 
 #include "engine/WraithGameAudio.h"
 
+#include "tests/support/Pi.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +16,6 @@
 
 namespace
 {
-constexpr float pi = 3.14159265f;
 
 void expectPoint (WraithPoint3 got, WraithPoint3 want)
 {

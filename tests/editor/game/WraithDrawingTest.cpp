@@ -5,6 +5,8 @@
 #include "editor/game/WraithHud.h"
 #include "editor/game/WraithScreen.h"
 
+#include "tests/support/Pi.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 
 namespace
 {
-constexpr float pi = 3.14159265f;
 } // namespace
 
 TEST (WraithHorizon, TheMountainProfileComesFromItsSeed)

@@ -3,13 +3,14 @@
 
 #include "engine/WraithGameAudio.h"
 
+#include "tests/support/Pi.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace
 {
-constexpr float pi = 3.14159265f;
 
 /** A game in an arena holding only what a test puts there, plus one flag far away (with no
     flags left to take, every play tick would start the next sector). */
