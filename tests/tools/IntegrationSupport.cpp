@@ -94,7 +94,7 @@ CommandResult runProbeScript (const std::string& script, const std::vector<std::
                        + shellQuote (std::string (OMBREX_SOURCE_DIR) + "/tests/tools/" + script) + joinQuoted (args));
 }
 
-BoundedRun runBounded (const std::string& command, double secondsLimit, long addressSpaceLimitMb)
+BoundedRun runBounded (const std::string& command, double secondsLimit, [[maybe_unused]] long addressSpaceLimitMb)
 {
     BoundedRun run;
     int output[2];
