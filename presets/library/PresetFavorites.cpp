@@ -102,7 +102,7 @@ bool PresetFavorites::isStale (const juce::String& entry) const
         struct stat info;
 
         if (lstat (path.toRawUTF8(), &info) != 0)
-            return errno == ENOENT || errno == ENOTDIR;
+            return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG;
 
         if (S_ISLNK (info.st_mode) && stat (path.toRawUTF8(), &info) != 0)
             return false;

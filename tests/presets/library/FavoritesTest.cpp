@@ -118,6 +118,7 @@ TEST (Favorites, DroppedEntriesArePrunedFromTheFile)
         bench.file ("User/Bright.vlpreset").getFullPathName(),   // absolute, even when inside
         "../outside/Stolen.vlpreset",                            // above the folder
         "User/../User/Bright.vlpreset",                          // any ".."
+        "User/" + juce::String::repeatedString ("x", 300) + ".vlpreset", // a name no file can have
     };
 
     // The kept entries among the dropped ones.
