@@ -2,6 +2,9 @@
 // processor.
 #include "tests/editor/EditorWindowFixture.h"
 
+#include "core/state/ScopedFileLock.h"
+#include "presets/library/PresetWindowTexts.h"
+
 #include "tests/editor/EditorFixture.h"
 #include "tests/platform/mts/FakeMaster.h"
 
@@ -269,6 +272,32 @@ TEST (PresetDisplay, TheStarMarksTheProgramTheHostLoaded)
     EXPECT_EQ (browser.getCurrentPresetFile(), juce::File());
     window.clickAt (56.3f, 30.3f);
     EXPECT_FALSE (browser.isFavorite (juce::File()));
+}
+
+// A star that cannot be saved (another instance keeps the favourites' lock) is told in the
+// display in place of the name, and in the browser's strip; the star shows what the file
+// holds. The next star that is saved clears it.
+TEST (PresetDisplay, AStarThatCannotBeSavedSaysSo)
+{
+    EditorWindow window;
+    auto& processor = *window.processor;
+    auto& browser = window->getBrowser();
+    processor.setCurrentProgram (7);
+    const auto file = processor.getProgramFile (7);
+
+    {
+        const vl::ScopedFileLock other (browser.library.favorites.lockFile, 0);
+        ASSERT_TRUE (other.isHeld());
+        window.clickAt (56.3f, 30.3f);
+    }
+
+    EXPECT_FALSE (browser.isFavorite (file));
+    EXPECT_EQ (window->getPresetDisplayNotice(), presetWindowText::favoriteFailed);
+    EXPECT_EQ (browser.getNotice(), presetWindowText::favoriteFailed);
+
+    window.clickButton ("FAVORITE");
+    EXPECT_TRUE (browser.isFavorite (file));
+    EXPECT_EQ (window->getPresetDisplayNotice(), juce::String());
 }
 
 //==============================================================================
