@@ -4,6 +4,7 @@
 
 #include "core/processor/OmbrexAudioProcessor.h"
 #include "editor/Drawing.h"
+#include "presets/library/PresetWindowTexts.h"
 
 namespace
 {
@@ -37,11 +38,7 @@ void OmbrexAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (id == "FAVORITE")
     {
-        const auto file = presetBrowser->getCurrentPresetFile();
-
-        if (file.getFullPathName().isNotEmpty())
-            presetBrowser->toggleFavorite (file);
-
+        toggleCurrentFavorite();
         repaint();
     }
     else if (id == "SETTINGS")
@@ -128,11 +125,7 @@ void OmbrexAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
     }
     else if (zones.starZone.contains (p))
     {
-        const auto file = presetBrowser->getCurrentPresetFile();
-
-        if (file.getFullPathName().isNotEmpty())
-            presetBrowser->toggleFavorite (file);
-
+        toggleCurrentFavorite();
         repaintPresetDisplay();
     }
     else if (zones.nameZone.contains (p))
@@ -145,6 +138,19 @@ void OmbrexAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 }
 
 void OmbrexAudioProcessorEditor::repaintPresetDisplay() { repaint (roundedArea (presetDisplay.display)); }
+
+void OmbrexAudioProcessorEditor::toggleCurrentFavorite()
+{
+    const auto file = presetBrowser->getCurrentPresetFile();
+
+    if (file.getFullPathName().isEmpty())
+        return;
+
+    // A failure is told in place of the name for a while; the star shows what the file holds.
+    const auto saved = presetBrowser->toggleFavorite (file);
+    presetDisplayNotice = saved ? juce::String() : TRANS (presetWindowText::favoriteFailed);
+    presetDisplayNoticeTicks = saved ? 0 : presetDisplayNoticeMs / timerIntervalMs;
+}
 
 void OmbrexAudioProcessorEditor::repaintUnits (float x, float y, float w, float h)
 {
@@ -166,6 +172,12 @@ void OmbrexAudioProcessorEditor::timerCallback()
     if (processor->currentPresetName != lastPresetName)
     {
         lastPresetName = processor->currentPresetName;
+        repaintPresetDisplay();
+    }
+
+    if (presetDisplayNoticeTicks > 0 && --presetDisplayNoticeTicks == 0)
+    {
+        presetDisplayNotice.clear();
         repaintPresetDisplay();
     }
 

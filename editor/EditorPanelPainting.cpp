@@ -216,11 +216,19 @@ void OmbrexAudioProcessorEditor::paintPresetDisplay (juce::Graphics& g) const
     g.fillRect (d.inner);
 
     g.setColour (dark);
-    g.setFont (shared->fontByRole (presetDisplayRole, 2.2f * u));
-    g.drawText (processor->currentPresetName,
-                juce::Rectangle<float> (d.inner.getX() + 0.8f * u, d.inner.getY() - 0.25f * u,
-                                        d.starBox.getX() - d.inner.getX() - 1.3f * u, d.inner.getHeight()),
-                juce::Justification::centredLeft, true);
+    const juce::Rectangle<float> nameArea (d.inner.getX() + 0.8f * u, d.inner.getY() - 0.25f * u,
+                                           d.starBox.getX() - d.inner.getX() - 1.3f * u, d.inner.getHeight());
+
+    if (presetDisplayNotice.isNotEmpty())
+    {
+        g.setFont (shared->fontByRole (presetDisplayRole, 1.2f * u));
+        g.drawFittedText (presetDisplayNotice, nameArea.toNearestInt(), juce::Justification::centredLeft, 2);
+    }
+    else
+    {
+        g.setFont (shared->fontByRole (presetDisplayRole, 2.2f * u));
+        g.drawText (processor->currentPresetName, nameArea, juce::Justification::centredLeft, true);
+    }
 
     g.setFont (shared->fontByRole (presetDisplayRole, 0.95f * u));
     g.setColour (dark);

@@ -35,6 +35,9 @@ class OmbrexAudioProcessorEditor : public juce::AudioProcessorEditor,
 public:
     static constexpr int timerIntervalMs = 33;
 
+    /** How long the preset display tells that its star could not be saved. */
+    static constexpr int presetDisplayNoticeMs = 4000;
+
     /** The globals file is written at most this often while the window is resized. */
     static constexpr int globalsWriteIntervalMs = 200;
 
@@ -64,6 +67,8 @@ public:
     ExtrasView* getExtrasView() const noexcept { return extrasView.get(); }
     juce::ResizableCornerComponent& getResizeCorner() const noexcept { return *resizeCorner; }
     const PresetDisplayLayout& getPresetDisplay() const noexcept { return presetDisplay; }
+    /** What the preset display shows in place of the name (translated), or an empty string. */
+    const juce::String& getPresetDisplayNotice() const noexcept { return presetDisplayNotice; }
 
     /** The text button whose component id is this word ("ABOUT" ... "LATCH"), or null. */
     juce::TextButton* findButton (const juce::String& id) const;
@@ -96,6 +101,8 @@ private:
     void toggleLatch();
     void repaintUnits (float x, float y, float w, float h);
     void repaintPresetDisplay();
+    /** The star of the preset display and the FAVORITE button. */
+    void toggleCurrentFavorite();
 
     // Painting steps (EditorPanelPainting.cpp).
     void paintPanelBackground (juce::Graphics& g, int panel) const;
@@ -129,6 +136,8 @@ private:
     PresetDisplayLayout presetDisplay;
     juce::Image grainImage;
     juce::String lastPresetName;
+    juce::String presetDisplayNotice;
+    int presetDisplayNoticeTicks = 0;
     juce::Image onoSendaiOverlay;
     bool midiLampLit = false, mtsLampLit = false;
     MidiLampCountdown midiLamp;

@@ -169,7 +169,7 @@ def zip_seeds(folder, factory_archive):
     write(folder, "macosx.zip", zip_bytes([("Factory/FX/x.vlpreset", b"x"), ("__MACOSX/Factory/._x.vlpreset", b"\x00\x05\x16\x07")]))
     write(folder, "duplicates.zip", zip_bytes([("Same.vlpreset", b"first"), ("Same.vlpreset", b"second")]))
     write(folder, "file-then-folder.zip", zip_bytes([("A", b"file"), ("A/", None), ("A/b", b"b")]))
-    write(folder, "own-staging-names.zip", zip_bytes([(".unpacking/x.vlpreset", b"x"), (".unpacking2", b"f"), ("a.vlpreset", b"a")]))
+    write(folder, "own-staging-names.zip", zip_bytes([(".unpacking/x.vlpreset", b"x"), (".unpacking(2)", b"f"), ("a.vlpreset", b"a")]))
     write(folder, "backslashes.zip", zip_bytes([("User\\Win\\p.vlpreset", b"p")]))
     write(folder, "dot-segments.zip", zip_bytes([("./A//b.vlpreset", b"b"), ("A/./c.vlpreset", b"c")]))
     write(folder, "tilde-names.zip", zip_bytes([("~Backup.vlpreset", b"b"), ("~/x.vlpreset", b"x"), ("~root/y", b"y")]))

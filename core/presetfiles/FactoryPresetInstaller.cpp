@@ -1,5 +1,7 @@
 #include "core/presetfiles/FactoryPresetInstaller.h"
 
+#include "core/state/ScopedFileLock.h"
+
 #include <BinaryData.h>
 
 vl::SafeZipResult installPresetArchive (const juce::File& presetsFolder, const void* archiveData, size_t archiveSize)
@@ -34,9 +36,19 @@ vl::SafeZipResult installFactoryPresets (const juce::File& presetsFolder)
     return installPresetArchive (presetsFolder, BinaryData::Presets_zip, (size_t) BinaryData::Presets_zipSize);
 }
 
-bool installFactoryPresetsIfMissing (const juce::File& presetsFolder)
+bool installFactoryPresetsIfMissing (const juce::File& presetsFolder, int waitMs)
 {
-    if (presetsFolder.getChildFile ("Factory/FX/Phenomenology.vlpreset").exists())
+    const auto marker = presetsFolder.getChildFile ("Factory/FX/Phenomenology.vlpreset");
+
+    if (marker.exists())
+        return false;
+
+    // One installation at a time, whoever asks (instances, a host's preset indexer, in any
+    // process): the presets folder itself is locked, and one that waited finds the marker.
+    presetsFolder.createDirectory();
+    const vl::ScopedFileLock lock (presetsFolder, waitMs);
+
+    if (! lock.isHeld() || marker.exists())
         return false;
 
     installFactoryPresets (presetsFolder);

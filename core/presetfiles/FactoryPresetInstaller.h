@@ -7,10 +7,16 @@
 /** Unpacks the factory presets and the default user preset that the plug-in carries as an
     embedded zip archive into the presets folder. */
 
+/** Longest wait for another process's installation to end. */
+constexpr int factoryInstallWaitMs = 10000;
+
 /** Installs the embedded archive into the presets folder unless its marker preset,
-    "Factory/FX/Phenomenology.vlpreset", exists there (as a file or a folder). Returns true
-    when it installed (even partly). */
-bool installFactoryPresetsIfMissing (const juce::File& presetsFolder);
+    "Factory/FX/Phenomenology.vlpreset", exists there (as a file or a folder). Two callers
+    never install at once, in one process or several: the presets folder is locked while one
+    installs, and the other waits up to `waitMs` for it, then installs only when the marker is
+    still missing. Returns true when it installed (even partly); false also when it could not
+    make or lock the presets folder in time, which installs nothing. */
+bool installFactoryPresetsIfMissing (const juce::File& presetsFolder, int waitMs = factoryInstallWaitMs);
 
 /** Installs the embedded archive into the presets folder (installPresetArchive). */
 vl::SafeZipResult installFactoryPresets (const juce::File& presetsFolder);

@@ -1,5 +1,7 @@
 #include "core/presetfiles/PresetFolderScan.h"
 
+#include "core/state/Leftovers.h"
+
 #include <algorithm>
 #include <set>
 #include <utility>
@@ -86,7 +88,10 @@ bool isListedName (const juce::String& name)
     return ! name.startsWithChar ('.') && name != "__MACOSX";
 }
 
-std::vector<PresetFolderEntry> listFolder (const juce::File& folder, int depth, EnteredFolders& entered)
+/** `leftovers` gathers the leftovers of our own writes that the listing passes, in folders
+    reached without a link only: a folder linked in from elsewhere is the user's alone. */
+std::vector<PresetFolderEntry> listFolder (const juce::File& folder, int depth, EnteredFolders& entered, bool reachedPlainly,
+                                           std::vector<juce::File>* leftovers)
 {
     std::vector<PresetFolderEntry> entries;
 
@@ -95,7 +100,12 @@ std::vector<PresetFolderEntry> listFolder (const juce::File& folder, int depth, 
         const auto name = file.getFileName();
 
         if (! isListedName (name))
+        {
+            if (leftovers != nullptr && reachedPlainly && isLeftoverName (name))
+                leftovers->push_back (file);
+
             continue;
+        }
 
         const auto entry = entryOf (file);
 
@@ -105,7 +115,7 @@ std::vector<PresetFolderEntry> listFolder (const juce::File& folder, int depth, 
 
             if (depth > 0 && entered.enter (entry))
             {
-                listed.children = listFolder (file, depth - 1, entered);
+                listed.children = listFolder (file, depth - 1, entered, reachedPlainly && ! entry.isLink, leftovers);
                 entered.leave();
             }
 
@@ -181,10 +191,10 @@ bool isPlainPresetFile (const juce::File& file)
     return hasPresetExtension (file.getFileName()) && isPlainFile (file);
 }
 
-std::vector<PresetFolderEntry> listPresetFolder (const juce::File& folder, int depth)
+std::vector<PresetFolderEntry> listPresetFolder (const juce::File& folder, int depth, std::vector<juce::File>* leftovers)
 {
     EnteredFolders entered (folder);
-    return listFolder (folder, depth, entered);
+    return listFolder (folder, depth, entered, true, leftovers);
 }
 
 juce::Array<juce::File> presetFilesInOrder (const std::vector<PresetFolderEntry>& entries)

@@ -32,8 +32,11 @@ struct PresetFolderEntry
 constexpr int presetScanDepth = 3;
 
 /** The listed entries of a folder, entering subfolders while `depth` is above 0 (each level
-    down with one less). A folder that cannot be listed has no entries. */
-std::vector<PresetFolderEntry> listPresetFolder (const juce::File& folder, int depth = presetScanDepth);
+    down with one less). A folder that cannot be listed has no entries. With `leftovers`, the
+    entries of leftover names (vl::isLeftoverName) that the listing passes in folders reached
+    without a link are added to it, at no further cost. */
+std::vector<PresetFolderEntry> listPresetFolder (const juce::File& folder, int depth = presetScanDepth,
+                                                 std::vector<juce::File>* leftovers = nullptr);
 
 /** The preset files of a listing in its order (each folder's files where the folder stands). */
 juce::Array<juce::File> presetFilesInOrder (const std::vector<PresetFolderEntry>& entries);

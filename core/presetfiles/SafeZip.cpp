@@ -1,8 +1,11 @@
 #include "core/presetfiles/SafeZip.h"
 
 #include "core/presetfiles/PathSafety.h"
+#include "core/state/AtomicFileWrite.h"
+#include "core/state/Leftovers.h"
 #include "core/state/SafeFileRead.h"
 #include "core/state/SafeXml.h"
+#include "core/state/StagingFolder.h"
 
 #include <fcntl.h>
 #include <set>
@@ -122,7 +125,7 @@ juce::Result stageEntry (juce::ZipFile& archive, int index, const InsideFolder& 
 
 /** Moves one staged entry to its place in the target. */
 juce::Result install (const StagedEntry& entry, const InsideFolder& target, const SafeZipOptions& options,
-                      SafeZipResult& outcome)
+                      SafeZipResult& outcome, std::set<juce::String>& madeFolders)
 {
     // Checked again: folders made by earlier entries (or by someone else) may have changed
     // what the path resolves to.
@@ -136,6 +139,7 @@ juce::Result install (const StagedEntry& entry, const InsideFolder& target, cons
         if (destination.isDirectory())
             return juce::Result::ok();
 
+        madeFolders.insert (destination.getFullPathName());
         return destination.createDirectory();
     }
 
@@ -167,12 +171,11 @@ juce::Result install (const StagedEntry& entry, const InsideFolder& target, cons
     outcome.installedFiles.add (destination);
     return juce::Result::ok();
 }
-/** Where the entries wait until all are unpacked: a hidden folder of the target (scans of the
-    target never list what is half unpacked) that nothing exists at and no entry names or lies
-    in, since an archive may hold a ".unpacking" of its own, which staging would delete. */
-juce::File stagingFolder (juce::ZipFile& archive, const juce::File& target, const InsideFolder& inside)
+/** The top-level names an archive's entries would take in the target, which the staging
+    folder must not take: an archive may hold a ".unpacking" of its own. */
+std::set<juce::String> topLevelNamesOf (juce::ZipFile& archive, const InsideFolder& inside)
 {
-    std::set<juce::String> topLevelNames;
+    std::set<juce::String> names;
 
     for (int i = 0; i < archive.getNumEntries(); ++i)
     {
@@ -182,16 +185,34 @@ juce::File stagingFolder (juce::ZipFile& archive, const juce::File& target, cons
             continue;
 
         if (inside.resolve (name.replaceCharacter ('\\', '/')) != juce::File())
-            topLevelNames.insert (normalisedRelativePath (name).upToFirstOccurrenceOf ("/", false, false));
+            names.insert (normalisedRelativePath (name).upToFirstOccurrenceOf ("/", false, false));
     }
 
-    for (int attempt = 1;; ++attempt)
-    {
-        const auto candidate = childFile (target, ".unpacking" + (attempt > 1 ? juce::String (attempt) : juce::String()));
+    return names;
+}
 
-        if (! candidate.exists() && ! candidate.isSymbolicLink() && topLevelNames.count (candidate.getFileName()) == 0)
-            return candidate;
-    }
+/** Syncs every folder on the way from the target to each installed file and made folder, so
+    that the renames and the folders made survive a power cut. The first failure, if any. */
+juce::Result syncReceivingFolders (const juce::File& target, const SafeZipResult& outcome, const std::set<juce::String>& madeFolders)
+{
+    std::set<juce::String> folders;
+    juce::Array<juce::File> received (outcome.installedFiles);
+
+    for (const auto& folder : madeFolders)
+        received.add (juce::File (folder));
+
+    for (const auto& entry : received)
+        for (auto folder = entry.getParentDirectory(); folder.isAChildOf (target) || folder == target; folder = folder.getParentDirectory())
+            if (! folders.insert (folder.getFullPathName()).second)
+                break;
+
+    auto result = juce::Result::ok();
+
+    for (const auto& folder : folders)
+        if (const auto synced = syncFolder (juce::File (folder)); synced.failed() && result.wasOk())
+            result = synced;
+
+    return result;
 }
 } // namespace
 
@@ -211,16 +232,22 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
         return outcome;
     }
 
-    const InsideFolder inside (target);
-    const auto staging = stagingFolder (archive, target, inside);
+    // What an extraction that died here left, unless it is still going on elsewhere.
+    removeAbandonedIn (target, isStagingFolderName);
 
-    if (const auto made = staging.createDirectory(); made.failed())
+    const InsideFolder inside (target);
+    const auto topLevelNames = topLevelNamesOf (archive, inside);
+    const StagingFolder stage (target, ".unpacking", [&topLevelNames] (const juce::String& name) { return topLevelNames.count (name) > 0; });
+    const auto& staging = stage.getFolder();
+
+    if (! stage.isValid())
     {
-        outcome.result = made;
+        outcome.result = juce::Result::fail ("Could not make a folder in " + target.getFullPathName());
         return outcome;
     }
 
     juce::Array<StagedEntry> staged;
+    std::set<juce::String> madeFolders;
     auto totalLeft = options.maxTotalBytes;
     auto stopAsked = false;
 
@@ -251,7 +278,7 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
             break;
         }
 
-        const auto installed = install (entry, inside, options, outcome);
+        const auto installed = install (entry, inside, options, outcome, madeFolders);
 
         if (installed.failed())
         {
@@ -263,6 +290,10 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
     }
 
     staging.deleteRecursively();
+
+    if (const auto synced = syncReceivingFolders (target, outcome, madeFolders); synced.failed() && outcome.result.wasOk())
+        outcome.result = synced;
+
     return outcome;
 }
 

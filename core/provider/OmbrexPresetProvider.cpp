@@ -1,6 +1,8 @@
 #include "core/provider/OmbrexPresetProvider.h"
 
 #include "core/entry/OmbrexDescriptors.h"
+#include "core/presetfiles/FactoryPresetInstaller.h"
+#include "core/state/Leftovers.h"
 #include "core/state/SafeFileRead.h"
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"
@@ -39,6 +41,21 @@ juce::String nameFromPath (const juce::String& path)
     return path.substring (start, dot >= start ? dot : path.length());
 }
 
+/** True for a path below the presets folder that passes through one of our staging folders. */
+bool isInStagingFolder (const juce::String& path)
+{
+    const auto root = presetsRootFolder();
+
+    if (! juce::File::isAbsolutePath (path) || ! juce::File (path).isAChildOf (root))
+        return false;
+
+    for (const auto& name : juce::StringArray::fromTokens (juce::File (path).getRelativePathFrom (root), "/", ""))
+        if (vl::isStagingFolderName (name))
+            return true;
+
+    return false;
+}
+
 /** The category feature of the folder a preset lies in, or null. */
 const char* categoryFeatureFor (const juce::File& file)
 {
@@ -72,6 +89,10 @@ protected:
         if (! indexer->declare_filetype (indexer, &fileType))
             return false;
 
+        // A host may index before any instance has run here: the factory content is installed
+        // as a new instance installs it, and only folders that exist are declared.
+        installFactoryPresetsIfMissing (presetsRootFolder());
+
         declareLocation (CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT, "Ombrex Factory", factoryPath);
         declareLocation (CLAP_PRESET_DISCOVERY_IS_USER_CONTENT, "Ombrex User", userPath);
         return true;
@@ -86,6 +107,10 @@ protected:
         const auto path = juce::String::fromUTF8 (location);
 
         if (! juce::File::createFileWithoutCheckingPath (path).hasFileExtension ("vlpreset"))
+            return false;
+
+        // An import or an extraction under way (or one that died) holds no preset of the user's.
+        if (isInStagingFolder (path))
             return false;
 
         // A relative path names no file we could find; report it as unreadable.
@@ -126,7 +151,7 @@ protected:
 private:
     void declareLocation (uint32_t flags, const char* name, const std::string& path) const
     {
-        if (path.empty())
+        if (path.empty() || ! juce::File (juce::String::fromUTF8 (path.c_str())).isDirectory())
             return;
 
         const clap_preset_discovery_location_t declared { flags, name, CLAP_PRESET_DISCOVERY_LOCATION_FILE, path.c_str() };

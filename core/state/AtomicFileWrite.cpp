@@ -1,9 +1,13 @@
 #include "core/state/AtomicFileWrite.h"
 
+#include "core/state/Leftovers.h"
 #include "core/state/SafeFileRead.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,6 +105,55 @@ juce::String randomTag()
     juce::Random random;
     return juce::String::toHexString (random.nextInt64()).paddedLeft ('0', 16);
 }
+
+/** Where a write of a target lands: the target itself, or for a link the file it leads to
+    (the link stays a link), with what that file is now when it exists. */
+struct WriteDestination
+{
+    juce::File file;                      ///< empty when the write is refused
+    std::optional<struct stat> replaced;  ///< the file that is replaced, if any
+    juce::String refusal;
+};
+
+/** A file may be replaced when a plain write could open it (its owner, group and mode, or an
+    ACL, let this process write it) and its mode leaves some write permission: a file made
+    read-only (chmod a-w) is refused to root too, who could otherwise write it. */
+bool mayReplace (const juce::File& file, const struct stat& info)
+{
+    return (info.st_mode & 0222) != 0 && ::faccessat (AT_FDCWD, file.getFullPathName().toRawUTF8(), W_OK, AT_EACCESS) == 0;
+}
+
+WriteDestination writeDestination (const juce::File& target)
+{
+    const auto path = target.getFullPathName();
+    struct stat info;
+
+    if (::lstat (path.toRawUTF8(), &info) != 0)
+        return { target, std::nullopt, {} };
+
+    auto real = target;
+
+    if (S_ISLNK (info.st_mode))
+    {
+        char resolved[PATH_MAX];
+
+        if (::realpath (path.toRawUTF8(), resolved) == nullptr || ::stat (resolved, &info) != 0)
+            return { {}, std::nullopt, path + " is a link that leads to no file" };
+
+        real = juce::File (juce::String::fromUTF8 (resolved));
+    }
+
+    if (S_ISDIR (info.st_mode))
+        return { {}, std::nullopt, path + " is a folder" };
+
+    if (! S_ISREG (info.st_mode))
+        return { {}, std::nullopt, path + " is not a file that can be written" };
+
+    if (! mayReplace (real, info))
+        return { {}, std::nullopt, path + " is read-only" };
+
+    return { real, info, {} };
+}
 } // namespace
 
 juce::File temporaryFileBeside (const juce::File& target, const juce::String& tag)
@@ -116,30 +169,70 @@ juce::File temporaryFileBeside (const juce::File& target, const juce::String& ta
     return juce::File (path.substring (0, slash) + "/." + name + "." + tag + ".tmp");
 }
 
+juce::Result syncFolder (const juce::File& folder)
+{
+    const auto descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (descriptor < 0)
+        return writeFailed (folder, errno);
+
+    // EINVAL: a file system that has nothing to sync for a folder.
+    const auto synced = ::fsync (descriptor) == 0 || errno == EINVAL;
+    const auto error = errno;
+    ::close (descriptor);
+    return synced ? juce::Result::ok() : writeFailed (folder, error);
+}
+
 juce::Result replaceFileAtomically (const juce::File& target, const ContentWriter& write)
 {
-    const auto folder = target.getParentDirectory();
-
-    if (! target.getFullPathName().startsWithChar ('/') || ! folder.isDirectory())
+    if (! target.getFullPathName().startsWithChar ('/'))
         return juce::Result::fail ("There is no folder to write " + target.getFullPathName() + " into");
 
-    if (target.isDirectory())
-        return juce::Result::fail (target.getFullPathName() + " is a folder");
+    const auto destination = writeDestination (target);
+
+    if (destination.file == juce::File())
+        return juce::Result::fail (destination.refusal);
+
+    const auto& real = destination.file;
+    const auto folder = real.getParentDirectory();
+
+    if (! folder.isDirectory())
+        return juce::Result::fail ("There is no folder to write " + target.getFullPathName() + " into");
 
     juce::File temporary;
     int descriptor = -1;
 
     for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt)
     {
-        temporary = temporaryFileBeside (target, randomTag());
+        temporary = temporaryFileBeside (real, randomTag());
         descriptor = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 
         if (descriptor < 0 && errno != EEXIST)
             break;
+
+        // Locked while it is written, so that no cleaner takes it for a crashed write's; one
+        // that came between the creation and the lock has removed it, and another name is tried.
+        if (descriptor >= 0 && ! lockIfStillThere (descriptor, temporary))
+        {
+            ::close (descriptor);
+            descriptor = -1;
+        }
     }
 
     if (descriptor < 0)
         return writeFailed (target, errno);
+
+    // The file that is replaced keeps its owner (where we may give it) and permission bits.
+    if (destination.replaced)
+    {
+        const auto& old = *destination.replaced;
+
+        // Best effort: an owner we may not give leaves the file ours, with the old bits.
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+            [[maybe_unused]] const auto given = ::fchown (descriptor, old.st_uid, old.st_gid);
+
+        [[maybe_unused]] const auto kept = ::fchmod (descriptor, old.st_mode & 0777);
+    }
 
     DescriptorOutputStream out (descriptor);
     auto ok = write (out) && out.drain();
@@ -155,17 +248,20 @@ juce::Result replaceFileAtomically (const juce::File& target, const ContentWrite
     if (ok && (::fstat (descriptor, &info) != 0 || info.st_size != out.getPosition()))
         ok = false, error = EIO;
 
-    if (::close (descriptor) != 0 && ok)
+    // Renamed while still locked (closing releases the lock); what close could report the
+    // sync has reported already.
+    if (ok && ::rename (temporary.getFullPathName().toRawUTF8(), real.getFullPathName().toRawUTF8()) != 0)
         ok = false, error = errno;
 
-    if (ok && ::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
-        ok = false, error = errno;
+    if (! ok)
+        ::unlink (temporary.getFullPathName().toRawUTF8());
 
-    if (ok)
-        return juce::Result::ok();
+    ::close (descriptor);
 
-    ::unlink (temporary.getFullPathName().toRawUTF8());
-    return writeFailed (target, error);
+    if (! ok)
+        return writeFailed (target, error);
+
+    return syncFolder (folder);
 }
 
 juce::Result replaceFileWithText (const juce::File& target, const juce::String& text)

@@ -7,10 +7,17 @@
 namespace vl
 {
 /** Writing a file whole or not at all, for every file the library writes (presets, favourites,
-    the preset cache, exports). The content goes to a new hidden file in the target's own
-    folder; every write, the sync to the disk and the final size are checked, and only then is
-    the file renamed over the target. On any failure the temporary file is removed and the
-    target is left as it was.
+    the preset cache, the globals file, exports). The content goes to a new hidden file in the
+    target's own folder, locked (flock) while it is written so that no cleaner takes it for a
+    crashed write's leftover (Leftovers.h); every write, the sync of the file to the disk and
+    the final size are checked, and only then is the file renamed over the target and the
+    folder synced too, so that what was reported written survives a power cut. On any failure
+    the temporary file is removed and the target is left as it was.
+
+    A target that is a link is written where the link leads (the link stays a link). A file
+    that is replaced keeps its permission bits, and its owner where this process may give it;
+    one this process could not open for writing, or whose mode gives no one write permission
+    (root too is refused a read-only file), is refused and left as it is.
 
     The temporary file's path is the folder's full path joined with its name as text, never the
     framework's child-file or temporary-file rules: those read a name starting with '~' as a
@@ -25,8 +32,14 @@ using ContentWriter = std::function<bool (juce::OutputStream&)>;
 juce::File temporaryFileBeside (const juce::File& target, const juce::String& tag);
 
 /** Replaces (or creates) `target` with what `write` writes, as described above. Fails when the
-    target's folder does not exist or the target is a folder. */
+    target's folder does not exist, the target is a folder, a link that leads to no file, some
+    other kind of entry, or read-only; also when the folder cannot be synced after the rename
+    (the new content is then in place, but may not outlive a power cut). */
 juce::Result replaceFileAtomically (const juce::File& target, const ContentWriter& write);
+
+/** Syncs a folder after an entry in it was renamed, made or removed, so that the change
+    survives a power cut. */
+juce::Result syncFolder (const juce::File& folder);
 
 /** replaceFileAtomically with the UTF-8 bytes of `text`. */
 juce::Result replaceFileWithText (const juce::File& target, const juce::String& text);

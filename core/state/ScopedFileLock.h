@@ -4,15 +4,16 @@
 
 namespace vl
 {
-/** An advisory lock (flock) on a lock file, held for the object's lifetime, which excludes
-    every other holder of a lock on the same file: in other processes and, since each object
-    opens the file anew, in this one too. The lock file is made when missing and never
-    removed (removing it would let two holders lock two files). Waits at most `timeoutMs` for
-    another holder: never on the audio thread. */
+/** An advisory lock (flock), held for the object's lifetime, which excludes every other holder
+    of a lock on the same file or folder: in other processes and, since each object opens it
+    anew, in this one too. A lock file is made when missing and never removed (removing it
+    would let two holders lock two files); an existing folder is locked as itself, which
+    leaves nothing behind. Waits at most `timeoutMs` for another holder (0: takes it only when
+    it is free): never on the audio thread. */
 class ScopedFileLock
 {
 public:
-    ScopedFileLock (const juce::File& lockFile, int timeoutMs);
+    ScopedFileLock (const juce::File& lockFileOrFolder, int timeoutMs);
     ~ScopedFileLock();
 
     ScopedFileLock (const ScopedFileLock&) = delete;

@@ -90,7 +90,15 @@ juce::Font vl_PresetManager::rowNameFont (const juce::String& name, bool selecte
 
 juce::File vl_PresetManager::getCurrentPresetFile() const { return library.getCurrentPresetFile(); }
 
-bool vl_PresetManager::toggleFavorite (const juce::File& presetFile) { return library.favorites.toggleFavorite (presetFile); }
+bool vl_PresetManager::toggleFavorite (const juce::File& presetFile)
+{
+    const auto toggled = library.favorites.toggleFavorite (presetFile);
+
+    if (! toggled)
+        tell (presetWindowText::favoriteFailed);
+
+    return toggled;
+}
 
 bool vl_PresetManager::isFavorite (const juce::File& presetFile) const { return library.favorites.isFavorite (presetFile); }
 

@@ -69,6 +69,8 @@ public:
         character of the name (Japanese, say), as the display draws it. */
     juce::Font rowNameFont (const juce::String& name, bool selected, float height);
 
+    /** Stars or unstars a preset (vl::PresetFavorites::toggleFavorite); one that could not be
+        saved is told in the strip, and the stars show what the favourites file holds. */
     bool toggleFavorite (const juce::File& presetFile);
     bool isFavorite (const juce::File& presetFile) const;
 
@@ -151,8 +153,8 @@ public:
     vl_PresetManagerSaveWindow* getSaveWindow() const noexcept { return saveWindow.get(); }
     vl_PresetManagerDeleteWindow* getDeleteWindow() const noexcept { return deleteWindow.get(); }
 
-    /** What the strip tells about the last import or export that failed (translated), or an
-        empty string; cleared by the next button and by showing the browser. */
+    /** What the strip tells about the last import, export or star that failed (translated),
+        or an empty string; cleared by the next button and by showing the browser. */
     const juce::String& getNotice() const noexcept { return notice; }
 
     /** The face of a button: whether it counts as pressed now (a mouse button held down on

@@ -13,9 +13,9 @@ namespace vl
 {
 namespace
 {
-/** Long enough for any other instance's read and write of the file, short enough that a
-    holder that hangs costs the user one star, not a frozen editor. */
-constexpr int lockTimeoutMs = 2000;
+/** Long enough for another instance's read and write of the file, short enough that the
+    message thread never stalls for a holder that hangs: the star then fails and says so. */
+constexpr int lockTimeoutMs = 100;
 } // namespace
 
 PresetFavorites::PresetFavorites (const juce::File& folder)
@@ -123,8 +123,9 @@ void PresetFavorites::pruneFavorites()
     if (! removeStale (favorites))
         return;
 
-    // Pruned again from the file as it is now: another instance may have starred since.
-    const ScopedFileLock lock (lockFile, lockTimeoutMs);
+    // Pruned again from the file as it is now: another instance may have starred since. Only
+    // when nobody holds the lock: the file can as well be pruned at a later load.
+    const ScopedFileLock lock (lockFile, 0);
 
     if (! lock.isHeld())
         return;
@@ -153,8 +154,16 @@ bool PresetFavorites::toggleFavorite (const juce::File& presetFile)
 
     const ScopedFileLock lock (lockFile, lockTimeoutMs);
 
-    if (! lock.isHeld())
+    // The file is the reference: a change it does not hold did not happen, and the stars show
+    // what it holds (it is replaced whole, so it can be read without the lock).
+    const auto showFile = [this]
+    {
+        favorites = readFavoritesFile (favoritesFile).value_or (juce::StringArray());
         return false;
+    };
+
+    if (! lock.isHeld())
+        return showFile();
 
     // An unreadable file counts as empty here; writeEntries keeps it aside.
     auto entries = readFavoritesFile (favoritesFile).value_or (juce::StringArray());
@@ -166,9 +175,8 @@ bool PresetFavorites::toggleFavorite (const juce::File& presetFile)
     else
         return false;
 
-    // The file is the reference: a change it does not hold did not happen.
     if (! writeEntries (entries))
-        return false;
+        return showFile();
 
     favorites = entries;
     return true;

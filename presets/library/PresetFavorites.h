@@ -39,13 +39,15 @@ public:
     bool saveFavorites() const;
 
     /** Drops the entries that isStale finds; when any were dropped, drops the stale entries
-        of the file as it is now and writes it again (under the lock). */
+        of the file as it is now and writes it again, when the lock is free at once (else a
+        later load does). */
     void pruneFavorites();
 
     /** Adds the preset (its path relative to the presets folder) at the end of the file's
         list, or removes every entry equal to it when the file holds it, and writes the file;
         the list becomes the file's. A file that is not a preset below the presets folder is
-        left alone, and a file that cannot be locked or written stays as it was (false). */
+        left alone (false). A file that cannot be locked within 100 ms or written stays as it
+        was, and the list becomes what it holds (false). */
     bool toggleFavorite (const juce::File& presetFile);
 
     /** True for an entry that pruning drops: refused (see favoriteFile's paths), or naming

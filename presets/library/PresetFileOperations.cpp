@@ -4,8 +4,10 @@
 #include "core/presetfiles/PresetsFolder.h"
 #include "core/presetfiles/SafeZip.h"
 #include "core/state/AtomicFileWrite.h"
+#include "core/state/Leftovers.h"
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"
+#include "core/state/StagingFolder.h"
 #include "presets/library/PresetNames.h"
 
 namespace vl
@@ -17,19 +19,37 @@ juce::File desktopFolder()
     return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
 }
 
+/** True for a file of our own that is still being written: a writer's temporary file, or
+    anything in a staging folder (what died half way is gone by the time this is asked). */
+bool isBeingWritten (const juce::File& folder, const juce::File& file)
+{
+    for (const auto& name : juce::StringArray::fromTokens (file.getRelativePathFrom (folder), "/", ""))
+        if (isLeftoverName (name))
+            return true;
+
+    return false;
+}
+
 /** Every regular file stored below a folder (hidden ones included; links inside are not
     followed: the archive holds the folder's own files) as one stored entry per file, named by
-    its path relative to the folder. The limits are those an import accepts. */
+    its path relative to the folder; leftovers of writes that died go first, and our own
+    files still being written by another instance stay out. The limits are those an import
+    accepts. */
 juce::Result writeFolderArchive (const juce::File& folder, const juce::File& archive)
 {
     const SafeZipOptions limits;
     juce::ZipFile::Builder builder;
     juce::int64 total = 0;
     int count = 0;
+    const auto found = folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no);
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+    for (const auto& entry : found)
+        if (isLeftoverName (entry.getFileName()))
+            removeIfAbandoned (entry);
+
+    for (const auto& file : found)
     {
-        if (! isPlainFile (file))
+        if (! isPlainFile (file) || isBeingWritten (folder, file))
             continue;
 
         const auto size = file.getSize();
@@ -144,6 +164,11 @@ bool PresetFileOperations::movePresetToFolder (const juce::File& source, const j
     if (! source.moveFileTo (destination))
         return false;
 
+    // Both folders, so that the move outlives a power cut (it was made; a failed sync changes
+    // nothing of that).
+    syncFolder (source.getParentDirectory());
+    syncFolder (targetFolder);
+
     library.folderChanged (movedCurrent);
     processor.notifyPresetChanged();
     return true;
@@ -236,8 +261,15 @@ juce::Result PresetFileOperations::importFile (const juce::File& chosen, const j
 
 juce::Result PresetFileOperations::importArchive (const juce::File& archive, const juce::File& destinationFolder)
 {
+    // What an import that died here left, unless another instance is still importing.
+    removeAbandonedIn (destinationFolder, isStagingFolderName);
+
     // Unpacked whole into a hidden folder (which no scan lists), then moved in under a free name.
-    const auto staging = freeChildFile (destinationFolder, ".importing", {});
+    const StagingFolder stage (destinationFolder, ".importing");
+    const auto& staging = stage.getFolder();
+
+    if (! stage.isValid())
+        return juce::Result::fail ("Could not make a folder in " + destinationFolder.getFullPathName());
 
     SafeZipOptions options;
     options.include = [] (const juce::String& relativePath, bool isFolder)
@@ -251,17 +283,25 @@ juce::Result PresetFileOperations::importArchive (const juce::File& archive, con
     if (result.wasOk() && outcome.installedFiles.isEmpty())
         result = juce::Result::fail (archive.getFileName() + " holds no presets");
 
-    if (result.wasOk())
-    {
-        const auto folder = freeChildFile (destinationFolder, makeAcceptableName (archive.getFileNameWithoutExtension(), "Imported"), {});
-
-        if (folder == juce::File() || ! staging.moveFileTo (folder))
-            result = juce::Result::fail ("Could not create " + folder.getFullPathName());
-    }
-
     if (result.failed())
     {
         staging.deleteRecursively();
+        return result;
+    }
+
+    const auto folder = freeChildFile (destinationFolder, makeAcceptableName (archive.getFileNameWithoutExtension(), "Imported"), {});
+
+    if (folder == juce::File() || ! staging.moveFileTo (folder))
+    {
+        staging.deleteRecursively();
+        return juce::Result::fail ("Could not create " + folder.getFullPathName());
+    }
+
+    // Whole or nothing: a move that may not outlive a power cut is taken back. (The staging
+    // name is free again now, perhaps another import's: only the moved folder is removed.)
+    if (result = syncFolder (destinationFolder); result.failed())
+    {
+        folder.deleteRecursively();
         return result;
     }
 

@@ -6,7 +6,7 @@ namespace vl
 {
 /** The file-system steps that the save and delete windows take themselves: removing one
     entry and making one folder. They sit behind this class so that a test can make any of
-    them fail (tests run as root, where permissions cannot). The base class takes them on the
+    them fail (tests may run as root, where permissions cannot). The base class takes them on the
     real file system and never follows a link. Message thread only. */
 class PresetFileSystem
 {

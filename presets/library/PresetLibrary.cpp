@@ -1,6 +1,8 @@
 #include "presets/library/PresetLibrary.h"
 
+#include "core/globals/GlobalSettingsFile.h"
 #include "core/presetfiles/PathSafety.h"
+#include "core/state/Leftovers.h"
 #include "core/state/SafeXml.h"
 #include "presets/library/LibraryPresetInfo.h"
 
@@ -29,9 +31,16 @@ PresetLibrary::RebuildOutcome PresetLibrary::rebuildLibrary (const juce::File& c
     if (! favorites.favorites.isEmpty())
         libraryRoot.appendChild (makeFavoritesNode(), nullptr);
 
+    // What writes that died left is found by the listing and removed before the cache counts
+    // the files; so are the globals file's, one folder up.
+    std::vector<juce::File> leftovers;
+    const auto listing = listPresetFolder (presetsFolder, presetScanDepth, &leftovers);
+    removeAbandoned (leftovers);
+    removeAbandonedIn (globalsFileFor (presetsFolder).getParentDirectory());
+
     RebuildOutcome outcome;
     outcome.cacheTrusted = parsePresetCache();
-    appendNodes (listPresetFolder (presetsFolder), libraryRoot, outcome.presetsParsed);
+    appendNodes (listing, libraryRoot, outcome.presetsParsed);
 
     if (! outcome.cacheTrusted && ! presetCache.empty())
         savePresetCache();

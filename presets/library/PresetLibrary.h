@@ -31,7 +31,8 @@ public:
 
     /** Builds the tree, the flat list and the favourites again from disk, reading only the
         preset files the cache does not know as they are now, and writes the cache when it was
-        not trusted. Then sets the processor's `currentProgram` to the preset file of its
+        not trusted. On the way it removes what writes and imports that died left in the
+        folders it lists (vl::removeAbandoned). Then sets the processor's `currentProgram` to the preset file of its
         `currentPresetName`: `currentFile` when given and of that name, else the file that was
         current before when it still is in the list under that name, else the first file of that
         name; -1 when none. */

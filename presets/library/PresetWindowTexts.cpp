@@ -17,6 +17,6 @@ std::vector<const char*> deleteWindowTexts()
 
 std::vector<const char*> browserNoticeTexts()
 {
-    return { importFailed, exportFailed };
+    return { importFailed, exportFailed, favoriteFailed };
 }
 } // namespace presetWindowText

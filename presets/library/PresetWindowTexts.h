@@ -45,9 +45,11 @@ inline constexpr const char* deleteOutsideLibrary = "Only presets and folders in
 inline constexpr const char* deleteFailed = "Not everything could be deleted.";
 
 //==============================================================================
-// The browser's strip (bold typeface), after an import or export that failed.
+// The browser's strip (bold typeface), after an import, export or star that failed; the
+// last is also shown in the editor's preset display after its own star failed.
 inline constexpr const char* importFailed = "The import failed: nothing was added to the library.";
 inline constexpr const char* exportFailed = "The export failed: no file was written.";
+inline constexpr const char* favoriteFailed = "The favorite could not be saved.";
 
 /** The texts of each window, for the glyph check. */
 std::vector<const char*> saveWindowTexts();

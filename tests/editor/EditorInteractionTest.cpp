@@ -2,6 +2,9 @@
 // processor.
 #include "tests/editor/EditorWindowFixture.h"
 
+#include "core/state/ScopedFileLock.h"
+#include "presets/library/PresetWindowTexts.h"
+
 #include "tests/editor/EditorFixture.h"
 #include "tests/platform/mts/FakeMaster.h"
 
@@ -247,7 +250,7 @@ TEST (PresetDisplay, TheArrowsWrapAroundTheProgramList)
     EXPECT_EQ (processor.currentPresetName, processor.getProgramName (last));
 }
 
-TEST (PresetDisplay, TheStarMarksTheProgramTheHostLoaded)
+TEST (PresetDisplay, TheStarMarksTheProgramTheHostLoadedAndSaysWhenItCannotBeSaved)
 {
     EditorWindow window;
     auto& processor = *window.processor;
@@ -263,6 +266,22 @@ TEST (PresetDisplay, TheStarMarksTheProgramTheHostLoaded)
     EXPECT_FALSE (browser.isFavorite (processor.getProgramFile (6)));
     window.clickButton ("FAVORITE");
     EXPECT_FALSE (browser.isFavorite (file));
+
+    // A star that cannot be saved (another instance keeps the favourites' lock) is told in the
+    // display in place of the name, and in the browser's strip; the star shows what the file
+    // holds. The next star that is saved clears it.
+    {
+        const vl::ScopedFileLock otherInstance (browser.library.favorites.lockFile, 0);
+        ASSERT_TRUE (otherInstance.isHeld());
+        window.clickAt (56.3f, 30.3f);
+    }
+
+    EXPECT_FALSE (browser.isFavorite (file));
+    EXPECT_EQ (window->getPresetDisplayNotice(), presetWindowText::favoriteFailed);
+    EXPECT_EQ (browser.getNotice(), presetWindowText::favoriteFailed);
+    window.clickButton ("FAVORITE");
+    EXPECT_TRUE (browser.isFavorite (file));
+    EXPECT_EQ (window->getPresetDisplayNotice(), juce::String());
 
     // Outside the list there is no current file, and a click only repaints.
     processor.currentProgram = processor.getNumPrograms();

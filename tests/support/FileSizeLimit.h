@@ -7,7 +7,7 @@ namespace ombrex::test
 {
 /** A disk that fills up after `bytes`, for this process while the object lives: no file can
     grow past that size (writes beyond it fail with EFBIG, a write across it is cut short),
-    as on a full disk. Tests run as root, where permissions cannot make a write fail. */
+    as on a full disk. It holds for root as for any other user, which permissions do not. */
 class ScopedFileSizeLimit
 {
 public:

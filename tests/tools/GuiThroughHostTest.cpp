@@ -3,6 +3,7 @@
 // the silent instrument with the resizable test editor, and against Ombrex itself once it
 // offers clap.gui (its window has the same limits, ratio and default size).
 #include "core/globals/GlobalSettingsFile.h"
+#include "core/state/ScopedFileLock.h"
 #include "editor/EditorLayout.h"
 #include "editor/Palette.h"
 #include "editor/widgets/FaderPainter.h"
@@ -22,6 +23,7 @@
 #include <tuple>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 namespace ombrex::test
 {
@@ -777,6 +779,17 @@ juce::File userFile (const char* path)
 {
     return juce::File (presetsFolder()).getChildFile ("User").getChildFile (path);
 }
+
+/** The light pixels of the notice the strip shows below its buttons at 1200 x 554. */
+template <typename Picture>
+int lightPixelsBelowTheButtons (const Picture& picture)
+{
+    int count = 0;
+    for (int y = 354; y < 400; ++y)
+        for (int x = 24; x < 192; ++x)
+            count += picture.image.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
+    return count;
+}
 } // namespace
 
 // Load User/Pads/P2 from the columns, Save Preset, Cancel, reopen: Delete Preset asks about P2
@@ -837,14 +850,6 @@ TEST_F (BrowserThroughHost, ExportsWriteTheLibrarysBytesOrSaySoInTheStrip)
     EXPECT_EQ (relativeFilesBelow (chosen), juce::StringArray ({ "P1.vlpreset", "Pads.zip" }));
 
     // The notice's light text below the strip's buttons, only after the failure.
-    const auto lightPixelsBelowTheButtons = [] (const Picture& picture)
-    {
-        int count = 0;
-        for (int y = 354; y < 400; ++y)
-            for (int x = 24; x < 192; ++x)
-                count += picture.image.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
-        return count;
-    };
     EXPECT_EQ (lightPixelsBelowTheButtons (load (folder + "/exported.png")), 0);
     EXPECT_GT (lightPixelsBelowTheButtons (load (folder + "/failed.png")), 50);
 }
@@ -884,5 +889,58 @@ TEST_F (BrowserThroughHost, KeysInTheSaveAndDeleteWindows)
     EXPECT_EQ (load (folder + "/not-deleting.png").image.getPixelAt (1150, 500).getARGB(), browserBackground.getARGB());
     EXPECT_EQ (load (folder + "/returned.png").at (plainX, plainY).getARGB(), panelColour (0).getARGB());
     EXPECT_EQ (presetsIn().size(), 2);
+}
+// With another instance keeping the favourites' lock, a row's star in the browser (Default's,
+// at the right end of its row) and the preset display's star fail: the strip and the display
+// say so, the stars stay as the file has them, and nothing is written.
+TEST_F (BrowserThroughHost, AStarThatCannotBeSavedSaysSoInTheStripAndTheDisplay)
+{
+    const auto favorites = juce::File (presetsFolder()).getChildFile ("favorites.xml");
+    const vl::ScopedFileLock otherInstance (juce::File (presetsFolder()).getChildFile (".favorites.lock"), 0);
+    ASSERT_TRUE (otherInstance.isHeld());
+
+    const auto strip = shot ("browser-star-failed.png"), display = shot ("panel-star-failed.png");
+    const auto r = runHost ({ "gui", ombrexPath(), "--seconds", "1", "--click", "553,364", "--click", "681,27", "--png", strip,
+                              "--key", "Return", "--click", "675,364", "--png", display });
+    expectCleanRun (r);
+
+    EXPECT_FALSE (favorites.exists());
+    EXPECT_GT (lightPixelsBelowTheButtons (load (strip)), 50);
+
+    // The display's dark text reaches far further right than the name "Default" would.
+    const auto notice = load (display);
+    int dark = 0;
+    for (int y = 345; y < 382; ++y)
+        for (int x = 590; x < 640; ++x)
+            dark += notice.image.getPixelAt (x, y).getBrightness() < 0.3f ? 1 : 0;
+    EXPECT_GT (dark, 20);
+}
+
+// What writes and an import that died left in "User" (a temporary copy of a preset, a
+// staging folder of presets) is never indexed, and the next editor's library scan removes
+// it; the user's own hidden file stays.
+TEST_F (BrowserThroughHost, WhatAWriteOrAnImportThatDiedLeftIsNotIndexedAndTheNextScanRemovesIt)
+{
+    const auto user = juce::File (presetsFolder()).getChildFile ("User");
+    const auto preset = user.getChildFile ("Default.vlpreset");
+    ASSERT_TRUE (preset.copyFileTo (user.getChildFile (".Default.vlpreset.0123456789abcdef.tmp")));
+    for (const auto* staged : { ".importing/Pack/A.vlpreset", ".importing(2)/B.vlpreset" })
+        ASSERT_TRUE (user.getChildFile (staged).create().wasOk() && preset.copyFileTo (user.getChildFile (staged)));
+    ASSERT_TRUE (user.getChildFile (".notes").replaceWithText ("the user's"));
+
+    const auto indexed = [] (const CommandResult& run)
+    {
+        std::set<std::string> files;
+        for (const auto& p : recordsOf (run.output, "preset"))
+            files.insert (p.text ("file"));
+        return files;
+    };
+    const auto before = runHost ({ "index", ombrexPath() });
+    EXPECT_EQ (before.exitCode, 0) << before.output;
+    EXPECT_EQ (indexed (before).size(), 101u) << before.output;
+
+    expectCleanRun (runHost ({ "gui", ombrexPath() }));
+    EXPECT_EQ (relativeFilesBelow (user), juce::StringArray ({ ".notes", "Default.vlpreset" }));
+    EXPECT_EQ (indexed (runHost ({ "index", ombrexPath() })), indexed (before));
 }
 } // namespace ombrex::test

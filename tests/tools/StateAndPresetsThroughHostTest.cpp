@@ -235,6 +235,47 @@ TEST (PresetsThroughHost, IndexerFindsEveryPresetWithItsMetadata)
     EXPECT_EQ (errors[0].text ("message"), "Ombrex: preset file could not be read");
 }
 
+// A host's first index on a fresh home, before any instance has run: the provider installs the
+// factory content as a new instance would and declares both folders. Two indexers started at
+// once each list all 101 presets (one installs, the other waits for it), and the independent
+// host does too.
+TEST (PresetsThroughHost, AFirstIndexOnAFreshHomeFindsEveryPreset)
+{
+    const auto presetsIn = [] (const std::string& output)
+    {
+        std::set<std::string> files;
+        for (const auto& p : recordsOf (output, "preset"))
+            files.insert (p.text ("file"));
+        return files;
+    };
+
+    ASSERT_FALSE (std::filesystem::exists (presetsFolder()));
+    const auto outputs = makeTempFolder ("indexers");
+    const auto index = shellQuote (hostPath()) + " index " + shellQuote (ombrexPath());
+    const auto both = runCommand (index + " > " + outputs + "/a.txt & " + index + " > " + outputs + "/b.txt; wait");
+    ASSERT_EQ (both.exitCode, 0) << both.output;
+
+    for (const auto* name : { "/a.txt", "/b.txt" })
+    {
+        const auto output = readText (outputs + name);
+        EXPECT_EQ (recordsOf (output, "location").size(), 2u) << output;
+        EXPECT_EQ (presetsIn (output).size(), 101u) << output;
+        EXPECT_TRUE (recordsOf (output, "error").empty()) << output;
+        EXPECT_EQ (presetsIn (output).count (presetsFolder() + "/Factory/FX/Phenomenology.vlpreset"), 1u);
+    }
+
+    if (! clapProbeAvailable())
+        GTEST_SKIP() << clapProbeMissing();
+
+    useFreshTempHome();
+    const auto probe = runProbe ({ ombrexPath(), "index" });
+    ASSERT_EQ (probe.exitCode, 0) << probe.output;
+    const std::regex presetPath ("\"path\": \"[^\"]*\\.vlpreset\"");
+    EXPECT_EQ (std::distance (std::sregex_iterator (probe.output.begin(), probe.output.end(), presetPath), std::sregex_iterator()), 101)
+        << probe.output;
+    EXPECT_NE (probe.output.find ("\"errors\": []"), std::string::npos) << probe.output;
+}
+
 TEST (PresetsThroughHost, EightRemoteControlPagesNameTheirParameters)
 {
     const struct

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/state/ScopedFileLock.h"
+
 #include <map>
+#include <optional>
+#include <thread>
 
 namespace
 {
@@ -93,6 +97,28 @@ TEST (FactoryPresetInstaller, MarkerPresetPreventsInstallation)
         EXPECT_FALSE (installFactoryPresetsIfMissing (presets));
         EXPECT_FALSE (presets.getChildFile ("User/Default.vlpreset").exists());
     }
+}
+
+// Two installations never run at once: while another holds the presets folder's lock, one that
+// gives up waiting installs nothing; one that waited and finds the marker installs nothing more.
+TEST (FactoryPresetInstaller, OneInstallationAtATime)
+{
+    const auto presets = freshPresetsFolder ("locked");
+    ASSERT_TRUE (presets.createDirectory().wasOk());
+
+    {
+        const vl::ScopedFileLock other (presets, 0);
+        ASSERT_TRUE (other.isHeld());
+        EXPECT_FALSE (installFactoryPresetsIfMissing (presets, 0));
+        EXPECT_EQ (relativeFilesBelow (presets), juce::StringArray());
+    }
+
+    std::optional<vl::ScopedFileLock> other (std::in_place, presets, 0);
+    std::thread installer ([&] { EXPECT_FALSE (installFactoryPresetsIfMissing (presets)); });
+    ASSERT_TRUE (presets.getChildFile ("Factory/FX/Phenomenology.vlpreset").create().wasOk());
+    other.reset();
+    installer.join();
+    EXPECT_EQ (relativeFilesBelow (presets), juce::StringArray ("Factory/FX/Phenomenology.vlpreset"));
 }
 
 TEST (FactoryPresetInstaller, ReinstallRestoresFactoryFilesAndKeepsTheUsers)

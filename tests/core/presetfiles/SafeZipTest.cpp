@@ -188,10 +188,10 @@ TEST (SafeZip, RefusesNamesThatAreNotText)
 TEST (SafeZip, AnArchivesOwnStagingNamesAreUnpackedLikeAnyOther)
 {
     const auto target = freshFolder ("ownstaging");
-    const auto result = extract (makeZip ({ { ".unpacking/x.vlpreset", "x" }, { ".unpacking2", "file" }, { "a.vlpreset", "a" } }), target);
+    const auto result = extract (makeZip ({ { ".unpacking/x.vlpreset", "x" }, { ".unpacking(2)", "file" }, { "a.vlpreset", "a" } }), target);
 
     EXPECT_TRUE (result.result.wasOk()) << result.result.getErrorMessage();
-    EXPECT_EQ (relativeFilesBelow (target), juce::StringArray ({ ".unpacking/x.vlpreset", ".unpacking2", "a.vlpreset" }));
+    EXPECT_EQ (relativeFilesBelow (target), juce::StringArray ({ ".unpacking(2)", ".unpacking/x.vlpreset", "a.vlpreset" }));
 
     for (const auto& file : result.installedFiles)
         EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();

@@ -1,6 +1,7 @@
 #include "core/provider/OmbrexPresetProvider.h"
 #include "core/state/SafeXml.h"
 #include "core/presetfiles/PresetsFolder.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,9 @@ protected:
 const juce::String zoneBells = "<?xml version=\"1.0\"?>\n<OmbrexSettings PresetName=\"Zone Bells\" Version=\"65536\"/>";
 } // namespace
 
-TEST_F (OmbrexPresetProviderTest, DeclaresTheFileTypeAndBothFoldersEvenWhenTheyAreMissing)
+// A host that indexes before any instance has run finds the factory content, installed as a
+// new instance installs it, and both folders declared.
+TEST_F (OmbrexPresetProviderTest, OnAFreshHomeInitInstallsTheFactoryPresetsAndDeclaresBothFolders)
 {
     ASSERT_FALSE (root().exists());
     EXPECT_EQ (provider->desc->id, std::string ("com.velloran.Ombrex.preset-provider"));
@@ -124,11 +127,28 @@ TEST_F (OmbrexPresetProviderTest, DeclaresTheFileTypeAndBothFoldersEvenWhenTheyA
     const auto base = root().getFullPathName().toStdString();
     EXPECT_EQ (recorder.locations, (std::vector<std::string> { "1|Ombrex Factory|0|" + base + "/Factory",
                                                                "2|Ombrex User|0|" + base + "/User" }));
+    EXPECT_EQ (root().getChildFile ("Factory").findChildFiles (juce::File::findFiles, true, "*.vlpreset").size(), 100);
+    EXPECT_TRUE (root().getChildFile ("User/Default.vlpreset").existsAsFile());
+    EXPECT_TRUE (describe (root().getChildFile ("Factory/PERC/Zone Bells.vlpreset")));
+}
 
-    // Files in a folder that does not exist are reported as unreadable.
-    EXPECT_FALSE (describe (root().getChildFile ("Factory/PERC/Zone Bells.vlpreset")));
+// Where the presets folder cannot be made, no folder is declared; files there are unreadable.
+TEST (OmbrexPresetProvider, DeclaresNoFolderThatDoesNotExist)
+{
+    const juce::File blocker (juce::String (ombrex::test::makeTempFolder ("blocked")) + "/file");
+    ASSERT_TRUE (blocker.replaceWithText ("a file where a folder would go"));
+    const ombrex::test::ScopedEnvironmentVariable dataHome ("XDG_DATA_HOME", blocker.getFullPathName().toRawUTF8());
+
+    Recorder recorder;
+    const auto* provider = createOmbrexPresetProvider (&recorder.indexer);
+    ASSERT_TRUE (provider->init (provider));
+    EXPECT_EQ (recorder.fileTypes.size(), 1u);
+    EXPECT_TRUE (recorder.locations.empty());
+
+    const auto missing = presetsRootFolder().getChildFile ("Factory/PERC/Zone Bells.vlpreset").getFullPathName();
+    EXPECT_FALSE (provider->get_metadata (provider, CLAP_PRESET_DISCOVERY_LOCATION_FILE, missing.toRawUTF8(), &recorder.receiver));
     EXPECT_EQ (recorder.errors, (std::vector<std::string> { "0|Ombrex: preset file could not be read" }));
-    EXPECT_TRUE (recorder.presets.empty());
+    provider->destroy (provider);
 }
 
 TEST_F (OmbrexPresetProviderTest, InitFailsWhenTheIndexerRefusesTheFileType)
@@ -201,6 +221,7 @@ TEST_F (OmbrexPresetProviderTest, RefusesWhatIsNotAPresetFile)
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
     const auto zero = root().getChildFile ("Factory/LEAD/Zero.vlpreset");
     ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, false));
+    const auto staged = write ("User/.importing(2)/Pack/Staged.vlpreset", zoneBells);
 
     struct Case
     {
@@ -216,6 +237,7 @@ TEST_F (OmbrexPresetProviderTest, RefusesWhatIsNotAPresetFile)
     const std::string presetPath = preset.getFullPathName().toStdString();
     const std::string fifoPath = fifo.getFullPathName().toStdString();
     const std::string zeroPath = zero.getFullPathName().toStdString();
+    const std::string stagedPath = staged.getFullPathName().toStdString();
     const Case cases[] = {
         { "a folder", CLAP_PRESET_DISCOVERY_LOCATION_FILE, folderPath.c_str(), true, true },
         { "a missing file", CLAP_PRESET_DISCOVERY_LOCATION_FILE, missingPath.c_str(), true, true },
@@ -224,6 +246,7 @@ TEST_F (OmbrexPresetProviderTest, RefusesWhatIsNotAPresetFile)
         { "a relative path", CLAP_PRESET_DISCOVERY_LOCATION_FILE, "Factory/LEAD/Good.vlpreset", true, true },
         { "a relative path with another extension", CLAP_PRESET_DISCOVERY_LOCATION_FILE, "LEAD/notes.txt", true, false },
         { "another extension", CLAP_PRESET_DISCOVERY_LOCATION_FILE, textPath.c_str(), true, false },
+        { "a preset in an import's staging folder", CLAP_PRESET_DISCOVERY_LOCATION_FILE, stagedPath.c_str(), true, false },
         { "another location kind", CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, presetPath.c_str(), true, false },
         { "no location", CLAP_PRESET_DISCOVERY_LOCATION_FILE, nullptr, true, false },
         { "no receiver", CLAP_PRESET_DISCOVERY_LOCATION_FILE, presetPath.c_str(), false, false },

@@ -6,26 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
 using namespace ombrex::test;
 
-juce::StringArray namesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-
-    for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
-                                                   juce::File::FollowSymlinks::no))
-        names.add (file.getFileName());
-
-    names.sort (false);
-    return names;
-}
-
 /** The working directory moved into a folder that is then removed: a file made relative to it
-    cannot be created, as in a read-only folder (tests run as root, who writes anywhere). */
+    cannot be created, for root as for any other user (a read-only folder stops only the
+    others). */
 struct RemovedWorkingDirectory
 {
     RemovedWorkingDirectory()
@@ -45,17 +39,35 @@ juce::File fileIn (const juce::File& folder, const juce::String& name)
     return juce::File (folder.getFullPathName() + "/" + name);
 }
 
-// Names the framework's child-file rule reads as home folders ("~", "~root" is root's) land
-// beside their target all the same, with nothing left in the working directory, the home
-// folders or the target's folder but the target itself.
+/** The name of the user running the tests, and the home folder "~<name>" names for it. */
+struct RunningUser
+{
+    RunningUser()
+    {
+        if (const auto* entry = getpwuid (geteuid()))
+        {
+            name = juce::String::fromUTF8 (entry->pw_name);
+            home = juce::File (juce::String::fromUTF8 (entry->pw_dir));
+        }
+    }
+
+    juce::String name;
+    juce::File home;
+};
+
+// Names the framework's child-file rule reads as home folders ("~", and "~<user>" for the user
+// running the tests, whom it may write for) land beside their target all the same, with
+// nothing left in the working directory, the home folders or the target's folder but the
+// target itself.
 TEST (AtomicFileWrite, WritesBesideTheTargetWhateverItsName)
 {
     const RemovedWorkingDirectory workingDirectory;
-    const juce::File rootHome ("/root");
-    const auto rootHomeBefore = namesIn (rootHome);
+    const RunningUser user;
+    ASSERT_TRUE (user.name.isNotEmpty());
+    const auto userHomeBefore = namesIn (user.home);
 
     for (const auto& name : { juce::String ("Plain.vlpreset"), juce::String ("~Backup.vlpreset"), juce::String ("~"),
-                              juce::String ("~root"), juce::String (".hidden"), juce::String::repeatedString ("n", 255) })
+                              "~" + user.name, juce::String (".hidden"), juce::String::repeatedString ("n", 255) })
     {
         SCOPED_TRACE (name);
         const auto folder = freshFolder ("beside");
@@ -70,7 +82,7 @@ TEST (AtomicFileWrite, WritesBesideTheTargetWhateverItsName)
         EXPECT_EQ (namesIn (folder), juce::StringArray (name));
     }
 
-    EXPECT_EQ (namesIn (rootHome), rootHomeBefore);
+    EXPECT_EQ (namesIn (user.home), userHomeBefore);
 }
 
 TEST (AtomicFileWrite, TheTemporaryFileIsAHiddenSiblingOfTheTarget)
@@ -147,6 +159,122 @@ TEST (AtomicFileWrite, RefusesTargetsItCannotReplace)
         EXPECT_TRUE (vl::replaceFileWithText (target, "text").failed());
         EXPECT_EQ (namesIn (folder), juce::StringArray ("Sub"));
         EXPECT_EQ (namesIn (fileIn (folder, "Sub")), juce::StringArray());
+    }
+}
+mode_t modeOf (const juce::File& file)
+{
+    struct stat info {};
+    lstat (file.getFullPathName().toRawUTF8(), &info);
+    return info.st_mode;
+}
+
+// A link is written where it leads, beside its target, and stays a link; a link that leads to
+// no file, or to a folder, is refused and left as it is.
+TEST (AtomicFileWrite, ALinkIsWrittenWhereItLeadsAndStaysALink)
+{
+    const auto folder = freshFolder ("links");
+    const auto shared = freshFolder ("shared");
+    const auto original = fileIn (shared, "Original.vlpreset");
+    ASSERT_TRUE (original.replaceWithText ("old"));
+
+    const auto alias = fileIn (folder, "Alias.vlpreset");
+    ASSERT_TRUE (original.createSymbolicLink (alias, true));
+    ASSERT_TRUE (vl::replaceFileWithText (alias, "new").wasOk());
+
+    EXPECT_TRUE (alias.isSymbolicLink());
+    EXPECT_EQ (alias.getLinkedTarget(), original);
+    EXPECT_EQ (original.loadFileAsString(), "new");
+    EXPECT_EQ (namesIn (folder), juce::StringArray ("Alias.vlpreset"));
+    EXPECT_EQ (namesIn (shared), juce::StringArray ("Original.vlpreset"));
+
+    for (const auto& [name, leadsTo] : { std::pair { "Dangling.vlpreset", fileIn (shared, "Missing.vlpreset") },
+                                         std::pair { "ToFolder.vlpreset", shared } })
+    {
+        SCOPED_TRACE (name);
+        const auto link = fileIn (folder, name);
+        ASSERT_TRUE (leadsTo.createSymbolicLink (link, true));
+        EXPECT_TRUE (vl::replaceFileWithText (link, "new").failed());
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_FALSE (fileIn (shared, "Missing.vlpreset").exists());
+    }
+}
+
+// A file that is replaced keeps its permission bits; one whose mode lets no one write it is
+// refused and stays as it was, to root too (who could write it: the rule is the file's mode,
+// not only what this process may do).
+TEST (AtomicFileWrite, AReplacedFileKeepsItsModeAndAReadOnlyOneIsRefused)
+{
+    struct Case { mode_t mode; bool writable; };
+    const Case cases[] = { { 0600, true }, { 0640, true }, { 0664, true }, { 0755, true }, { 0444, false }, { 0400, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.mode));
+        const auto folder = freshFolder ("modes");
+        const auto target = fileIn (folder, "P.vlpreset");
+        ASSERT_TRUE (target.replaceWithText ("old"));
+        ASSERT_EQ (chmod (target.getFullPathName().toRawUTF8(), c.mode), 0);
+
+        EXPECT_EQ (vl::replaceFileWithText (target, "new").wasOk(), c.writable);
+        EXPECT_EQ (target.loadFileAsString(), c.writable ? "new" : "old");
+        EXPECT_EQ (modeOf (target) & 07777, c.mode);
+        EXPECT_EQ (namesIn (folder), juce::StringArray ("P.vlpreset"));
+    }
+}
+
+/** Lets every user pass through the folders above `folder` (up to the system's temporary
+    folder) while it lives, and write in `folder`. */
+struct OpenToOthers
+{
+    explicit OpenToOthers (const juce::File& folder)
+    {
+        const juce::File temporary (juce::String (std::filesystem::temp_directory_path().string()));
+
+        for (auto f = folder; f.isAChildOf (temporary); f = f.getParentDirectory())
+        {
+            const auto mode = modeOf (f) & 07777;
+            changed.push_back ({ f.getFullPathName().toStdString(), mode });
+            EXPECT_EQ (chmod (f.getFullPathName().toRawUTF8(), f == folder ? 0777 : (mode | 0111)), 0);
+        }
+    }
+
+    ~OpenToOthers()
+    {
+        for (const auto& [path, mode] : changed)
+            chmod (path.c_str(), mode);
+    }
+
+    std::vector<std::pair<std::string, mode_t>> changed;
+};
+
+// As another user, in a folder anyone may write: a file of root's that only root may write is
+// refused and kept, as a plain write would be refused; one anyone may write is replaced.
+TEST (AtomicFileWrite, AFileThatAnotherUserMayNotWriteIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to make files of one user and write them as another";
+
+    const auto folder = freshFolder ("other-user");
+    const OpenToOthers open (folder);
+
+    for (const auto& [mode, writable] : { std::pair { (mode_t) 0644, false }, std::pair { (mode_t) 0666, true } })
+    {
+        SCOPED_TRACE (std::to_string (mode));
+        const auto target = fileIn (folder, "P" + juce::String ((int) mode) + ".vlpreset");
+        ASSERT_TRUE (target.replaceWithText ("old"));
+        ASSERT_EQ (chmod (target.getFullPathName().toRawUTF8(), mode), 0);
+
+        const auto child = fork();
+        ASSERT_GE (child, 0);
+
+        if (child == 0)
+            _exit (setgid (65534) == 0 && setuid (65534) == 0 && vl::replaceFileWithText (target, "new").wasOk() ? 0 : 1);
+
+        int status = 0;
+        ASSERT_EQ (waitpid (child, &status, 0), child);
+        EXPECT_EQ (WIFEXITED (status) && WEXITSTATUS (status) == 0, writable);
+        EXPECT_EQ (target.loadFileAsString(), writable ? "new" : "old");
+        EXPECT_EQ (modeOf (target) & 07777, mode);
     }
 }
 } // namespace

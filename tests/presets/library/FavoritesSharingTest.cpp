@@ -4,7 +4,9 @@
 #include "core/state/ScopedFileLock.h"
 #include "tests/presets/library/LibraryFixtures.h"
 
+#include <optional>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -37,25 +39,30 @@ std::set<juce::String> entriesInFile (const vl::PresetFavorites& favorites)
 }
 
 /** Toggles random presets `count` times through its own favourites object, as one instance's
-    row stars would; the presets toggled an odd number of times are its share of the result.
-    False when any toggle failed. */
-bool toggleRandomly (const juce::File& folder, juce::int64 seed, int count, std::set<juce::String>& toggledOddTimes)
+    row stars would, back to back; the presets whose toggles succeeded an odd number of times
+    are its share of the result (a toggle that fails, its lock kept past its short wait by the
+    other hammering instance, must change nothing). Returns how many succeeded. */
+int toggleRandomly (const juce::File& folder, juce::int64 seed, int count, std::set<juce::String>& toggledOddTimes)
 {
     vl::PresetFavorites favorites (folder);
     favorites.loadFavorites();
     juce::Random random (seed);
-    auto ok = true;
+    auto succeeded = 0;
 
     for (int i = 0; i < count; ++i)
     {
         const auto path = presetPath (random.nextInt (presetCount));
-        ok = favorites.toggleFavorite (folder.getChildFile (path)) && ok;
+
+        if (! favorites.toggleFavorite (folder.getChildFile (path)))
+            continue;
+
+        ++succeeded;
 
         if (! toggledOddTimes.erase (path))
             toggledOddTimes.insert (path);
     }
 
-    return ok;
+    return succeeded;
 }
 
 std::set<juce::String> symmetricDifference (const std::set<juce::String>& a, const std::set<juce::String>& b)
@@ -106,19 +113,20 @@ TEST (FavoritesSharing, TwoInstancesKeepEachOthersStars)
 }
 
 // Two instances toggling at once, 200 stars each over a dozen presets: the file ends with
-// every preset that was toggled an odd number of times in all, whatever the interleaving.
+// every preset whose toggles succeeded an odd number of times in all, whatever the
+// interleaving: a star reported saved is never lost, and one that failed changed nothing.
 TEST (FavoritesSharing, ConcurrentTogglesInOneProcessLoseNothing)
 {
     const auto folder = makeLibrary ("threads");
     std::set<juce::String> first, second;
-    bool firstOk = false, secondOk = false;
+    int secondSucceeded = 0;
 
-    std::thread other ([&] { secondOk = toggleRandomly (folder, 2, 200, second); });
-    firstOk = toggleRandomly (folder, 1, 200, first);
+    std::thread other ([&] { secondSucceeded = toggleRandomly (folder, 2, 200, second); });
+    const auto firstSucceeded = toggleRandomly (folder, 1, 200, first);
     other.join();
 
-    EXPECT_TRUE (firstOk);
-    EXPECT_TRUE (secondOk);
+    EXPECT_GT (firstSucceeded, 0);
+    EXPECT_GT (secondSucceeded, 0);
 
     vl::PresetFavorites reader (folder);
     EXPECT_EQ (entriesInFile (reader), symmetricDifference (first, second));
@@ -127,52 +135,76 @@ TEST (FavoritesSharing, ConcurrentTogglesInOneProcessLoseNothing)
 TEST (FavoritesSharing, ConcurrentTogglesInTwoProcessesLoseNothing)
 {
     const auto folder = makeLibrary ("processes");
-    std::set<juce::String> first, second;
+    const auto childShare = freshFolder ("share").getChildFile ("share.txt");
+    std::set<juce::String> first;
 
-    // The child draws the same presets as it would here: its seed gives the expected share.
     const auto child = fork();
     ASSERT_GE (child, 0);
 
     if (child == 0)
     {
         std::set<juce::String> share;
-        _exit (toggleRandomly (folder, 2, 200, share) ? 0 : 1);
+        const auto succeeded = toggleRandomly (folder, 2, 200, share);
+        juce::StringArray lines;
+
+        for (const auto& path : share)
+            lines.add (path);
+
+        _exit (succeeded > 0 && childShare.replaceWithText (lines.joinIntoString ("\n")) ? 0 : 1);
     }
 
-    const auto firstOk = toggleRandomly (folder, 1, 200, first);
+    const auto firstSucceeded = toggleRandomly (folder, 1, 200, first);
     int status = 0;
     ASSERT_EQ (waitpid (child, &status, 0), child);
 
-    EXPECT_TRUE (firstOk);
-    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "the other process's toggles failed";
+    EXPECT_GT (firstSucceeded, 0);
+    ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "the other process's toggles all failed";
 
-    juce::Random random (2);
-    for (int i = 0; i < 200; ++i)
-        if (const auto path = presetPath (random.nextInt (presetCount)); ! second.erase (path))
-            second.insert (path);
+    std::set<juce::String> second;
+    for (const auto& line : juce::StringArray::fromLines (childShare.loadFileAsString()))
+        if (line.isNotEmpty())
+            second.insert (line);
 
     vl::PresetFavorites reader (folder);
     EXPECT_EQ (entriesInFile (reader), symmetricDifference (first, second));
 }
 
-// A star waits while another holder keeps the lock, and gives up (changing nothing) when the
-// holder does not let go.
-TEST (FavoritesSharing, AStarWaitsForTheLockAndGivesUpWhenItIsKept)
+// A star that cannot be written (another holder keeps the lock past its short wait, or the
+// file is read-only) changes nothing and fails; the list then shows what the file holds, a
+// star another instance wrote meanwhile included.
+TEST (FavoritesSharing, AStarThatCannotBeWrittenFailsAndShowsTheFile)
 {
-    const auto folder = makeLibrary ("locked");
-    vl::PresetFavorites favorites (folder);
-    const auto preset = folder.getChildFile (presetPath (0));
+    struct Case { const char* name; bool locked; };
 
+    for (const auto& c : { Case { "locked", true }, Case { "read-only", false } })
     {
-        const vl::ScopedFileLock held (favorites.lockFile, 0);
-        ASSERT_TRUE (held.isHeld());
-        EXPECT_FALSE (favorites.toggleFavorite (preset));
-        EXPECT_FALSE (favorites.favoritesFile.exists());
-        EXPECT_TRUE (favorites.favorites.isEmpty());
-    }
+        SCOPED_TRACE (c.name);
+        const auto folder = makeLibrary (c.name);
+        vl::PresetFavorites favorites (folder), other (folder);
+        favorites.loadFavorites();
+        ASSERT_TRUE (other.toggleFavorite (folder.getChildFile (presetPath (1))));
+        const auto before = favorites.favoritesFile.loadFileAsString();
 
-    EXPECT_TRUE (favorites.toggleFavorite (preset));
-    EXPECT_EQ (entriesInFile (favorites), std::set<juce::String> ({ presetPath (0) }));
+        {
+            std::optional<vl::ScopedFileLock> held;
+
+            if (c.locked)
+                ASSERT_TRUE (held.emplace (favorites.lockFile, 0).isHeld());
+            else
+                ASSERT_EQ (chmod (favorites.favoritesFile.getFullPathName().toRawUTF8(), 0444), 0);
+
+            EXPECT_FALSE (favorites.toggleFavorite (folder.getChildFile (presetPath (0))));
+        }
+
+        EXPECT_EQ (favorites.favoritesFile.loadFileAsString(), before);
+        EXPECT_EQ (favorites.favorites, juce::StringArray (presetPath (1)));
+
+        if (c.locked)
+        {
+            EXPECT_TRUE (favorites.toggleFavorite (folder.getChildFile (presetPath (0))));
+            EXPECT_EQ (entriesInFile (favorites), std::set<juce::String> ({ presetPath (0), presetPath (1) }));
+        }
+    }
 }
 
 // "User/Shared" links to a drive that is away: its favourite is neither shown nor dropped, and

@@ -2,6 +2,8 @@
 #include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/presets/library/LibraryFixtures.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 using namespace ombrex::test;
@@ -111,6 +113,41 @@ TEST (SavePreset, AFailedSaveKeepsTheOldName)
     EXPECT_TRUE (bench.file ("User/Taken.vlpreset").isDirectory());
     EXPECT_EQ (relativeFilesBelow (bench.folder), juce::StringArray());
     EXPECT_EQ (bench.processor.hostNotifications, 0);
+}
+
+// A save over a link writes the preset it leads to, in the library, and the link stays; a
+// link out of the presets folder and a read-only preset are refused and left as they are.
+TEST (SavePreset, ALinkedPresetIsWrittenWhereItLeadsAndAReadOnlyOneIsKept)
+{
+    LibraryBench bench;
+    writePreset (bench.folder, "Shared/Original.vlpreset", "Original", 0.25);
+    writePreset (bench.folder, "User/Locked.vlpreset", "Locked", 0.25);
+    ASSERT_EQ (chmod (bench.file ("User/Locked.vlpreset").getFullPathName().toRawUTF8(), 0444), 0);
+    const auto outside = freshFolder ("outside");
+    writePreset (outside, "Away.vlpreset", "Away", 0.25);
+    ASSERT_TRUE (bench.file ("Shared/Original.vlpreset").createSymbolicLink (bench.file ("User/Alias.vlpreset"), true));
+    ASSERT_TRUE (outside.getChildFile ("Away.vlpreset").createSymbolicLink (bench.file ("User/Out.vlpreset"), true));
+    bench.processor.value = 0.75;
+
+    ASSERT_TRUE (bench.operations->savePresetToFile (bench.file ("User/Alias.vlpreset")));
+    EXPECT_TRUE (bench.file ("User/Alias.vlpreset").isSymbolicLink());
+    const auto saved = vl::parseXmlFile (bench.file ("Shared/Original.vlpreset"));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("PresetName"), "Alias");
+    EXPECT_EQ (saved->getChildByName ("Parameters")->getDoubleAttribute ("value"), 0.75);
+
+    bench.processor.currentPresetName = "Kept";
+
+    for (const auto* path : { "User/Out.vlpreset", "User/Locked.vlpreset" })
+    {
+        SCOPED_TRACE (path);
+        EXPECT_FALSE (bench.operations->savePresetToFile (bench.file (path)));
+        EXPECT_EQ (bench.processor.currentPresetName, "Kept");
+    }
+
+    EXPECT_TRUE (bench.file ("User/Out.vlpreset").isSymbolicLink());
+    EXPECT_EQ (vl::parseXmlFile (outside.getChildFile ("Away.vlpreset"))->getChildByName ("Parameters")->getDoubleAttribute ("value"), 0.25);
+    EXPECT_EQ (vl::parseXmlFile (bench.file ("User/Locked.vlpreset"))->getChildByName ("Parameters")->getDoubleAttribute ("value"), 0.25);
 }
 
 TEST (MovePreset, MovesPresetsAndFoldersWhereTheNameIsFree)

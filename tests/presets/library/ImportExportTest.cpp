@@ -1,4 +1,5 @@
 #include "core/presetfiles/SafeZip.h"
+#include "core/state/StagingFolder.h"
 #include "core/state/SafeXml.h"
 #include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/presets/library/LibraryFixtures.h"
@@ -193,6 +194,25 @@ TEST (ImportZip, UnpacksFoldersAndPresetsIntoANewFolder)
     EXPECT_EQ (bench.file ("User").findChildFiles (juce::File::findDirectories, false, ".*").size(), 0);
 }
 
+// Staging folders that imports left when they died go at the next import into that folder;
+// one another instance is importing into now stays, and the import takes another name.
+TEST (ImportZip, RemovesWhatImportsThatDiedLeftAndNothingInUse)
+{
+    LibraryBench bench;
+    for (const auto* leftover : { "User/.importing/A.vlpreset", "User/.importing(2)/Sub/B.vlpreset", "User/.importing(2)/.unpacking/3.tmp" })
+        writeText (bench.file (leftover), "half");
+    writeText (bench.file ("User/.importing-mine/C.vlpreset"), "the user's");
+    const vl::StagingFolder inUse (bench.file ("User"), ".importing");
+    ASSERT_EQ (inUse.getFolder(), bench.file ("User/.importing(3)"));
+
+    const auto archive = writeZip (desktop().getChildFile ("Pack.zip"), { { "One.vlpreset", presetText ("PresetName=\"One\"") } });
+    const auto result = importThroughChooser (bench, archive, bench.file ("User").getFullPathName());
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+
+    EXPECT_EQ (relativeFilesBelow (bench.file ("User")), juce::StringArray ({ ".importing-mine/C.vlpreset", "Pack/One.vlpreset" }));
+    EXPECT_TRUE (inUse.getFolder().isDirectory());
+}
+
 // Hostile or oversized archives: the import fails and nothing at all is written, neither in the
 // presets folder (not even the entries before the bad one) nor anywhere around it.
 TEST (ImportZip, HostileArchivesWriteNothing)
@@ -295,6 +315,25 @@ TEST (ExportFolder, WritesAZipOfTheFolderUnderAFreeName)
 
     EXPECT_EQ (temporary.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     EXPECT_EQ (bench.processor.hostNotifications, 0);
+}
+
+// The folder's own files go out, hidden ones too, but none of ours: what writes that died left
+// is removed first, and what another instance is writing now stays out.
+TEST (ExportFolder, HoldsTheUsersFilesAndNoneOfOurLeftovers)
+{
+    LibraryBench bench;
+    writePreset (bench.folder, "User/A.vlpreset", "A");
+    writeText (bench.file ("User/.notes"), "the user's");
+    writeText (bench.file ("User/.A.vlpreset.0123456789abcdef.tmp"), "half");
+    writeText (bench.file ("User/Sub/.importing/B.vlpreset"), "half");
+    const vl::StagingFolder inUse (bench.file ("User"), ".unpacking");
+    writeText (inUse.getFolder().getChildFile ("0.tmp"), "being written");
+    const auto target = freshFolder ("target");
+
+    ASSERT_TRUE (exportThroughChooser (bench, target, bench.file ("User").getFullPathName()).wasOk());
+
+    EXPECT_EQ (entryNames (target.getChildFile ("User.zip")), juce::StringArray ({ ".notes", "A.vlpreset" }));
+    EXPECT_EQ (relativeFilesBelow (bench.file ("User")), juce::StringArray ({ ".notes", ".unpacking/0.tmp", "A.vlpreset" }));
 }
 
 TEST (ExportPreset, CopiesThePresetByteForByteUnderAFreeName)

@@ -1,3 +1,4 @@
+#include "core/state/StagingFolder.h"
 #include "presets/library/PresetDeletion.h"
 #include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/presets/library/LibraryFixtures.h"
@@ -137,6 +138,35 @@ TEST (LibraryScan, FollowsLinkedFoldersAndEndsLinkLoops)
     EXPECT_EQ (vl::deleteFromLibrary (bench.library, bench.file ("User/Shared/One.vlpreset"), {}, fileSystem).outcome,
                vl::PresetDeletion::Outcome::refused);
     EXPECT_EQ (relativeFilesBelow (shared), juce::StringArray ({ "Deeper/Two.vlpreset", "One.vlpreset" }));
+}
+
+// A rebuild removes what writes and imports that died left in the folders it lists (and the
+// globals file's, one folder up), before the cache counts the files; the user's hidden files,
+// our names in a folder linked in from elsewhere and what is being written now stay.
+TEST (LibraryScan, ARebuildRemovesWhatWritesThatDiedLeft)
+{
+    const auto sandbox = freshFolder ("leftovers");
+    const auto presets = sandbox.getChildFile ("Presets");
+    writePreset (presets, "User/A.vlpreset", "A");
+    writeText (presets.getChildFile ("User/.notes"), "the user's");
+
+    for (const auto* leftover : { "Presets/.preset_info.xml.0123456789abcdef.tmp", "Presets/User/.A.vlpreset.00000000000000ff.tmp",
+                                  "Presets/User/Deep/.importing(2)/X.vlpreset", "Presets/.unpacking/0.tmp",
+                                  ".Ombrex_globals.txt.0123456789abcdef.tmp" })
+        writeText (sandbox.getChildFile (leftover), "half");
+
+    const auto elsewhere = freshFolder ("elsewhere");
+    writeText (elsewhere.getChildFile (".importing/notes.txt"), "not ours to remove");
+    ASSERT_TRUE (elsewhere.createSymbolicLink (presets.getChildFile ("User/Linked"), true));
+    const vl::StagingFolder inUse (presets.getChildFile ("User"), ".importing");
+
+    LibraryBench bench (presets);
+    bench.library.rebuildLibrary();
+
+    EXPECT_EQ (relativeFilesBelow (sandbox), juce::StringArray ({ "Presets/User/.notes", "Presets/User/A.vlpreset", "Presets/preset_info.xml" }));
+    EXPECT_TRUE (inUse.getFolder().isDirectory());
+    EXPECT_TRUE (elsewhere.getChildFile (".importing/notes.txt").existsAsFile());
+    EXPECT_TRUE (bench.library.rebuildLibrary().cacheTrusted);
 }
 
 TEST (LibraryScan, EmptyFolderGivesAnEmptyRootAndNoCurrentProgram)

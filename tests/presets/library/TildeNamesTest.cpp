@@ -27,8 +27,8 @@ struct TildeBench
         writePreset (presets, "User/~Backup.vlpreset", "~Backup", 0.25);
         writePreset (presets, "User/~Old/In.vlpreset", "In", 0.75);
         EXPECT_TRUE (presets.getChildFile ("User/Other").createDirectory().wasOk());
-        // Removed once entered: a file made relative to it cannot be created, as in a
-        // read-only folder (tests run as root, who writes anywhere).
+        // Removed once entered: a file made relative to it cannot be created, for root as
+        // for any other user (a read-only folder would stop only the others).
         EXPECT_TRUE (workingDirectory.setAsCurrentWorkingDirectory());
         EXPECT_TRUE (workingDirectory.deleteRecursively());
         bench.library.folderChanged();
