@@ -25,9 +25,12 @@ std::unique_ptr<EditorEmbedding> EditorEmbedding::create (juce::AudioProcessor& 
 {
     // JUCE reads the window manager's atoms once, when it opens its display (here, unless an
     // earlier editor did): they must exist by then, also on a server without a window manager.
+    // From before our first window on it, the display keeps its X errors to itself.
     {
         const WindowManagerAtoms atoms;
-        windowSystemAvailable();
+
+        if (windowSystemAvailable())
+            XErrorFilter::keepOwnErrors();
     }
 
     auto* editor = processor.createEditorIfNeeded();
@@ -61,10 +64,6 @@ EditorEmbedding::~EditorEmbedding()
     processor.editorBeingDeleted (editor.get());
     editor.reset();
     frame.reset();
-
-    // JUCE has sent and synced its last requests for the frame's window by now.
-    if (filteringXErrors)
-        XErrorFilter::release();
 }
 
 //==============================================================================
@@ -213,12 +212,6 @@ bool EditorEmbedding::setParent (unsigned long x11Window)
 
 bool EditorEmbedding::embedIn (unsigned long x11Window)
 {
-    if (! filteringXErrors)
-    {
-        XErrorFilter::acquire();
-        filteringXErrors = true;
-    }
-
     frame->setTopLeftPosition (0, 0);
     frame->addToDesktop (0, reinterpret_cast<void*> (static_cast<uintptr_t> (x11Window)));
     return isEmbedded();

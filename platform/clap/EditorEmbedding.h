@@ -23,8 +23,7 @@ namespace vl::clap
 
     Hidden, the frame gives its native window up, so that the host may destroy its own
     window without taking one of ours with it; shown again, it makes a new one in the same
-    parent. While the frame has a native window, X errors on JUCE's own display connection
-    stay with us (see XErrorFilter).
+    parent. X errors on JUCE's own display connection stay on it (see XErrorFilter).
 
     Message thread only (or with the message manager locked). */
 class EditorEmbedding
@@ -106,7 +105,6 @@ private:
     uint64_t latestRequest = 0;
     uint64_t answeredRequest = 0;
     unsigned long parentWindow = 0;
-    bool filteringXErrors = false;
     bool applying = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (EditorEmbedding)

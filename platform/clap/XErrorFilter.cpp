@@ -1,60 +1,71 @@
-// JUCE's own display and Xlib through JUCE's run-time loaded symbols, the library JUCE uses.
+// JUCE's own display, through the libX11 that JUCE loads at run time.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "platform/clap/XErrorFilter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <X11/Xproto.h>
 #include <atomic>
+#include <dlfcn.h>
 
 namespace vl::clap::XErrorFilter
 {
 namespace
 {
-    // Read by the handler on whichever thread Xlib reports an error.
-    std::atomic<::Display*> ownDisplay { nullptr };
-    std::atomic<XErrorHandler> previousHandler { nullptr };
+    // Xlib converts each error from the wire through a per-display procedure before it calls
+    // the process's handler; one that answers False drops the error. It is asked whichever way
+    // the error was read: with a reply awaited or from the event queue, where JUCE's loop reads
+    // the errors of requests that await none (the error hooks of XESetError see only the first).
+    using WireToError = Bool (*) (::Display*, XErrorEvent*, xError*);
+    using SetWireToError = WireToError (*) (::Display*, int, WireToError);
+
     std::atomic<int> kept { 0 };
-    int users = 0;
 
-    int filter (::Display* display, XErrorEvent* event)
+    Bool keep (::Display*, XErrorEvent*, xError*)
     {
-        if (display == ownDisplay.load())
-        {
-            kept.fetch_add (1);
-            return 0;
-        }
+        kept.fetch_add (1, std::memory_order_relaxed);
+        return False;
+    }
 
-        const auto previous = previousHandler.load();
-        return previous != nullptr ? previous (display, event) : 0;
+    // The procedure setter of the libX11 JUCE has loaded, found by its name as JUCE found it
+    // (which loads no second one), so that the plug-in neither links nor exports anything more.
+    SetWireToError findSetter()
+    {
+        auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+
+        if (x11 == nullptr)
+            return nullptr;
+
+        auto* setter = reinterpret_cast<SetWireToError> (dlsym (x11, "XESetWireToError"));
+        // JUCE's own handle keeps the library loaded.
+        dlclose (x11);
+        return setter;
     }
 } // namespace
 
-void acquire()
+bool keepOwnErrors()
 {
-    if (users++ > 0)
-        return;
+    auto* windowSystem = juce::XWindowSystem::getInstance();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
 
-    ownDisplay = juce::XWindowSystem::getInstance()->getDisplay();
-    previousHandler = juce::X11Symbols::getInstance()->xSetErrorHandler (filter);
-}
+    if (display == nullptr)
+        return false;
 
-void release()
-{
-    jassert (users > 0);
+    const auto setWireToError = findSetter();
 
-    if (users <= 0 || --users > 0)
-        return;
+    if (setWireToError == nullptr)
+        return false;
 
-    // Whatever was installed after us stays.
-    auto* symbols = juce::X11Symbols::getInstance();
-    const auto current = symbols->xSetErrorHandler (previousHandler.load());
+    // Every error code, the core protocol's and the extensions': the display frees the table
+    // when it closes, and a new display starts with Xlib's own. The first code tells whether
+    // this display has the hook already.
+    if (setWireToError (display, 1, keep) == keep)
+        return true;
 
-    if (current != filter)
-        symbols->xSetErrorHandler (current);
-    else
-        previousHandler = nullptr;
+    for (int code = 2; code < 256; ++code)
+        setWireToError (display, code, keep);
 
-    ownDisplay = nullptr;
+    return true;
 }
 
 int errorsKept()

@@ -1,7 +1,8 @@
 // The editor's embedding under a C host that is hard on it (tools/embedding): resize requests
-// that wait for the host's main thread while that thread saves and loads the state, and
-// teardowns after the host's own window went, with no X error handler in the host. Each run
-// has an X server of its own; the host fails with a message on a hang.
+// that wait for the host's main thread while that thread saves and loads the state,
+// teardowns after the host's own window went, with no X error handler in the host, and X
+// error handlers of the host's that chain and trap around two copies of the plug-in, one of
+// them unloaded. Each run has an X server of its own; the host fails with a message on a hang.
 #include "tests/tools/IntegrationSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ std::string embeddingHostPath()
 
 struct EmbeddingRun
 {
-    const char* name;
+    std::string name;
     std::string arguments;
     const char* doneRecord;
     int misuseLines; // "destroy: called while the gui exists", one per cycle of that case
@@ -97,4 +98,32 @@ INSTANTIATE_TEST_SUITE_P (
                      EmbeddingRun { "ParentGoneHostLoop", teardown + " --case parent-gone --host-loop yes", "teardown-done", 0 },
                      EmbeddingRun { "EditorOpenOwnThread", teardown + " --case editor-open", "teardown-done", 4 },
                      EmbeddingRun { "EditorOpenHostLoop", teardown + " --case editor-open --host-loop yes", "teardown-done", 4 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& info) { return info.param.name; });
+
+namespace
+{
+// The orderings of handlers and editors that once looped, spun or jumped into an unloaded
+// library, each with the plug-in's own loop and with the host's.
+std::vector<EmbeddingRun> xerrorRuns()
+{
+    const struct
+    {
+        const char* name;
+        const char* hostCase;
+    } cases[] = { { "Chaining", "chaining" },
+                  { "Trapping", "trapping" },
+                  { "TwoCopies", "two-copies" },
+                  { "TwoCopiesOneUnloaded", "two-copies-unload" },
+                  { "Unload", "unload" } };
+    std::vector<EmbeddingRun> runs;
+    for (const auto& c : cases)
+        for (const bool hostLoop : { false, true })
+            runs.push_back ({ std::string ("XErrors") + c.name + (hostLoop ? "HostLoop" : "OwnThread"),
+                              "xerrors" + plugin + " --case " + c.hostCase + (hostLoop ? " --host-loop yes" : ""),
+                              "xerrors-done", 0 });
+    return runs;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (XErrorHandlers, EmbeddingThroughHost, testing::ValuesIn (xerrorRuns()),
+                          [] (const auto& info) { return info.param.name; });

@@ -13,10 +13,19 @@
  *     destroyed, gui.destroy and destroy ("parent-gone"), or destroy with the editor still
  *     open, every other cycle after the host's window went ("editor-open").
  *
+ *   ombrex-embedding-host xerrors PLUGIN --case NAME [--host-loop yes|no]
+ *     The host's own X error handlers against two copies of the plug-in's file (one instance
+ *     of each): one case of opening and closing editors, chaining and trapping handlers and
+ *     unloading a copy (see xerrorCases), while the host makes X errors of its own and the
+ *     plug-in makes some on its connection. The host's handlers must hear each of the host's
+ *     errors exactly once and none of the plug-in's, and the process's handler must stay
+ *     the host's.
+ *
  * Without --host-loop the host offers no timer or fd support, so the plug-in runs its own
- * message thread. The host installs no X error handler: an X error that reaches Xlib's default
- * handler ends the process. A watchdog ends the run with a message and status 3 when the
- * main thread makes no progress for 10 s. Status 0: done; 1: a step failed; 2: usage. */
+ * message thread. Except in xerrors, the host installs no X error handler: an X error that
+ * reaches Xlib's default handler ends the process. A watchdog ends the run with a message and
+ * status 3 when the main thread makes no progress for 10 s. Status 0: done; 1: a step failed;
+ * 2: usage. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -172,8 +181,9 @@ static struct
     const ClapPlugin* plugin;
     const ClapPluginGui* gui;
 
-    struct { uint32_t id, periodMs; double due; bool used; } timers[maxTimers];
-    struct { int fd; bool used; } fds[maxFds];
+    /* Each registered by the host record of the plug-in it serves. */
+    struct { uint32_t id, periodMs; double due; bool used; const ClapHost* owner; } timers[maxTimers];
+    struct { int fd; bool used; const ClapHost* owner; } fds[maxFds];
     uint32_t nextTimerId;
     atomic_bool callbackRequested;
 
@@ -239,11 +249,11 @@ static bool onMainThread (void) { return pthread_equal (pthread_self(), run.main
 
 static bool registerTimer (const ClapHost* h, uint32_t periodMs, uint32_t* id)
 {
-    (void) h;
     for (int i = 0; i < maxTimers; ++i)
         if (! run.timers[i].used)
         {
             run.timers[i].used = true;
+            run.timers[i].owner = h;
             run.timers[i].id = run.nextTimerId++;
             run.timers[i].periodMs = periodMs > 0 ? periodMs : 1;
             run.timers[i].due = now();
@@ -264,11 +274,12 @@ static bool unregisterTimer (const ClapHost* h, uint32_t id)
 
 static bool registerFd (const ClapHost* h, int fd, uint32_t flags)
 {
-    (void) h, (void) flags;
+    (void) flags;
     for (int i = 0; i < maxFds; ++i)
         if (! run.fds[i].used)
         {
             run.fds[i].used = true;
+            run.fds[i].owner = h;
             run.fds[i].fd = fd;
             return true;
         }
@@ -347,33 +358,49 @@ static const ClapHost host = { { 1, 2, 0 }, NULL, "ombrex-embedding-host", "Ombr
                                hostExtension, requestNothing, requestNothing, requestCallback };
 
 /* ------------------------------------------------------------------ the main loop */
+/* The plug-in a host record serves: the one of the commands with a single instance, or the
+ * one its data points at (an instance's own record). */
+static const ClapPlugin* servedBy (const ClapHost* h)
+{
+    return h->data != NULL ? *(const ClapPlugin* const*) h->data : run.plugin;
+}
+
 /* One turn: due timers, descriptors ready within waitMs (or a pause that long), the answer to
  * a posted resize request, a main-thread callback. */
 static void turnLoop (int waitMs)
 {
     const ClapPlugin* p = run.plugin;
     step ("the main loop");
-    if (run.hostLoop && p != NULL)
+    if (run.hostLoop)
     {
-        const ClapPluginTimers* timers = p->get_extension (p, "clap.timer-support");
-        const ClapPluginFds* fds = p->get_extension (p, "clap.posix-fd-support");
         const double t = now();
         for (int i = 0; i < maxTimers; ++i)
-            if (run.timers[i].used && t >= run.timers[i].due && timers != NULL)
+            if (run.timers[i].used && t >= run.timers[i].due)
             {
+                const ClapPlugin* owner = servedBy (run.timers[i].owner);
+                const ClapPluginTimers* timers = owner != NULL ? owner->get_extension (owner, "clap.timer-support") : NULL;
                 run.timers[i].due = t + run.timers[i].periodMs * 1e-3;
-                timers->on_timer (p, run.timers[i].id);
+                if (timers != NULL)
+                    timers->on_timer (owner, run.timers[i].id);
             }
         struct pollfd ready[maxFds];
+        const ClapHost* owners[maxFds];
         nfds_t count = 0;
         for (int i = 0; i < maxFds; ++i)
             if (run.fds[i].used)
+            {
+                owners[count] = run.fds[i].owner;
                 ready[count++] = (struct pollfd) { run.fds[i].fd, POLLIN, 0 };
-        if (count > 0 && poll (ready, count, waitMs) > 0 && fds != NULL)
+            }
+        if (count > 0 && poll (ready, count, waitMs) > 0)
         {
             for (nfds_t i = 0; i < count; ++i)
-                if (ready[i].revents != 0)
-                    fds->on_fd (p, ready[i].fd, 1u);
+            {
+                const ClapPlugin* owner = servedBy (owners[i]);
+                const ClapPluginFds* fds = owner != NULL ? owner->get_extension (owner, "clap.posix-fd-support") : NULL;
+                if (ready[i].revents != 0 && fds != NULL)
+                    fds->on_fd (owner, ready[i].fd, 1u);
+            }
         }
         else if (count == 0)
             usleep ((useconds_t) waitMs * 1000);
@@ -439,32 +466,24 @@ static Window shownChild (Window parent)
     return found;
 }
 
-/* An instance with its editor shown in a new window of ours, waiting until it is mapped. */
-static int openEditor (const ClapFactory* factory, const char* id)
+/* The plug-in's editor shown in a new window of ours, waiting until it is mapped. */
+static int embedEditor (const ClapPlugin* plugin, const ClapPluginGui* gui, Window* parent)
 {
-    step ("create_plugin");
-    run.plugin = factory->create (factory, &host, id);
-    if (run.plugin == NULL || ! run.plugin->init (run.plugin))
-        return fail ("the plug-in could not be created");
-    run.gui = run.plugin->get_extension (run.plugin, "clap.gui");
-    if (run.gui == NULL)
-        return fail ("the plug-in offers no clap.gui");
-
     uint32_t width = 0, height = 0;
     step ("gui.create");
-    if (! run.gui->create (run.plugin, "x11", false) || ! run.gui->get_size (run.plugin, &width, &height))
+    if (! gui->create (plugin, "x11", false) || ! gui->get_size (plugin, &width, &height))
         return fail ("gui.create or gui.get_size failed");
-    run.parent = XCreateSimpleWindow (run.display, DefaultRootWindow (run.display), 0, 0, width, height, 0, 0, 0);
-    XMapWindow (run.display, run.parent);
+    *parent = XCreateSimpleWindow (run.display, DefaultRootWindow (run.display), 0, 0, width, height, 0, 0, 0);
+    XMapWindow (run.display, *parent);
     XSync (run.display, False);
 
-    ClapWindow window = { .api = "x11", .x11 = run.parent };
+    ClapWindow window = { .api = "x11", .x11 = *parent };
     step ("gui.set_parent");
-    if (! run.gui->set_parent (run.plugin, &window) || ! run.gui->show (run.plugin))
+    if (! gui->set_parent (plugin, &window) || ! gui->show (plugin))
         return fail ("gui.set_parent or gui.show failed");
 
     const double deadline = now() + 10.0;
-    while (shownChild (run.parent) == 0)
+    while (shownChild (*parent) == 0)
     {
         if (now() > deadline)
             return fail ("the editor's window was not mapped in our window within 10 s");
@@ -473,13 +492,34 @@ static int openEditor (const ClapFactory* factory, const char* id)
     return 0;
 }
 
-static void destroyParent (void)
+static int createPlugin (const ClapFactory* factory, const ClapHost* h, const char* id, const ClapPlugin** plugin,
+                         const ClapPluginGui** gui)
+{
+    step ("create_plugin");
+    *plugin = factory->create (factory, h, id);
+    if (*plugin == NULL || ! (*plugin)->init (*plugin))
+        return fail ("the plug-in could not be created");
+    *gui = (*plugin)->get_extension (*plugin, "clap.gui");
+    return *gui != NULL ? 0 : fail ("the plug-in offers no clap.gui");
+}
+
+/* An instance with its editor shown in a new window of ours. */
+static int openEditor (const ClapFactory* factory, const char* id)
+{
+    if (createPlugin (factory, &host, id, &run.plugin, &run.gui) != 0)
+        return 1;
+    return embedEditor (run.plugin, run.gui, &run.parent);
+}
+
+static void destroyWindow (Window* window)
 {
     step ("XDestroyWindow of the host's window");
-    XDestroyWindow (run.display, run.parent);
+    XDestroyWindow (run.display, *window);
     XSync (run.display, False);
-    run.parent = 0;
+    *window = 0;
 }
+
+static void destroyParent (void) { destroyWindow (&run.parent); }
 
 static void destroyPlugin (void)
 {
@@ -657,10 +697,370 @@ static int runTeardown (const ClapFactory* factory, const char* id, int cycles, 
     return 0;
 }
 
+/* ------------------------------------------------------------------ X errors */
+/* The host's X error handlers, each counting what it hears on the host's own connection and on
+ * any other: H0 from the start, H1 installed later and chaining to the one it found, and a trap
+ * set around one call and taken away again. */
+enum { hostHandler, chainingHandler, trapHandler, handlerKinds };
+static const char* const handlerNames[handlerKinds] = { "H0", "H1", "the trap" };
+
+static struct
+{
+    atomic_int own[handlerKinds], other[handlerKinds];
+    XErrorHandler chainedTo; /* H1's previous handler */
+    int installed;           /* the process's handler, as the host last set it */
+    int provoked;            /* the host's own errors so far */
+} xerrors;
+
+static _Thread_local int insideHandler[handlerKinds];
+
+static int hear (int kind, Display* display, XErrorEvent* event)
+{
+    if (insideHandler[kind] > 0)
+    {
+        fprintf (stderr, "ombrex-embedding-host: %s was called from inside itself: the error handlers loop\n",
+                 handlerNames[kind]);
+        fflush (stderr);
+        _exit (1);
+    }
+    atomic_fetch_add (display == run.display ? &xerrors.own[kind] : &xerrors.other[kind], 1);
+    if (kind != chainingHandler || xerrors.chainedTo == NULL)
+        return 0;
+    ++insideHandler[kind];
+    const int result = xerrors.chainedTo (display, event);
+    --insideHandler[kind];
+    return result;
+}
+
+static int hostHandlerHears (Display* d, XErrorEvent* e) { return hear (hostHandler, d, e); }
+static int chainingHandlerHears (Display* d, XErrorEvent* e) { return hear (chainingHandler, d, e); }
+static int trapHears (Display* d, XErrorEvent* e) { return hear (trapHandler, d, e); }
+
+static const XErrorHandler handlers[handlerKinds] = { hostHandlerHears, chainingHandlerHears, trapHears };
+
+/* Two copies of the plug-in's file, each loaded on its own, and one instance of each: A of the
+ * first, B of the second. Each instance has a host record of its own, whose data points at it. */
+typedef struct
+{
+    const ClapPlugin* plugin; /* first: what the host record's data points at */
+    const ClapPluginGui* gui;
+    ClapHost host;
+    Window parent;
+    atomic_bool callbackRequested;
+} Instance;
+
+typedef struct
+{
+    char path[4096];
+    void* library;
+    const ClapEntry* entry;
+    const ClapFactory* factory;
+} LibraryCopy;
+
+static struct
+{
+    char folder[4000];
+    LibraryCopy copies[2];
+    Instance instances[2];
+} xrun;
+
+static void requestInstanceCallback (const ClapHost* h) { atomic_store (&((Instance*) h->data)->callbackRequested, true); }
+
+/* A loop turn that also answers the instances' callback requests. */
+static void turnInstances (int turns)
+{
+    for (int turn = 0; turn < turns; ++turn)
+    {
+        turnLoop (1);
+        for (int i = 0; i < 2; ++i)
+        {
+            Instance* instance = &xrun.instances[i];
+            if (instance->plugin != NULL && atomic_exchange (&instance->callbackRequested, false))
+                instance->plugin->on_main_thread (instance->plugin);
+        }
+    }
+}
+
+static bool copyFile (const char* from, const char* to)
+{
+    FILE *in = fopen (from, "rb"), *out = fopen (to, "wb");
+    bool copied = in != NULL && out != NULL;
+    char buffer[1 << 16];
+    size_t n;
+    while (copied && (n = fread (buffer, 1, sizeof buffer, in)) > 0)
+        copied = fwrite (buffer, 1, n, out) == n;
+    copied = copied && ! ferror (in);
+    if (in != NULL)
+        fclose (in);
+    if (out != NULL && fclose (out) != 0)
+        copied = false;
+    return copied;
+}
+
+static bool isMapped (const char* path)
+{
+    FILE* maps = fopen ("/proc/self/maps", "r");
+    char line[8192];
+    bool found = false;
+    while (maps != NULL && ! found && fgets (line, sizeof line, maps) != NULL)
+        found = strstr (line, path) != NULL;
+    if (maps != NULL)
+        fclose (maps);
+    return found;
+}
+
+static int loadCopy (LibraryCopy* copy)
+{
+    step ("dlopen of a copy");
+    copy->library = dlopen (copy->path, RTLD_NOW | RTLD_LOCAL);
+    copy->entry = copy->library != NULL ? dlsym (copy->library, "clap_entry") : NULL;
+    if (copy->entry == NULL || ! copy->entry->init (copy->path))
+        return fail ("a copy of the plug-in could not be loaded");
+    copy->factory = copy->entry->get_factory ("clap.plugin-factory");
+    return copy->factory != NULL ? 0 : fail ("a copy of the plug-in has no plug-in factory");
+}
+
+static int unloadCopy (LibraryCopy* copy)
+{
+    step ("deinit and dlclose of a copy");
+    copy->entry->deinit();
+    dlclose (copy->library);
+    copy->library = NULL, copy->entry = NULL, copy->factory = NULL;
+    return isMapped (copy->path) ? fail ("a copy stayed mapped after dlclose: its unload shows nothing") : 0;
+}
+
+static int openInstance (int which)
+{
+    Instance* instance = &xrun.instances[which];
+    LibraryCopy* copy = &xrun.copies[which];
+    if (instance->plugin == NULL)
+    {
+        if (copy->library == NULL && loadCopy (copy) != 0)
+            return 1;
+        instance->host = host;
+        instance->host.data = instance;
+        instance->host.request_callback = requestInstanceCallback;
+        const char* id = copy->factory->descriptor (copy->factory, 0)->id;
+        if (createPlugin (copy->factory, &instance->host, id, &instance->plugin, &instance->gui) != 0)
+            return 1;
+    }
+    return embedEditor (instance->plugin, instance->gui, &instance->parent);
+}
+
+/* Hidden, then the host's window goes: nothing of the plug-in's goes with it. */
+static void closeInstance (Instance* instance)
+{
+    step ("gui.hide");
+    instance->gui->hide (instance->plugin);
+    turnInstances (5);
+    destroyWindow (&instance->parent);
+    step ("gui.destroy");
+    instance->gui->destroy (instance->plugin);
+}
+
+/* The host's window goes while the editor shows in it, and the plug-in's requests for its own
+ * window, which went with it, fail on the plug-in's connection. Then gui.destroy, within a
+ * trap of the host's when asked. */
+static int dropInstance (Instance* instance, bool trapped)
+{
+    destroyWindow (&instance->parent);
+    turnInstances (20);
+    step ("gui.destroy");
+    if (! trapped)
+    {
+        instance->gui->destroy (instance->plugin);
+        return 0;
+    }
+    const XErrorHandler old = XSetErrorHandler (trapHears);
+    instance->gui->destroy (instance->plugin);
+    return XSetErrorHandler (old) == trapHears ? 0 : fail ("the trap was not the process's handler when it was taken away");
+}
+
+static void destroyInstance (Instance* instance)
+{
+    step ("destroy");
+    instance->plugin->destroy (instance->plugin);
+    instance->plugin = NULL, instance->gui = NULL;
+    for (int i = 0; i < maxTimers; ++i)
+        if (run.timers[i].owner == &instance->host)
+            run.timers[i].used = false;
+    for (int i = 0; i < maxFds; ++i)
+        if (run.fds[i].owner == &instance->host)
+            run.fds[i].used = false;
+}
+
+static int chainHandler (void)
+{
+    step ("XSetErrorHandler (H1)");
+    xerrors.chainedTo = XSetErrorHandler (chainingHandlerHears);
+    const bool foundOurs = xerrors.chainedTo == handlers[xerrors.installed];
+    xerrors.installed = chainingHandler;
+    return foundOurs ? 0 : fail ("H1 found a handler that was not the host's own to chain to");
+}
+
+/* XGetWindowAttributes of a window the host destroyed, on its own connection: the handler
+ * installed hears it once, and so does H0 when H1 chains to it. */
+static int provokeHostError (void)
+{
+    step ("the host's own X error");
+    int before[handlerKinds];
+    for (int k = 0; k < handlerKinds; ++k)
+        before[k] = atomic_load (&xerrors.own[k]);
+    Window gone = XCreateSimpleWindow (run.display, DefaultRootWindow (run.display), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow (run.display, gone);
+    XSync (run.display, False);
+    XWindowAttributes attributes;
+    XGetWindowAttributes (run.display, gone, &attributes);
+    XSync (run.display, False);
+    ++xerrors.provoked;
+
+    for (int k = 0; k < handlerKinds; ++k)
+    {
+        const bool hears = k == xerrors.installed || (xerrors.installed == chainingHandler && k == hostHandler);
+        const int heard = atomic_load (&xerrors.own[k]) - before[k];
+        if (heard != (hears ? 1 : 0))
+        {
+            fprintf (stderr, "ombrex-embedding-host: the host's X error #%d reached %s %d times, not %d\n", xerrors.provoked,
+                     handlerNames[k], heard, hears ? 1 : 0);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+/* After every step the process's handler is still the one the host set, and no handler of the
+ * host's has heard of an error on another connection. */
+static int checkHandlers (const char* after)
+{
+    const XErrorHandler current = XSetErrorHandler (handlers[xerrors.installed]);
+    if (current != handlers[xerrors.installed])
+    {
+        fprintf (stderr, "ombrex-embedding-host: after \"%s\" the process's X error handler was not the host's\n", after);
+        return 1;
+    }
+    for (int k = 0; k < handlerKinds; ++k)
+        if (atomic_load (&xerrors.other[k]) > 0)
+        {
+            fprintf (stderr, "ombrex-embedding-host: after \"%s\" %s had heard %d X errors of another connection\n", after,
+                     handlerNames[k], atomic_load (&xerrors.other[k]));
+            return 1;
+        }
+    return 0;
+}
+
+/* One step of a case: "open A", "close A", "drop A", "trap A", "destroy A", "unload A",
+ * "chain", "host-error"; A is the instance of the first copy, B of the second. */
+static int xerrorStep (const char* text)
+{
+    char verb[16] = "";
+    char which = 0;
+    sscanf (text, " %15s %c", verb, &which);
+    const int index = which == 'B' ? 1 : 0;
+    Instance* instance = &xrun.instances[index];
+    const bool named = which == 'A' || which == 'B';
+    const bool live = named && instance->plugin != NULL;
+    if (strcmp (verb, "chain") == 0)
+        return chainHandler();
+    if (strcmp (verb, "host-error") == 0)
+        return provokeHostError();
+    if (strcmp (verb, "open") == 0 && named)
+        return openInstance (index);
+    if (strcmp (verb, "close") == 0 && live)
+        return closeInstance (instance), 0;
+    if ((strcmp (verb, "drop") == 0 || strcmp (verb, "trap") == 0) && live)
+        return dropInstance (instance, verb[0] == 't');
+    if (strcmp (verb, "destroy") == 0 && live)
+        return destroyInstance (instance), 0;
+    if (strcmp (verb, "unload") == 0 && named && ! live && xrun.copies[index].library != NULL)
+        return unloadCopy (&xrun.copies[index]);
+    fprintf (stderr, "ombrex-embedding-host: a case has a step that cannot be taken: \"%s\"\n", text);
+    return 1;
+}
+
+static const struct
+{
+    const char* name;
+    const char* steps;
+} xerrorCases[] = {
+    /* H1 installed while the editor is open, kept when it closes; the editor opens again. */
+    { "chaining", "open A; chain; close A; open A; host-error; drop A; host-error; destroy A" },
+    /* old = XSetErrorHandler (trap); gui.destroy(); XSetErrorHandler (old); the editor opens again. */
+    { "trapping", "open A; trap A; host-error; open A; host-error; drop A; host-error; destroy A" },
+    { "two-copies", "open A; open B; close A; open A; host-error; drop A; drop B; host-error; destroy A; destroy B" },
+    { "two-copies-unload",
+      "open A; open B; close A; close B; destroy A; unload A; host-error; open B; drop B; host-error; destroy B" },
+    /* H1 installed while the editor is open; closed, destroyed, deinit, dlclose. */
+    { "unload", "open A; drop A; open A; chain; close A; destroy A; unload A; host-error" },
+};
+
+static int runXErrorSteps (const char* steps)
+{
+    char text[512];
+    snprintf (text, sizeof text, "%s", steps);
+    for (char *save = NULL, *one = strtok_r (text, ";", &save); one != NULL; one = strtok_r (NULL, ";", &save))
+    {
+        one += strspn (one, " ");
+        if (xerrorStep (one) != 0 || checkHandlers (one) != 0)
+            return 1;
+        turnInstances (5);
+    }
+    return 0;
+}
+
+/* The case's steps; then what is left is destroyed and unloaded, and the host's handlers must
+ * still hear its own errors and nothing of the plug-in's. */
+static int runXErrors (const char* path, const char* caseName)
+{
+    const char* steps = NULL;
+    for (size_t i = 0; i < sizeof xerrorCases / sizeof xerrorCases[0]; ++i)
+        if (strcmp (xerrorCases[i].name, caseName) == 0)
+            steps = xerrorCases[i].steps;
+    if (steps == NULL)
+        return fail ("no such case of xerrors");
+
+    const char* temporary = getenv ("TMPDIR");
+    snprintf (xrun.folder, sizeof xrun.folder, "%s/ombrex-xerrors-XXXXXX", temporary != NULL ? temporary : "/tmp");
+    if (mkdtemp (xrun.folder) == NULL)
+        return fail ("cannot make a folder for the copies of the plug-in");
+    for (int i = 0; i < 2; ++i)
+    {
+        snprintf (xrun.copies[i].path, sizeof xrun.copies[i].path, "%s/copy-%d.clap", xrun.folder, i + 1);
+        if (! copyFile (path, xrun.copies[i].path))
+            return fail ("cannot copy the plug-in");
+    }
+
+    pthread_t dog;
+    pthread_create (&dog, NULL, watchdog, NULL);
+    XSetErrorHandler (hostHandlerHears);
+    xerrors.installed = hostHandler;
+
+    int status = runXErrorSteps (steps);
+    for (int i = 0; i < 2 && status == 0; ++i)
+        if (xrun.instances[i].plugin != NULL)
+            destroyInstance (&xrun.instances[i]);
+    for (int i = 0; i < 2 && status == 0; ++i)
+        if (xrun.copies[i].library != NULL)
+            status = unloadCopy (&xrun.copies[i]);
+    if (status == 0)
+        status = provokeHostError() != 0 || checkHandlers ("all was unloaded") != 0;
+
+    for (int i = 0; i < 2; ++i)
+        unlink (xrun.copies[i].path);
+    rmdir (xrun.folder);
+    if (status == 0)
+        printf ("xerrors-done case=%s host-errors=%d H0=%d H1=%d trap=%d\n", caseName, xerrors.provoked,
+                atomic_load (&xerrors.own[hostHandler]), atomic_load (&xerrors.own[chainingHandler]),
+                atomic_load (&xerrors.own[trapHandler]));
+    XCloseDisplay (run.display);
+    fflush (stdout);
+    return status;
+}
+
 static int usage (void)
 {
     fprintf (stderr, "usage: ombrex-embedding-host resize PLUGIN [--seconds S] [--answer later|set-size] [--host-loop yes|no]\n"
-                     "       ombrex-embedding-host teardown PLUGIN [--cycles N] [--case parent-gone|editor-open] [--host-loop yes|no]\n");
+                     "       ombrex-embedding-host teardown PLUGIN [--cycles N] [--case parent-gone|editor-open] [--host-loop yes|no]\n"
+                     "       ombrex-embedding-host xerrors PLUGIN --case chaining|trapping|two-copies|two-copies-unload|unload [--host-loop yes|no]\n");
     return 2;
 }
 
@@ -673,6 +1073,7 @@ int main (int argc, char** argv)
     double seconds = 5.0;
     int cycles = 20;
     bool editorOpen = false;
+    const char* xerrorCase = "";
     for (int i = 3; i + 1 < argc; i += 2)
     {
         const char *option = argv[i], *value = argv[i + 1];
@@ -682,6 +1083,8 @@ int main (int argc, char** argv)
             cycles = atoi (value);
         else if (strcmp (option, "--answer") == 0 && (strcmp (value, "later") == 0 || strcmp (value, "set-size") == 0))
             run.answerWithSetSize = strcmp (value, "set-size") == 0;
+        else if (strcmp (option, "--case") == 0 && strcmp (command, "xerrors") == 0)
+            xerrorCase = value;
         else if (strcmp (option, "--case") == 0 && (strcmp (value, "parent-gone") == 0 || strcmp (value, "editor-open") == 0))
             editorOpen = strcmp (value, "editor-open") == 0;
         else if (strcmp (option, "--host-loop") == 0 && (strcmp (value, "yes") == 0 || strcmp (value, "no") == 0))
@@ -689,7 +1092,7 @@ int main (int argc, char** argv)
         else
             return usage();
     }
-    if ((argc - 3) % 2 != 0 || (strcmp (command, "resize") != 0 && strcmp (command, "teardown") != 0))
+    if ((argc - 3) % 2 != 0 || (strcmp (command, "resize") != 0 && strcmp (command, "teardown") != 0 && strcmp (command, "xerrors") != 0))
         return usage();
 
     run.mainThread = pthread_self();
@@ -698,6 +1101,8 @@ int main (int argc, char** argv)
     run.display = XOpenDisplay (NULL);
     if (run.display == NULL)
         return fail ("cannot open the X display");
+    if (strcmp (command, "xerrors") == 0)
+        return runXErrors (path, xerrorCase);
 
     void* library = dlopen (path, RTLD_NOW | RTLD_LOCAL);
     const ClapEntry* entry = library != NULL ? dlsym (library, "clap_entry") : NULL;

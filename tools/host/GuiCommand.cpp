@@ -318,9 +318,9 @@ int runGui (const Options& options)
     for (const auto* host : hosts)
         violations += host->threadViolations();
     printRecord ("gui-done opens=" + std::to_string (options.opens) + " instances=" + std::to_string (options.instances)
-                 + " x-errors=" + std::to_string (X11Host::errorCount()));
-    if (X11Host::errorCount() > 0)
-        return fail ("the X server reported " + std::to_string (X11Host::errorCount()) + " errors");
+                 + " x-errors=" + std::to_string (x->errorCount()));
+    if (x->errorCount() > 0)
+        return fail ("the X server reported " + std::to_string (x->errorCount()) + " errors");
     if (violations > 0)
         return fail ("the plug-in broke the threading rules " + std::to_string (violations) + " times");
     return 0;

@@ -547,7 +547,7 @@ int runRace (const Options& options)
                  + " editor-opens=" + std::to_string (mainThread.editorOpens) + " clicks=" + std::to_string (mainThread.clicks)
                  + " created=" + std::to_string (creator.creations) + " destroyed=" + std::to_string (destroyed)
                  + " factory-rounds=" + std::to_string (creator.questions) + " nonfinite=" + std::to_string (audio.nonFinite)
-                 + " x-errors=" + std::to_string (X11Host::errorCount()));
+                 + " x-errors=" + std::to_string (x->errorCount()));
 
     for (const auto& failure : mainThread.failures)
         std::fprintf (stderr, "ombrex-host: race: %s\n", failure.c_str());
@@ -555,8 +555,8 @@ int runRace (const Options& options)
         return fail ("calls failed during the race");
     if (audio.nonFinite > 0)
         return fail ("the audio was not finite");
-    if (X11Host::errorCount() > 0)
-        return fail ("the X server reported " + std::to_string (X11Host::errorCount()) + " errors");
+    if (x->errorCount() > 0)
+        return fail ("the X server reported " + std::to_string (x->errorCount()) + " errors");
     if (violations > 0)
         return fail ("the plug-in broke the threading rules " + std::to_string (violations) + " times");
     if (audio.blocks == 0 || destroyed == 0)

@@ -10,6 +10,7 @@ namespace ombrex::host
 {
 namespace
 {
+// Xlib has one handler for the process; each connection counts from where it opened.
 std::atomic<int> errors { 0 };
 
 int countError (Display*, XErrorEvent*)
@@ -57,7 +58,7 @@ std::unique_ptr<X11Host> X11Host::open (std::string& error, bool desktopAtoms)
     return std::unique_ptr<X11Host> (new X11Host (d));
 }
 
-X11Host::X11Host (void* d) : display (d) {}
+X11Host::X11Host (void* d) : display (d), errorsBefore (errors.load()) {}
 
 X11Host::~X11Host()
 {
@@ -210,8 +211,8 @@ void X11Host::sync()
         XNextEvent (d, &event);
 }
 
-int X11Host::errorCount()
+int X11Host::errorCount() const
 {
-    return errors.load();
+    return errors.load() - errorsBefore;
 }
 } // namespace ombrex::host

@@ -65,11 +65,12 @@ public:
     /** Sends what is queued and waits until the server has handled it. */
     void sync();
 
-    /** X errors reported in this process since the connection opened. */
-    static int errorCount();
+    /** X errors reported to the process's handler, on any connection, since this one opened. */
+    int errorCount() const;
 
 private:
     explicit X11Host (void* display);
     void* display;
+    const int errorsBefore;
 };
 } // namespace ombrex::host
