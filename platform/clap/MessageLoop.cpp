@@ -55,7 +55,8 @@ namespace
     class OwnMessageThread final : public juce::Thread
     {
     public:
-        OwnMessageThread() : juce::Thread ("Ombrex message thread"), wake (::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK))
+        // The name fits the 15 characters a Linux thread's name may have.
+        OwnMessageThread() : juce::Thread ("Ombrex messages"), wake (::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK))
         {
             startThread (juce::Thread::Priority::high);
             started.wait (10000);
