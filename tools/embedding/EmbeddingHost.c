@@ -736,13 +736,16 @@ static void* drag (void* gripArgument)
     return NULL;
 }
 
-static pthread_t startHand (const Grip* grip)
+/* A thread that runs while its flag holds. */
+static pthread_t startWhile (atomic_bool* flag, void* (*body) (void*), const void* argument)
 {
-    pthread_t hand;
-    atomic_store (&run.dragging, true);
-    pthread_create (&hand, NULL, drag, (void*) grip);
-    return hand;
+    pthread_t thread;
+    atomic_store (flag, true);
+    pthread_create (&thread, NULL, body, (void*) argument);
+    return thread;
 }
+
+static pthread_t startHand (const Grip* grip) { return startWhile (&run.dragging, drag, grip); }
 
 /* Lets the hand finish its stroke while the loop turns. */
 static void stopHand (pthread_t hand, bool now)
@@ -780,6 +783,17 @@ static bool turnWithStateRounds (double seconds, const ClapPluginState* state, v
 
 /* ------------------------------------------------------------------ host-contract scenarios */
 static double millisecondsSince (double start) { return (now() - start) * 1000.0; }
+
+/* openEditor, then the instance's state; null (with a message) when either fails. */
+static const ClapPluginState* openEditorWithState (const ClapFactory* factory, const char* id)
+{
+    if (openEditor (factory, id) != 0)
+        return NULL;
+    const ClapPluginState* state = run.plugin->get_extension (run.plugin, "clap.state");
+    if (state == NULL)
+        fail ("the plug-in offers no clap.state");
+    return state;
+}
 
 /* A second host record, for the instances the creating thread makes: it offers nothing. */
 static const void* noExtension (const ClapHost* h, const char* id) { (void) h, (void) id; return NULL; }
@@ -877,13 +891,7 @@ static void* create (void* creatingArgument)
     return NULL;
 }
 
-static pthread_t startCreating (const Creating* c)
-{
-    pthread_t creator;
-    atomic_store (&contract.creating, true);
-    pthread_create (&creator, NULL, create, (void*) c);
-    return creator;
-}
+static pthread_t startCreating (const Creating* c) { return startWhile (&contract.creating, create, c); }
 
 /* The main thread's part with the instances made: initialised first or not, then destroyed;
  * the longest init in ms. */
@@ -940,12 +948,9 @@ static const Grip faderGrip = { .x = 93.2, .y = 8.0, .dy = -30 };
 static int runLock (const ClapFactory* factory, const char* id, double seconds)
 {
     contract.lockInCallbacks = true;
-    int opened = openEditor (factory, id);
-    if (opened != 0)
-        return opened;
-    const ClapPluginState* state = run.plugin->get_extension (run.plugin, "clap.state");
+    const ClapPluginState* state = openEditorWithState (factory, id);
     if (state == NULL)
-        return fail ("the plug-in offers no clap.state");
+        return 1;
 
     const Creating creating = { factory, id, false, true };
     const pthread_t creator = startCreating (&creating);
@@ -969,12 +974,9 @@ static int runLock (const ClapFactory* factory, const char* id, double seconds)
  * the main thread calls into the open editor's instance; the longest of each call. */
 static int runStall (const ClapFactory* factory, const char* id, double seconds)
 {
-    int opened = openEditor (factory, id);
-    if (opened != 0)
-        return opened;
-    const ClapPluginState* state = run.plugin->get_extension (run.plugin, "clap.state");
+    const ClapPluginState* state = openEditorWithState (factory, id);
     if (state == NULL)
-        return fail ("the plug-in offers no clap.state");
+        return 1;
 
     enum { getSize, setSize, save, load, kinds };
     double worst[kinds] = { 0 }, worstInit = 0.0;
@@ -1031,12 +1033,9 @@ static int runStall (const ClapFactory* factory, const char* id, double seconds)
  * corner, the state saved and loaded, the editor closed and the plug-in unloaded. */
 static int runSession (const ClapFactory* factory, const char* id)
 {
-    int opened = openEditor (factory, id);
-    if (opened != 0)
-        return opened;
-    const ClapPluginState* state = run.plugin->get_extension (run.plugin, "clap.state");
+    const ClapPluginState* state = openEditorWithState (factory, id);
     if (state == NULL)
-        return fail ("the plug-in offers no clap.state");
+        return 1;
 
     static const Grip key = { .x = 20.0, .y = 42.0, .strokes = 1 };
     Grip fader = faderGrip, corner = cornerGrip;

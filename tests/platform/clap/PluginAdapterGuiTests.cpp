@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -44,15 +45,30 @@ Size editorSize (const Instance& instance)
     return { (uint32_t) instance.editor()->getWidth(), (uint32_t) instance.editor()->getHeight() };
 }
 
-/** The editor changes its own size, as its resize corner does, with the message thread held;
-    the size it took. */
+/** The editor changes its own size on the message thread, as its resize corner does; the
+    size it took. */
 Size resizeFromTheEditor (const Instance& instance, int width, int height)
 {
-    const juce::MessageManagerLock messageThreadHeld;
-    auto* editor = instance.editor();
-    editor->getSizeLimits().setBoundsForComponent (editor, editor->getBounds().withSize (width, height), false, false,
-                                                   true, true);
-    return { (uint32_t) editor->getWidth(), (uint32_t) editor->getHeight() };
+    Size taken;
+    const auto resize = [&]
+    {
+        auto* editor = instance.editor();
+        editor->getSizeLimits().setBoundsForComponent (editor, editor->getBounds().withSize (width, height), false,
+                                                       false, true, true);
+        taken = { (uint32_t) editor->getWidth(), (uint32_t) editor->getHeight() };
+    };
+
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        resize();
+        return taken;
+    }
+
+    std::atomic<bool> done { false };
+    juce::MessageManager::callAsync ([&] { resize(); done = true; });
+    while (! done)
+        juce::Thread::sleep (1);
+    return taken;
 }
 
 /** Turns the host's loop until the host has answered the editor's latest resize request
