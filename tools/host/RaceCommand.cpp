@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <future>
@@ -33,6 +34,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace ombrex::host
@@ -158,7 +160,9 @@ private:
 /** Holds the calling thread up for long stretches wherever it is: it runs at the lowest
     priority, pinned to its CPU with a thread of normal priority that spins there for 150 ms
     in every 155. Every few milliseconds of its work are then followed by a pause longer than
-    the plug-in's own timers take to fire. */
+    the plug-in's own timers take to fire. A pause can also be asked for at a point of its
+    work that chance picks within the next few milliseconds, where a few milliseconds of work
+    matter most (a plug-in builds its processor in init). */
 class HeldUp
 {
 public:
@@ -177,21 +181,18 @@ public:
         spinner = std::thread ([this, one]
         {
             pthread_setaffinity_np (pthread_self(), sizeof (one), &one);
-            while (spinning)
-            {
-                const auto until = Clock::now() + std::chrono::milliseconds (150);
-                while (spinning && Clock::now() < until)
-                {
-                }
-                std::this_thread::sleep_for (std::chrono::milliseconds (5));
-            }
+            spin();
         });
         setpriority (PRIO_PROCESS, (id_t) gettid(), 19);
     }
 
     ~HeldUp()
     {
-        spinning = false;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            spinning = false;
+        }
+        wake.notify_one();
         if (spinner.joinable())
             spinner.join();
     }
@@ -199,12 +200,25 @@ public:
     HeldUp (const HeldUp&) = delete;
     HeldUp& operator= (const HeldUp&) = delete;
 
-    /** Works for 20 ms of the calling thread's time, and notes the longest pause it was
-        held up for meanwhile. */
+    /** A pause after at most `within` from now: while the spinner sleeps the calling thread
+        has its CPU to itself, so wall time is its work's time. */
+    void pauseWithin (std::chrono::microseconds within)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            pauseAt = Clock::now() + std::chrono::microseconds (dice.below (int (within.count()) + 1));
+        }
+        wake.notify_one();
+    }
+
+    /** Works for 2 ms of the calling thread's own processor time, and notes the longest
+        pause it was held up for meanwhile. Measured in its own time, the work ends anywhere
+        between two pauses, so that what follows starts at no fixed point of the spinner's
+        round. */
     void measurePause()
     {
-        const auto end = Clock::now() + std::chrono::milliseconds (20);
-        for (auto last = Clock::now(); last < end;)
+        const auto end = cpuTime() + std::chrono::milliseconds (2);
+        for (auto last = Clock::now(); cpuTime() < end;)
         {
             const auto now = Clock::now();
             longestPause = std::max (longestPause, now - last);
@@ -215,7 +229,37 @@ public:
     Clock::duration longestPause {};
 
 private:
-    std::atomic<bool> spinning { true };
+    static std::chrono::nanoseconds cpuTime()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::chrono::seconds (t.tv_sec) + std::chrono::nanoseconds (t.tv_nsec);
+    }
+
+    void spin()
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        while (spinning)
+        {
+            guard.unlock();
+            for (const auto until = Clock::now() + std::chrono::milliseconds (150); Clock::now() < until;)
+            {
+            }
+            guard.lock();
+
+            // Sleeps 5 ms, or until the pause asked for.
+            auto next = Clock::now() + std::chrono::milliseconds (5);
+            while (spinning && Clock::now() < std::min (next, pauseAt))
+                wake.wait_until (guard, std::min (next, pauseAt));
+            pauseAt = Clock::time_point::max();
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable wake;
+    bool spinning = true;
+    Clock::time_point pauseAt = Clock::time_point::max();
+    Dice dice { 3 };
     std::thread spinner;
 };
 
@@ -306,7 +350,7 @@ private:
 
             if (ownHost != nullptr)
             {
-                createAndServe (*factory, *descriptor, *ownHost);
+                createAndServe (*factory, *descriptor, *ownHost, heldUp);
                 continue;
             }
 
@@ -335,8 +379,10 @@ private:
             violations = ownHost->threadViolations();
     }
 
-    // Creates an instance, initialises it, turns its host's loop a little and destroys it.
-    void createAndServe (const clap_plugin_factory_t& factory, const clap_plugin_descriptor_t& descriptor, HostContext& host)
+    // Creates an instance, initialises it with a pause somewhere in the first milliseconds of
+    // init, where the processor is built, turns its host's loop a little and destroys it.
+    void createAndServe (const clap_plugin_factory_t& factory, const clap_plugin_descriptor_t& descriptor, HostContext& host,
+                         HeldUp& heldUp)
     {
         const auto* plugin = factory.create_plugin (&factory, host.record(), descriptor.id);
         if (plugin == nullptr)
@@ -345,6 +391,7 @@ private:
             return;
         }
         ++creations;
+        heldUp.pauseWithin (std::chrono::milliseconds (5));
         if (! host.initialise (plugin))
             ++failures;
         for (int i = 0; i < 3; ++i)
