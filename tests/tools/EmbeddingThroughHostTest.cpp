@@ -89,6 +89,7 @@ namespace
 const std::string plugin = " " + shellQuote (ombrexPath());
 const std::string resize = "resize" + plugin + " --seconds 3";
 const std::string teardown = "teardown" + plugin + " --cycles 4";
+const std::string midDrag = "resize" + plugin + " --seconds 1.5 --teardown mid-drag";
 const std::string hostLoop = " --host-loop yes";
 const std::vector<const char*> dragged { "requests", "state-rounds" };
 const std::vector<const char*> locked { "creations", "flushes", "state-rounds" };
@@ -102,9 +103,9 @@ INSTANTIATE_TEST_SUITE_P (
                      EmbeddingRun { "ResizeAnsweredLaterHostLoop", resize + " --answer later" + hostLoop, "resize-done", 0, dragged },
                      EmbeddingRun { "ResizeAnsweredBySetSizeHostLoop", resize + " --answer set-size" + hostLoop,
                                     "resize-done", 0, dragged },
-                     EmbeddingRun { "TornDownMidDragOwnThread", resize + " --teardown mid-drag --request-sleep 1000",
+                     EmbeddingRun { "TornDownMidDragOwnThread", midDrag + " --request-sleep 1000",
                                     "teardown-mid-drag", 0, { "requests" } },
-                     EmbeddingRun { "TornDownMidDragHostLoop", resize + " --teardown mid-drag" + hostLoop,
+                     EmbeddingRun { "TornDownMidDragHostLoop", midDrag + hostLoop,
                                     "teardown-mid-drag", 0, { "requests" } },
                      EmbeddingRun { "ParentGoneOwnThread", teardown + " --case parent-gone", "teardown-done", 0 },
                      EmbeddingRun { "ParentGoneHostLoop", teardown + " --case parent-gone" + hostLoop, "teardown-done", 0 },

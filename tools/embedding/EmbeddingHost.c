@@ -800,10 +800,20 @@ static const void* noExtension (const ClapHost* h, const char* id) { (void) h, (
 static const ClapHost sideHost = { { 1, 2, 0 }, NULL, "ombrex-embedding-host (side)", "Ombrex tests", "", "1.0",
                                    noExtension, requestNothing, requestNothing, requestNothing };
 
-/* The editor torn down while the hand still drags: gui.hide, gui.destroy and destroy, each
- * timed, then the hand stops and the host's window goes. */
+/* The editor torn down while the hand still drags, once the editor has asked for a size:
+ * gui.hide, gui.destroy and destroy, each timed, then the hand stops and the host's window
+ * goes. */
 static int tearDownMidDrag (pthread_t hand)
 {
+    /* In the middle of the drag: once the hand has the corner and the editor has asked. */
+    const double deadline = now() + 30.0;
+    while (atomic_load (&run.requests) == 0)
+    {
+        if (now() > deadline)
+            return fail ("the editor never asked to be resized: the drag did not take its corner");
+        turnLoop (1);
+    }
+
     step ("gui.hide in mid-drag");
     const double hideStart = now();
     run.gui->hide (run.plugin);
