@@ -7,8 +7,11 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <vector>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace juce
 {
@@ -20,34 +23,9 @@ namespace vl::clap::MessageLoop
 {
 namespace
 {
-    // Instances being built hold it shared; a round of dispatch holds it alone, and only
-    // when it is free at once, so that no dispatching thread ever waits for a build.
-    std::shared_mutex& dispatchGate()
-    {
-        static std::shared_mutex gate;
-        return gate;
-    }
-
-    /** Runs `dispatch` unless an instance is being built; false when it did not run. */
-    template <typename Dispatch>
-    bool dispatchUnlessBuilding (Dispatch&& dispatch)
-    {
-        const std::unique_lock<std::shared_mutex> turn (dispatchGate(), std::try_to_lock);
-
-        if (! turn.owns_lock())
-            return false;
-
-        dispatch();
-        return true;
-    }
-
-    /** Dispatches what is pending in JUCE's loop, a bounded number of rounds so that a flood
-        of messages cannot hold the calling thread; true when anything was. Then runs every
-        descriptor's callback once whether or not it is ready: each reads only what is there,
-        and the X connection's also sends the requests JUCE queued (a window shown or hidden
-        from a host's call) and handles events Xlib has already read, which no descriptor
-        announces. */
-    bool dispatchPending()
+    /** Dispatches what JUCE's descriptors have ready, a bounded number of rounds so that a
+        flood of messages cannot hold the calling thread; true when anything was. */
+    bool dispatchReady()
     {
         bool dispatched = false;
 
@@ -59,17 +37,26 @@ namespace
             dispatched = true;
         }
 
-        for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
-            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
-
         return dispatched;
     }
 
-    /** Dispatches JUCE's messages while no host drives the loop. */
+    /** Runs every descriptor's callback once whether or not it is ready: each reads only what
+        is there, and the X connection's also sends the requests JUCE queued (a window shown
+        or hidden from a host's call) and handles events Xlib has already read, which no
+        descriptor announces. */
+    void runEveryCallback()
+    {
+        for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+    }
+
+    /** Dispatches JUCE's messages while no host drives the loop. Between rounds it sleeps
+        until one of JUCE's descriptors is ready, or until it is told to stop. */
     class OwnMessageThread final : public juce::Thread
     {
     public:
-        OwnMessageThread() : juce::Thread ("Ombrex message thread")
+        // The name fits the 15 characters a Linux thread's name may have.
+        OwnMessageThread() : juce::Thread ("Ombrex messages"), wake (::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK))
         {
             startThread (juce::Thread::Priority::high);
             started.wait (10000);
@@ -78,7 +65,12 @@ namespace
         ~OwnMessageThread() override
         {
             signalThreadShouldExit();
+            const uint64_t one = 1;
+            [[maybe_unused]] const auto written = ::write (wake, &one, sizeof (one));
             stopThread (-1);
+
+            if (wake >= 0)
+                ::close (wake);
         }
 
     private:
@@ -89,32 +81,48 @@ namespace
 
             while (! threadShouldExit())
             {
-                bool dispatched = false;
-                dispatchUnlessBuilding ([&] { dispatched = dispatchPending(); });
-
-                if (! dispatched)
-                    juce::Thread::sleep (1);
+                if (dispatchReady())
+                    runEveryCallback();
+                else
+                    sleepUntilSomethingIsReady();
             }
         }
 
+        // The descriptors are read afresh each time: JUCE adds its X connection's when a
+        // window first opens, on this thread or while another thread holds it still.
+        void sleepUntilSomethingIsReady()
+        {
+            std::vector<pollfd> watched;
+
+            for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+                watched.push_back ({ fd, POLLIN, 0 });
+
+            watched.push_back ({ wake, POLLIN, 0 });
+
+            // The wake descriptor stays ready once written, so a stop asked for before the
+            // poll still ends it; without one, a short sleep stands in.
+            ::poll (watched.data(), (nfds_t) watched.size(), wake >= 0 ? -1 : 10);
+        }
+
         juce::WaitableEvent started;
+        const int wake;
     };
 
-    /** The loop's state, under one lock: instances are counted on whichever thread the
-        factory creates them, while the host's main thread attaches, detaches and destroys.
-        The lock is never held while JUCE's messages are dispatched, and our own thread never
-        takes it, so that stopping that thread under the lock cannot wait on itself. */
+    /** Who turns the loop. The count of instances and our own thread are shared with the
+        factory's threads, under `threadLock`; the hosts that can drive belong to the host's
+        main thread. No host is called and no round of dispatch is waited for under the lock,
+        except when the last instance goes, when no instance is left to call a host. */
     class Loop final : private juce::LinuxEventLoopInternal::Listener
     {
     public:
         void acquire()
         {
-            const std::lock_guard<std::mutex> lock (stateLock);
+            const std::lock_guard<std::mutex> lock (threadLock);
 
             if (users++ == 0)
             {
                 juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
-                startOwnThread();
+                ownThread = std::make_unique<OwnMessageThread>();
             }
         }
 
@@ -122,23 +130,19 @@ namespace
         // thread that gives it back becomes the message thread again.
         void release()
         {
-            const std::lock_guard<std::mutex> lock (stateLock);
+            const std::lock_guard<std::mutex> lock (threadLock);
             jassert (users > 0);
 
             if (users <= 0 || --users > 0)
                 return;
 
-            for (auto* driver : std::vector<HostDriver*> (drivers))
-                detachLocked (*driver);
-
-            stopOwnThread();
+            ownThread.reset();
+            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
             juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
         }
 
         void attach (HostDriver& driver)
         {
-            const std::lock_guard<std::mutex> lock (stateLock);
-
             if (std::find (drivers.begin(), drivers.end(), &driver) != drivers.end())
                 return;
 
@@ -149,31 +153,6 @@ namespace
         }
 
         void detach (HostDriver& driver)
-        {
-            const std::lock_guard<std::mutex> lock (stateLock);
-            detachLocked (driver);
-        }
-
-        // On the driving host's main thread, which alone changes who drives; the dispatch
-        // runs without the lock, since what it runs may register descriptors.
-        void onTimer()
-        {
-            if (hostDriven)
-                dispatchUnlessBuilding ([] { dispatchPending(); });
-        }
-
-        // A descriptor left unread while an instance is being built stays ready: the host
-        // reports it again.
-        void onFd (int fd)
-        {
-            if (hostDriven)
-                dispatchUnlessBuilding ([fd] { juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd); });
-        }
-
-        bool isHostDriven() const { return hostDriven; }
-
-    private:
-        void detachLocked (HostDriver& driver)
         {
             const auto found = std::find (drivers.begin(), drivers.end(), &driver);
 
@@ -189,8 +168,26 @@ namespace
             startDriving();
         }
 
+        void onTimer()
+        {
+            if (! hostDriven)
+                return;
+
+            dispatchReady();
+            runEveryCallback();
+        }
+
+        void onFd (int fd)
+        {
+            if (hostDriven)
+                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+        }
+
+        bool isHostDriven() const { return hostDriven; }
+
+    private:
         // The first attached host that accepts our timer drives the loop; with none left,
-        // our own thread serves while instances live.
+        // our own thread serves (an instance that detaches still counts).
         void startDriving()
         {
             while (! drivers.empty())
@@ -201,27 +198,23 @@ namespace
                 if (candidate->registerTimer (timerPeriodMs))
                 {
                     driving = candidate;
-                    hostDriven = true;
                     registerFds();
+                    hostDriven = true;
                     return;
                 }
 
                 drivers.erase (drivers.begin());
             }
 
-            if (users > 0)
-                startOwnThread();
+            startOwnThread();
         }
 
         void stopDriving()
         {
-            if (driving == nullptr)
-                return;
-
+            hostDriven = false;
             unregisterFds();
             driving->unregisterTimer();
             driving = nullptr;
-            hostDriven = false;
         }
 
         void registerFds()
@@ -239,17 +232,12 @@ namespace
             registeredFds.clear();
         }
 
-        // JUCE calls this where a descriptor comes or goes: on the message thread or under
-        // its lock. Only a driving host needs to hear of it; our own thread runs only while
-        // none drives (it is stopped before one takes over), so it never waits for the lock.
+        // JUCE calls this where a descriptor comes or goes: on the message thread or while
+        // another thread holds it still. Only a driving host needs to hear of it, and while
+        // one drives, its main thread is the message thread.
         void fdCallbacksChanged() override
         {
             if (! hostDriven)
-                return;
-
-            const std::lock_guard<std::mutex> lock (stateLock);
-
-            if (driving == nullptr)
                 return;
 
             unregisterFds();
@@ -258,25 +246,34 @@ namespace
 
         void startOwnThread()
         {
+            const std::lock_guard<std::mutex> lock (threadLock);
+
             if (ownThread == nullptr)
                 ownThread = std::make_unique<OwnMessageThread>();
         }
 
-        // Stops our thread and makes the calling thread (the host's main thread) JUCE's
-        // message thread.
+        // Stops our thread, outside the lock: it may be inside a host's call, which may wait
+        // for a thread that is creating an instance. Then the calling thread (the host's main
+        // thread) becomes JUCE's message thread.
         void stopOwnThread()
         {
-            ownThread.reset();
+            std::unique_ptr<OwnMessageThread> stopping;
+            {
+                const std::lock_guard<std::mutex> lock (threadLock);
+                stopping = std::move (ownThread);
+            }
+            stopping.reset();
             juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
         }
 
-        std::mutex stateLock;
+        std::mutex threadLock;
         int users = 0;
+        std::unique_ptr<OwnMessageThread> ownThread;
+
         std::vector<HostDriver*> drivers;
         HostDriver* driving = nullptr;
         std::atomic<bool> hostDriven { false };
         std::vector<int> registeredFds;
-        std::unique_ptr<OwnMessageThread> ownThread;
     };
 
     Loop& loop()
@@ -285,22 +282,6 @@ namespace
         return instance;
     }
 } // namespace
-
-ScopedDispatchHold::ScopedDispatchHold()
-{
-    // The message thread, or a thread that holds it still, can meet no dispatch of ours.
-    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
-        return;
-
-    dispatchGate().lock_shared();
-    held = true;
-}
-
-ScopedDispatchHold::~ScopedDispatchHold()
-{
-    if (held)
-        dispatchGate().unlock_shared();
-}
 
 void acquire() { loop().acquire(); }
 void release() { loop().release(); }

@@ -30,6 +30,8 @@ public:
         bool stepped = false;
     };
 
+    /** Empty: no parameters. */
+    ParameterMap() = default;
     explicit ParameterMap (juce::AudioProcessor& processor);
 
     uint32_t size() const noexcept { return (uint32_t) entries.size(); }

@@ -98,14 +98,7 @@ const clap_plugin_t* PluginAdapter::create (const clap_host_t* host, const clap_
     // An exception must not unwind into the host's C code.
     try
     {
-        // Our message thread meets the instance only once it is complete.
-        const MessageLoop::ScopedDispatchHold building;
-        auto processor = makeProcessor();
-
-        if (processor == nullptr)
-            return nullptr;
-
-        return (new PluginAdapter (*host, descriptor, std::move (processor)))->clapPlugin();
+        return (new PluginAdapter (*host, descriptor, makeProcessor))->clapPlugin();
     }
     catch (const std::exception& e)
     {
@@ -121,7 +114,7 @@ const clap_plugin_t* PluginAdapter::create (const clap_host_t* host, const clap_
 }
 
 PluginAdapter::PluginAdapter (const clap_host_t& hostIn, const clap_plugin_descriptor_t& descriptor,
-                              std::unique_ptr<juce::AudioProcessor> processorIn)
+                              ProcessorFactory makeProcessorIn)
     : host (hostIn),
       plugin { &descriptor, this,
                LifeCycleCalls::init, LifeCycleCalls::destroy,
@@ -129,24 +122,20 @@ PluginAdapter::PluginAdapter (const clap_host_t& hostIn, const clap_plugin_descr
                LifeCycleCalls::startProcessing, LifeCycleCalls::stopProcessing,
                LifeCycleCalls::reset, LifeCycleCalls::process,
                LifeCycleCalls::getExtension, LifeCycleCalls::onMainThread },
-      processor (std::move (processorIn)),
-      capabilities (dynamic_cast<ProcessorCapabilities*> (processor.get())),
-      parameterMap (*processor)
+      makeProcessor (makeProcessorIn)
 {
-    processor->setPlayHead (&playHead);
-    processor->addListener (this);
 }
 
 PluginAdapter::~PluginAdapter()
 {
-    // Before anything the host's answer could reach goes.
-    resizeRequests.reset();
+    if (attachedToLoop)
+        MessageLoop::detach (*this);
+
+    if (processor == nullptr)
+        return;
 
     processor->removeListener (this);
     processor->setPlayHead (nullptr);
-
-    if (attachedToLoop)
-        MessageLoop::detach (*this);
 
     // Our own message thread may be inside one of the processor's timers or async calls.
     const juce::MessageManagerLock messageThreadHeld;
@@ -209,18 +198,67 @@ bool PluginAdapter::init()
 
     readTrackInfo();
 
+    if (! buildProcessor())
+        return false;
+
     const auto* timers = hostExtensions.timerSupport;
     const auto* fds = hostExtensions.posixFd;
-
-    if (timers != nullptr && timers->register_timer != nullptr && timers->unregister_timer != nullptr
-        && fds != nullptr && fds->register_fd != nullptr && fds->unregister_fd != nullptr)
-    {
-        attachedToLoop = true;
-        MessageLoop::attach (*this);
-    }
+    hostCanDriveLoop = timers != nullptr && timers->register_timer != nullptr && timers->unregister_timer != nullptr
+                       && fds != nullptr && fds->register_fd != nullptr && fds->unregister_fd != nullptr;
 
     initialised = true;
+
+    // Hosts may learn of our timer and descriptor callbacks only once init has returned.
+    if (hostCanDriveLoop)
+        requestMainThreadCallback();
+
     return true;
+}
+
+bool PluginAdapter::buildProcessor()
+{
+    // An exception must not unwind into the host's C code.
+    try
+    {
+        // Our own message thread meets the processor only once it is complete (its
+        // parameter store starts a timer before its parameters are in).
+        const juce::MessageManagerLock messageThreadHeld;
+        auto built = makeProcessor();
+
+        if (built == nullptr)
+        {
+            std::fprintf (stderr, "%s: the instance could not be created\n", plugin.desc->name);
+            std::fflush (stderr);
+            return false;
+        }
+
+        capabilities = dynamic_cast<ProcessorCapabilities*> (built.get());
+        parameterMap = ParameterMap (*built);
+        built->setPlayHead (&playHead);
+        built->addListener (this);
+        processor = std::move (built);
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf (stderr, "%s: the instance could not be created: %s\n", plugin.desc->name, e.what());
+    }
+    catch (...)
+    {
+        std::fprintf (stderr, "%s: the instance could not be created\n", plugin.desc->name);
+    }
+
+    std::fflush (stderr);
+    return false;
+}
+
+void PluginAdapter::attachToLoop()
+{
+    if (! hostCanDriveLoop || attachedToLoop)
+        return;
+
+    attachedToLoop = true;
+    MessageLoop::attach (*this);
 }
 
 void PluginAdapter::destroy()
@@ -591,6 +629,12 @@ void PluginAdapter::onMainThread()
 {
     callbackRequested = false;
     reportPendingMisuse();
+
+    if (! initialised)
+        return;
+
+    attachToLoop();
+    askForWantedSize();
 
     if (parameterInfoChanged.exchange (false) && hostExtensions.params != nullptr
         && hostExtensions.params->rescan != nullptr)

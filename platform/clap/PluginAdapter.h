@@ -7,7 +7,6 @@
 #include "platform/clap/NoteEventTranslator.h"
 #include "platform/clap/OutputEventQueue.h"
 #include "platform/clap/ParameterMap.h"
-#include "platform/clap/ResizeRequestThread.h"
 #include "platform/clap/TransportPlayHead.h"
 #include "platform/clap/abi/Clap.h"
 
@@ -15,6 +14,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace vl::clap
 {
@@ -28,15 +29,22 @@ class ProcessorCapabilities;
     thread. The adapter owns the processor, holds one GUI-support count and one count of the
     message loop, and deletes itself when the host calls destroy.
 
-    Threads: host parameter values reach the parameters and their listeners at once (on the
-    audio thread inside process); the editor's changes reach the host through a lock-free
-    queue, drained by process() or flush(). The queue's one producer is the thread that
-    changes parameters from the editor (the message thread). Main-thread calls that reach the
-    processor's framework objects (state, preset load, the editor) hold the message manager's
-    lock, since the host's main thread is not the message thread while our own loop thread
-    runs. For the same reason, while our own thread runs the loop, the editor's resize
-    requests reach the host from a thread of their own, which never holds the message
-    thread. create() may run on any thread, as the factory's calls may. */
+    Threads: create() may run on any thread, as the factory's calls may, possibly under a lock
+    of the host's that its callbacks take too: it makes only the adapter, and waits for
+    nothing our message loop holds. The processor is built in init(), on the host's main
+    thread, holding the message thread as the other main-thread calls that reach the
+    processor's framework objects do (state, preset load, the editor): the host's main thread
+    is not the message thread while our own loop thread runs (while the host drives the loop
+    it is, and the lock is a no-op). A host that can drive the loop is attached once init has
+    returned: on the first main-thread callback, or when the editor is created.
+
+    Host parameter values reach the parameters and their listeners at once (on the audio
+    thread inside process); the editor's changes reach the host through a lock-free queue,
+    drained by process() or flush(). The queue's one producer is the thread that changes
+    parameters from the editor (the message thread). While our own thread runs the loop, the
+    editor's resize requests wait for the host's main thread (a main-thread callback), where
+    hosts answer at once, so that neither thread waits for the other and destroy waits for
+    nothing of the host's. */
 class PluginAdapter : private juce::AudioProcessorListener,
                       private MessageLoop::HostDriver
 {
@@ -44,16 +52,16 @@ public:
     using ProcessorFactory = std::unique_ptr<juce::AudioProcessor> (*)();
 
     /** Creates an instance for a host: null (with a misuse line) when the host record is
-        unusable, else the new instance's plug-in record. Exceptions from the processor's
-        construction are reported and give null. */
+        unusable, else the new instance's plug-in record. Its processor is made by init. */
     static const clap_plugin_t* create (const clap_host_t* host, const clap_plugin_descriptor_t& descriptor,
                                         ProcessorFactory makeProcessor);
 
-    PluginAdapter (const clap_host_t& host, const clap_plugin_descriptor_t& descriptor,
-                   std::unique_ptr<juce::AudioProcessor> processor);
+    PluginAdapter (const clap_host_t& host, const clap_plugin_descriptor_t& descriptor, ProcessorFactory makeProcessor);
     ~PluginAdapter() override;
 
     const clap_plugin_t* clapPlugin() const noexcept { return &plugin; }
+
+    /** Once init has succeeded. */
     juce::AudioProcessor& getProcessor() const noexcept { return *processor; }
 
     /** The open editor's embedding, or null while the host has created no gui. */
@@ -147,6 +155,11 @@ private:
     void reportPendingMisuse();
     void requestMainThreadCallback() noexcept;
 
+    /** Makes the processor, holding the message thread; false (with a line) when it fails. */
+    bool buildProcessor();
+    /** Lets a host that can drive the loop take it over, once init has returned. */
+    void attachToLoop();
+
     // Host extensions, looked up in init().
     template <typename Extension>
     const Extension* hostExtension (const char* id, const char* compatId = nullptr) const;
@@ -158,6 +171,8 @@ private:
     static const clap_plugin_gui_t* guiRecord();
     EditorEmbedding* embeddingFor (const char* call);
     EditorEmbedding::ResizeAnswer requestHostResize (EditorSize size, EditorEmbedding::LateAnswer later);
+    /** On the host's main thread: asks the host for the size the editor wanted last, if any. */
+    void askForWantedSize();
 
     // Parameters.
     void applyParamValue (const clap_event_param_value_t& event) noexcept;
@@ -189,11 +204,21 @@ private:
 
     const clap_host_t& host;
     clap_plugin_t plugin;
-    std::unique_ptr<juce::AudioProcessor> processor;
-    ProcessorCapabilities* const capabilities;
+    const ProcessorFactory makeProcessor;
+    std::unique_ptr<juce::AudioProcessor> processor; // from init on
+    ProcessorCapabilities* capabilities = nullptr;
     ParameterMap parameterMap;
     std::unique_ptr<EditorEmbedding> editorEmbedding; // destroyed before the processor
-    std::unique_ptr<ResizeRequestThread> resizeRequests; // made when first needed
+
+    /** The size the editor asked for last, while our own thread runs the loop, until the
+        host's main thread asks the host for it. */
+    struct WantedSize
+    {
+        EditorSize size;
+        EditorEmbedding::LateAnswer answer;
+    };
+    std::mutex wantedSizeLock; // never held while the host is asked
+    std::optional<WantedSize> wantedSize;
 
     struct HostExtensions
     {
@@ -205,9 +230,10 @@ private:
         const clap_host_gui_t* gui = nullptr;
     } hostExtensions;
 
-    bool initialised = false;
+    std::atomic<bool> initialised { false }; // get_extension may be asked on any thread
     bool active = false;
     std::atomic<bool> processing { false };
+    bool hostCanDriveLoop = false;
     bool attachedToLoop = false;
     clap_id loopTimerId = CLAP_INVALID_ID;
     double sampleRate = 0.0;

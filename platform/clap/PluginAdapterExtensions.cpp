@@ -130,6 +130,13 @@ const void* PluginAdapter::extension (const char* id)
         return nullptr;
     }
 
+    // The processor that answers is made by init.
+    if (! initialised)
+    {
+        reportHostMisuse ("get_extension", "called before init");
+        return nullptr;
+    }
+
     const bool remoteControls = capabilities != nullptr && capabilities->supportsRemoteControls();
     const bool presetLoad = capabilities != nullptr && capabilities->supportsPresetLoad();
 

@@ -78,13 +78,30 @@ EditorEmbedding::ResizeAnswer PluginAdapter::requestHostResize (EditorSize size,
         return gui->request_resize (&host, size.width, size.height) ? Answer::accepted : Answer::refused;
 
     // Our own message thread must stay free: while the host makes up its mind it may call
-    // us from its main thread, and every such call needs the message thread.
-    if (resizeRequests == nullptr)
-        resizeRequests = std::make_unique<ResizeRequestThread> (
-            [this, gui] (EditorSize physical) { return gui->request_resize (&host, physical.width, physical.height); });
+    // us from its main thread, and every such call needs the message thread. The host's main
+    // thread asks instead, for the latest size wanted by then.
+    {
+        const std::lock_guard<std::mutex> guard (wantedSizeLock);
+        wantedSize = WantedSize { size, std::move (later) };
+    }
 
-    resizeRequests->request (size, std::move (later));
+    requestMainThreadCallback();
     return Answer::later;
+}
+
+void PluginAdapter::askForWantedSize()
+{
+    std::optional<WantedSize> wanted;
+    {
+        const std::lock_guard<std::mutex> guard (wantedSizeLock);
+        wanted.swap (wantedSize);
+    }
+
+    if (! wanted.has_value())
+        return;
+
+    const auto* gui = hostExtensions.gui;
+    wanted->answer (gui->request_resize (&host, wanted->size.width, wanted->size.height));
 }
 
 //==============================================================================
@@ -121,6 +138,10 @@ bool PluginAdapter::guiCreate (const char* api, bool isFloating)
         return false;
     }
 
+    // A host that can drive the loop does so before the editor's window opens; taking
+    // over waits for our own thread, so not with the message thread held.
+    attachToLoop();
+
     const juce::MessageManagerLock messageThreadHeld;
     editorEmbedding = EditorEmbedding::create (*processor, [this] (EditorSize size, EditorEmbedding::LateAnswer later)
                                                { return requestHostResize (size, std::move (later)); });
@@ -132,11 +153,12 @@ void PluginAdapter::guiDestroy()
     if (embeddingFor ("gui destroy") == nullptr)
         return;
 
-    if (resizeRequests != nullptr)
-        resizeRequests->cancel();
-
     const juce::MessageManagerLock messageThreadHeld;
     editorEmbedding.reset();
+
+    // Gone, the editor wants no size of the host's any more.
+    const std::lock_guard<std::mutex> guard (wantedSizeLock);
+    wantedSize.reset();
 }
 
 bool PluginAdapter::guiSetScale (double)

@@ -1,13 +1,18 @@
 // The editor's embedding under a C host that is hard on it (tools/embedding): resize requests
-// that wait for the host's main thread while that thread saves and loads the state,
-// teardowns after the host's own window went, with no X error handler in the host, and X
-// error handlers of the host's that chain and trap around two copies of the plug-in, one of
-// them unloaded. Each run has an X server of its own; the host fails with a message on a hang.
+// The editor's embedding under a C host that is hard on it (tools/embedding): resize requests
+// that wait for the host's main thread while that thread saves and loads the state, teardowns
+// after the host's own window went or in the middle of a drag, with no X error handler in the
+// host; a host lock held across create_plugin that request_flush takes too, instances created on
+// a held-up thread beside the main thread's calls, and a whole session; all with a host that
+// asks for a plug-in's extensions only once init has returned. X error handlers of the host's
+// that chain and trap around two copies of the plug-in, one of them unloaded. Each run has an
+// X server of its own; the host fails with a message on a hang.
 #include "tests/tools/IntegrationSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 using namespace ombrex::test;
 
@@ -28,6 +33,7 @@ struct EmbeddingRun
     std::string arguments;
     const char* doneRecord;
     int misuseLines; // "destroy: called while the gui exists", one per cycle of that case
+    std::vector<const char*> positive {}; // fields of the done record that must be above 0
 };
 
 std::ostream& operator<< (std::ostream& out, const EmbeddingRun& r)
@@ -69,15 +75,15 @@ TEST_P (EmbeddingThroughHost, EndsCleanlyWithoutAnXErrorOrAHang)
     EXPECT_EQ (output.find ("X Error"), std::string::npos) << output;
     EXPECT_EQ (output.find ("hang:"), std::string::npos) << output;
     EXPECT_EQ (count (output, "destroy: called while the gui exists"), (size_t) c.misuseLines) << output;
+    EXPECT_EQ (count (output, "ombrex-embedding-host:"), 0u) << output;
+    EXPECT_EQ (count (output, "CLAP host misuse"), (size_t) c.misuseLines) << output;
 
+    // What had to happen did: the corner or a fader was dragged, the state went round, the
+    // other thread made instances.
     const auto done = recordsOf (output, c.doneRecord);
     ASSERT_EQ (done.size(), 1u) << output;
-    if (done[0].has ("requests"))
-    {
-        // The corner was dragged and the state went round while the host answered.
-        EXPECT_GT (done[0].number ("requests"), 0.0) << output;
-        EXPECT_GT (done[0].number ("state-rounds"), 0.0) << output;
-    }
+    for (const char* field : c.positive)
+        EXPECT_GT (done[0].number (field), 0.0) << field << "\n" << output;
 }
 
 namespace
@@ -85,25 +91,41 @@ namespace
 const std::string plugin = " " + shellQuote (ombrexPath());
 const std::string resize = "resize" + plugin + " --seconds 3";
 const std::string teardown = "teardown" + plugin + " --cycles 4";
+const std::string midDrag = "resize" + plugin + " --seconds 1.5 --teardown mid-drag";
+const std::string hostLoop = " --host-loop yes";
+const std::vector<const char*> dragged { "requests", "state-rounds" };
+const std::vector<const char*> locked { "creations", "flushes", "state-rounds" };
+const std::vector<const char*> session { "flushes", "requests", "state-rounds" };
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P (
     Hosts, EmbeddingThroughHost,
-    testing::Values (EmbeddingRun { "ResizeAnsweredLaterOwnThread", resize + " --answer later", "resize-done", 0 },
-                     EmbeddingRun { "ResizeAnsweredBySetSizeOwnThread", resize + " --answer set-size", "resize-done", 0 },
-                     EmbeddingRun { "ResizeAnsweredLaterHostLoop", resize + " --answer later --host-loop yes", "resize-done", 0 },
-                     EmbeddingRun { "ResizeAnsweredBySetSizeHostLoop", resize + " --answer set-size --host-loop yes",
-                                    "resize-done", 0 },
+    testing::Values (EmbeddingRun { "ResizeAnsweredLaterOwnThread", resize + " --answer later", "resize-done", 0, dragged },
+                     EmbeddingRun { "ResizeAnsweredBySetSizeOwnThread", resize + " --answer set-size", "resize-done", 0, dragged },
+                     EmbeddingRun { "ResizeAnsweredLaterHostLoop", resize + " --answer later" + hostLoop, "resize-done", 0, dragged },
+                     EmbeddingRun { "ResizeAnsweredBySetSizeHostLoop", resize + " --answer set-size" + hostLoop,
+                                    "resize-done", 0, dragged },
+                     EmbeddingRun { "TornDownMidDragOwnThread", midDrag + " --request-sleep 1000",
+                                    "teardown-mid-drag", 0, { "requests" } },
+                     EmbeddingRun { "TornDownMidDragHostLoop", midDrag + hostLoop,
+                                    "teardown-mid-drag", 0, { "requests" } },
                      EmbeddingRun { "ParentGoneOwnThread", teardown + " --case parent-gone", "teardown-done", 0 },
-                     EmbeddingRun { "ParentGoneHostLoop", teardown + " --case parent-gone --host-loop yes", "teardown-done", 0 },
+                     EmbeddingRun { "ParentGoneHostLoop", teardown + " --case parent-gone" + hostLoop, "teardown-done", 0 },
                      EmbeddingRun { "EditorOpenOwnThread", teardown + " --case editor-open", "teardown-done", 4 },
-                     EmbeddingRun { "EditorOpenHostLoop", teardown + " --case editor-open --host-loop yes", "teardown-done", 4 }),
-    [] (const auto& info) { return info.param.name; });
+                     EmbeddingRun { "EditorOpenHostLoop", teardown + " --case editor-open" + hostLoop, "teardown-done", 4 },
+                     EmbeddingRun { "HostLockAcrossCreationOwnThread", "lock" + plugin + " --seconds 2", "lock-done", 0, locked },
+                     EmbeddingRun { "HostLockAcrossCreationHostLoop", "lock" + plugin + " --seconds 2" + hostLoop,
+                                    "lock-done", 0, locked },
+                     EmbeddingRun { "CallsBesideAHeldUpCreatorOwnThread", "stall" + plugin + " --seconds 2", "stall-done", 0,
+                                    { "creations", "calls" } },
+                     EmbeddingRun { "SessionOwnThread", "session" + plugin, "session-done", 0, session },
+                     EmbeddingRun { "SessionHostLoop", "session" + plugin + hostLoop, "session-done", 0, session }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 namespace
 {
-// The orderings of handlers and editors that once looped, spun or jumped into an unloaded
-// library, each with the plug-in's own loop and with the host's.
+// Orderings of the host's X error handlers, editors and copies of the library, each with the
+// plug-in's own loop and with the host's.
 std::vector<EmbeddingRun> xerrorRuns()
 {
     const struct
@@ -117,9 +139,9 @@ std::vector<EmbeddingRun> xerrorRuns()
                   { "Unload", "unload" } };
     std::vector<EmbeddingRun> runs;
     for (const auto& c : cases)
-        for (const bool hostLoop : { false, true })
-            runs.push_back ({ std::string ("XErrors") + c.name + (hostLoop ? "HostLoop" : "OwnThread"),
-                              "xerrors" + plugin + " --case " + c.hostCase + (hostLoop ? " --host-loop yes" : ""),
+        for (const bool onHostLoop : { false, true })
+            runs.push_back ({ std::string ("XErrors") + c.name + (onHostLoop ? "HostLoop" : "OwnThread"),
+                              "xerrors" + plugin + " --case " + c.hostCase + (onHostLoop ? hostLoop : ""),
                               "xerrors-done", 0 });
     return runs;
 }

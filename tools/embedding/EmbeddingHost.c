@@ -6,7 +6,9 @@
  *     host's main thread saves and loads the state every 20 ms. An editor's request_resize made
  *     off the main thread is posted to the main thread and waits for its answer there; the
  *     main thread resizes its window and answers yes ("later"), or first calls gui.set_size
- *     with the size asked for ("set-size").
+ *     with the size asked for ("set-size"). --teardown mid-drag: gui.hide, gui.destroy and
+ *     destroy while the corner is still being dragged, each timed; --request-sleep MS: the host
+ *     sleeps that long in every request_resize.
  *
  *   ombrex-embedding-host teardown PLUGIN [--cycles N] [--case parent-gone|editor-open] [--host-loop yes|no]
  *     Each cycle a new instance opens its editor; then either hide, the host's window
@@ -21,10 +23,27 @@
  *     errors exactly once and none of the plug-in's, and the process's handler must stay
  *     the host's.
  *
+ *   ombrex-embedding-host lock PLUGIN [--seconds S] [--host-loop yes|no]
+ *     A thread of the host's loops lock (M); create_plugin; unlock (M), the host's
+ *     request_flush and request_callback take M, and a hand drags a fader of the editor while
+ *     the main thread saves and loads the state and destroys what the thread made.
+ *
+ *   ombrex-embedding-host stall PLUGIN [--seconds S] [--host-loop yes|no]
+ *     A thread at the lowest priority, beside one that spins on its CPU, creates instances,
+ *     which the main thread initialises and destroys, while the main thread calls gui.get_size,
+ *     gui.set_size, state.save and state.load on the open editor's instance; prints the longest
+ *     call of each.
+ *
+ *   ombrex-embedding-host session PLUGIN [--host-loop yes|no]
+ *     A key of the on-screen keyboard, a fader and the resize corner, each followed by state
+ *     saves and loads; then the editor closes and the plug-in is unloaded.
+ *
  * Without --host-loop the host offers no timer or fd support, so the plug-in runs its own
- * message thread. Except in xerrors, the host installs no X error handler: an X error that
- * reaches Xlib's default handler ends the process. A watchdog ends the run with a message and
- * status 3 when the main thread makes no progress for 10 s. Status 0: done; 1: a step failed;
+ * message thread. The host asks for a plug-in's extensions only once init has returned, and
+ * ends at once (status 1) when the plug-in registers a timer or a descriptor before that. The
+ * host installs no X error handler except in xerrors: an X error that reaches Xlib's default
+ * handler ends the process. A watchdog ends the run with a message and status 3 when the main thread, or a
+ * thread creating instances, makes no progress for 10 s. Status 0: done; 1: a step failed;
  * 2: usage. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
@@ -33,12 +52,14 @@
 #include <dlfcn.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <stdatomic.h>
 #include <stdbool.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -167,6 +188,36 @@ typedef struct
 
 typedef struct { void (*on_fd) (const ClapPlugin*, int, uint32_t); } ClapPluginFds;
 
+typedef struct
+{
+    void (*rescan) (const ClapHost*, uint32_t);
+    void (*clear) (const ClapHost*, uint32_t, uint32_t);
+    void (*request_flush) (const ClapHost*);
+} ClapHostParams;
+
+typedef struct ClapInputEvents
+{
+    void* ctx;
+    uint32_t (*size) (const struct ClapInputEvents*);
+    const void* (*get) (const struct ClapInputEvents*, uint32_t);
+} ClapInputEvents;
+
+typedef struct ClapOutputEvents
+{
+    void* ctx;
+    bool (*try_push) (const struct ClapOutputEvents*, const void*);
+} ClapOutputEvents;
+
+typedef struct
+{
+    uint32_t (*count) (const ClapPlugin*);
+    bool (*get_info) (const ClapPlugin*, uint32_t, void*);
+    bool (*get_value) (const ClapPlugin*, uint32_t, double*);
+    bool (*value_to_text) (const ClapPlugin*, uint32_t, double, char*, uint32_t);
+    bool (*text_to_value) (const ClapPlugin*, uint32_t, const char*, double*);
+    void (*flush) (const ClapPlugin*, const ClapInputEvents*, const ClapOutputEvents*);
+} ClapPluginParams;
+
 /* ------------------------------------------------------------------ the run's state */
 enum { maxTimers = 16, maxFds = 16 };
 
@@ -200,6 +251,27 @@ static struct
     atomic_bool dragging;
 } run = { .requestLock = PTHREAD_MUTEX_INITIALIZER, .requestAnswered = PTHREAD_COND_INITIALIZER, .nextTimerId = 1 };
 
+/* What the host-contract scenarios add: the plug-ins whose loop callbacks this host knows,
+ * which it asks for only once init has returned, a lock of the host's own that it takes in request_flush and
+ * request_callback, and instances made on a thread of its own. */
+static struct
+{
+    const ClapPlugin* knownLoops[4];
+    int requestSleepMs; /* slept in every request_resize */
+
+    bool lockInCallbacks;
+    pthread_mutex_t hostLock;
+    atomic_bool flushRequested;
+    atomic_long flushes, callbacks;
+
+    /* Instances the creating thread made, for the main thread to destroy. */
+    pthread_mutex_t madeLock;
+    const ClapPlugin* made[4];
+    int madeCount;
+    atomic_bool creating;
+    atomic_long creations;
+} contract = { .hostLock = PTHREAD_MUTEX_INITIALIZER, .madeLock = PTHREAD_MUTEX_INITIALIZER };
+
 static double now (void)
 {
     struct timespec t;
@@ -222,12 +294,12 @@ static int fail (const char* message)
 static void* watchdog (void* unused)
 {
     (void) unused;
-    long seen = -1;
-    double since = now();
+    long seen = -1, made = -1;
+    double since = now(), madeSince = now();
     for (;;)
     {
         usleep (100 * 1000);
-        const long progress = atomic_load (&run.progress);
+        const long progress = atomic_load (&run.progress), creations = atomic_load (&contract.creations);
         if (progress != seen)
         {
             seen = progress;
@@ -240,6 +312,17 @@ static void* watchdog (void* unused)
             fflush (stderr);
             _exit (3);
         }
+        if (creations != made || ! atomic_load (&contract.creating))
+        {
+            made = creations;
+            madeSince = now();
+        }
+        else if (now() - madeSince > 10.0)
+        {
+            fprintf (stderr, "ombrex-embedding-host: hang: the creating thread made no instance for 10 s\n");
+            fflush (stderr);
+            _exit (3);
+        }
     }
     return NULL;
 }
@@ -247,8 +330,51 @@ static void* watchdog (void* unused)
 /* ------------------------------------------------------------------ the host record */
 static bool onMainThread (void) { return pthread_equal (pthread_self(), run.mainThread); }
 
+/* The plug-in a host record serves: the one of the commands with a single instance, or the
+ * one its data points at (an instance's own record). */
+static const ClapPlugin* servedBy (const ClapHost* h)
+{
+    return h->data != NULL ? *(const ClapPlugin* const*) h->data : run.plugin;
+}
+
+/* After init, as a host learns a plug-in's extensions; forgotten when it is destroyed. */
+static const ClapPlugin** knownLoop (const ClapPlugin* p)
+{
+    for (size_t i = 0; i < sizeof contract.knownLoops / sizeof contract.knownLoops[0]; ++i)
+        if (contract.knownLoops[i] == p)
+            return &contract.knownLoops[i];
+    return NULL;
+}
+
+static void learnLoopCallbacks (const ClapPlugin* p)
+{
+    const ClapPlugin** free = knownLoop (NULL);
+    if (knownLoop (p) == NULL && free != NULL)
+        *free = p;
+}
+
+static void forgetLoopCallbacks (const ClapPlugin* p)
+{
+    const ClapPlugin** known = p != NULL ? knownLoop (p) : NULL;
+    if (known != NULL)
+        *known = NULL;
+}
+
+/* A host learns of the plug-in's on_timer and on_fd only once init has returned; a
+ * registration before then is a broken contract here, as in strict hosts. */
+static void expectKnown (const ClapHost* h, const char* call, const char* extension)
+{
+    if (knownLoop (servedBy (h)) != NULL)
+        return;
+    fprintf (stderr, "ombrex-embedding-host: the plug-in called %s before the host knew its %s"
+                     " (a host asks for a plug-in's extensions once init has returned)\n", call, extension);
+    fflush (stderr);
+    _exit (1);
+}
+
 static bool registerTimer (const ClapHost* h, uint32_t periodMs, uint32_t* id)
 {
+    expectKnown (h, "register_timer", "clap.timer-support");
     for (int i = 0; i < maxTimers; ++i)
         if (! run.timers[i].used)
         {
@@ -275,6 +401,7 @@ static bool unregisterTimer (const ClapHost* h, uint32_t id)
 static bool registerFd (const ClapHost* h, int fd, uint32_t flags)
 {
     (void) flags;
+    expectKnown (h, "register_fd", "clap.posix-fd-support");
     for (int i = 0; i < maxFds; ++i)
         if (! run.fds[i].used)
         {
@@ -307,6 +434,8 @@ static bool requestResize (const ClapHost* h, uint32_t width, uint32_t height)
 {
     (void) h;
     atomic_fetch_add (&run.requests, 1);
+    if (contract.requestSleepMs > 0)
+        usleep ((useconds_t) contract.requestSleepMs * 1000);
     if (onMainThread())
     {
         resizeParent (width, height);
@@ -335,6 +464,29 @@ static bool requestShowHide (const ClapHost* h) { (void) h; return false; }
 static void resizeHintsChanged (const ClapHost* h) { (void) h; }
 static void closed (const ClapHost* h, bool destroyed) { (void) h, (void) destroyed; }
 
+/* Any thread may call these two; with the lock on they take the host's own lock, which the
+ * creating thread holds across create_plugin. */
+static void withHostLock (atomic_long* count)
+{
+    if (contract.lockInCallbacks)
+    {
+        pthread_mutex_lock (&contract.hostLock);
+        pthread_mutex_unlock (&contract.hostLock);
+    }
+    atomic_fetch_add (count, 1);
+}
+
+static void requestFlush (const ClapHost* h)
+{
+    (void) h;
+    withHostLock (&contract.flushes);
+    atomic_store (&contract.flushRequested, true);
+}
+
+static void paramsRescan (const ClapHost* h, uint32_t flags) { (void) h, (void) flags; }
+static void paramsClear (const ClapHost* h, uint32_t id, uint32_t flags) { (void) h, (void) id, (void) flags; }
+
+static const ClapHostParams hostParams = { paramsRescan, paramsClear, requestFlush };
 static const ClapHostTimers hostTimers = { registerTimer, unregisterTimer };
 static const ClapHostFds hostFds = { registerFd, modifyFd, unregisterFd };
 static const ClapHostGui hostGui = { resizeHintsChanged, requestResize, requestShowHide, requestShowHide, closed };
@@ -344,6 +496,8 @@ static const void* hostExtension (const ClapHost* h, const char* id)
     (void) h;
     if (strcmp (id, "clap.gui") == 0)
         return &hostGui;
+    if (strcmp (id, "clap.params") == 0)
+        return &hostParams;
     if (run.hostLoop && strcmp (id, "clap.timer-support") == 0)
         return &hostTimers;
     if (run.hostLoop && strcmp (id, "clap.posix-fd-support") == 0)
@@ -352,17 +506,30 @@ static const void* hostExtension (const ClapHost* h, const char* id)
 }
 
 static void requestNothing (const ClapHost* h) { (void) h; }
-static void requestCallback (const ClapHost* h) { (void) h; atomic_store (&run.callbackRequested, true); }
+static void requestCallback (const ClapHost* h)
+{
+    (void) h;
+    withHostLock (&contract.callbacks);
+    atomic_store (&run.callbackRequested, true);
+}
 
 static const ClapHost host = { { 1, 2, 0 }, NULL, "ombrex-embedding-host", "Ombrex tests", "", "1.0",
                                hostExtension, requestNothing, requestNothing, requestCallback };
 
 /* ------------------------------------------------------------------ the main loop */
-/* The plug-in a host record serves: the one of the commands with a single instance, or the
- * one its data points at (an instance's own record). */
-static const ClapPlugin* servedBy (const ClapHost* h)
+static uint32_t noEvents (const ClapInputEvents* list) { (void) list; return 0; }
+static const void* noEvent (const ClapInputEvents* list, uint32_t index) { (void) list, (void) index; return NULL; }
+static bool takeEvent (const ClapOutputEvents* list, const void* event) { (void) list, (void) event; return true; }
+
+/* The flush the plug-in asked for, on the main thread: its changes come out, nothing goes in. */
+static void flushParams (const ClapPlugin* p)
 {
-    return h->data != NULL ? *(const ClapPlugin* const*) h->data : run.plugin;
+    const ClapPluginParams* params = p->get_extension (p, "clap.params");
+    const ClapInputEvents in = { NULL, noEvents, noEvent };
+    const ClapOutputEvents out = { NULL, takeEvent };
+    step ("params.flush");
+    if (params != NULL)
+        params->flush (p, &in, &out);
 }
 
 /* One turn: due timers, descriptors ready within waitMs (or a pause that long), the answer to
@@ -437,6 +604,9 @@ static void turnLoop (int waitMs)
         step ("on_main_thread");
         p->on_main_thread (p);
     }
+
+    if (p != NULL && atomic_exchange (&contract.flushRequested, false))
+        flushParams (p);
 }
 
 /* Requests still waiting are answered no from now on, and none waits again. */
@@ -499,6 +669,7 @@ static int createPlugin (const ClapFactory* factory, const ClapHost* h, const ch
     *plugin = factory->create (factory, h, id);
     if (*plugin == NULL || ! (*plugin)->init (*plugin))
         return fail ("the plug-in could not be created");
+    learnLoopCallbacks (*plugin);
     *gui = (*plugin)->get_extension (*plugin, "clap.gui");
     return *gui != NULL ? 0 : fail ("the plug-in offers no clap.gui");
 }
@@ -525,6 +696,7 @@ static void destroyPlugin (void)
 {
     step ("destroy");
     run.plugin->destroy (run.plugin);
+    forgetLoopCallbacks (run.plugin);
     run.plugin = NULL, run.gui = NULL;
     memset (run.timers, 0, sizeof run.timers);
     memset (run.fds, 0, sizeof run.fds);
@@ -568,29 +740,44 @@ static bool saveAndLoad (const ClapPluginState* state, Blob* blob)
 }
 
 /* ------------------------------------------------------------------ the user's hand */
-/* Drags the corner of our window's child out and back, over and over, through XTEST. */
-static void* dragCorner (void* unused)
+/* Where the hand takes hold: our window's bottom-right corner (the editor's resize corner), or
+ * a point in hundredths of the window's width; each stroke moves by (dx, dy) in ten steps, the
+ * next one back. */
+typedef struct
 {
-    (void) unused;
+    bool corner;
+    double x, y;
+    int dx, dy;
+    int strokes; /* 0: until dragging stops */
+} Grip;
+
+static const Grip cornerGrip = { .corner = true, .dx = 160, .dy = 80 };
+
+/* Drags through XTEST, on a connection of its own, while run.dragging holds. */
+static void* drag (void* gripArgument)
+{
+    const Grip* grip = gripArgument;
     Display* hand = XOpenDisplay (NULL);
     if (hand == NULL)
         return NULL;
-    for (int stroke = 0; atomic_load (&run.dragging); ++stroke)
+    for (int stroke = 0; atomic_load (&run.dragging) && (grip->strokes == 0 || stroke < grip->strokes); ++stroke)
     {
         Window root;
         int x, y;
         unsigned int width, height, border, depth;
         if (! XGetGeometry (hand, run.parent, &root, &x, &y, &width, &height, &border, &depth))
             break;
-        const int startX = (int) width - 4, startY = (int) height - 4;
-        const int by = stroke % 2 == 0 ? 160 : -160;
+        const double unit = width / 100.0;
+        const int startX = grip->corner ? (int) width - 4 : (int) (grip->x * unit);
+        const int startY = grip->corner ? (int) height - 4 : (int) (grip->y * unit);
+        const int sign = stroke % 2 == 0 ? 1 : -1;
         XTestFakeMotionEvent (hand, -1, startX, startY, 0);
         XTestFakeButtonEvent (hand, 1, True, 0);
         XFlush (hand);
         for (int i = 1; i <= 10 && atomic_load (&run.dragging); ++i)
         {
             usleep (15 * 1000);
-            XTestFakeMotionEvent (hand, -1, startX + by * i / 10, startY + by * i / 20, 0);
+            XTestFakeMotionEvent (hand, -1, startX + sign * grip->dx * i / 10, startY + sign * grip->dy * i / 10, 0);
             XFlush (hand);
         }
         XTestFakeButtonEvent (hand, 1, False, 0);
@@ -603,8 +790,339 @@ static void* dragCorner (void* unused)
     return NULL;
 }
 
+/* A thread that runs while its flag holds. */
+static pthread_t startWhile (atomic_bool* flag, void* (*body) (void*), const void* argument)
+{
+    pthread_t thread;
+    atomic_store (flag, true);
+    pthread_create (&thread, NULL, body, (void*) argument);
+    return thread;
+}
+
+static pthread_t startHand (const Grip* grip) { return startWhile (&run.dragging, drag, grip); }
+
+/* Lets the hand finish its stroke while the loop turns. */
+static void stopHand (pthread_t hand, bool now)
+{
+    if (now)
+        atomic_store (&run.dragging, false);
+    while (pthread_tryjoin_np (hand, NULL) != 0)
+        turnLoop (1);
+    atomic_store (&run.dragging, false);
+}
+
+/* Turns the loop for a while, saving and loading the state every 20 ms, and running
+ * alsoEachTurn (when given) each turn; false when the state failed. */
+static bool turnWithStateRounds (double seconds, const ClapPluginState* state, void (*alsoEachTurn) (void))
+{
+    Blob blob = { 0 };
+    const double end = now() + seconds;
+    double nextState = now();
+    bool ok = true;
+    while (ok && now() < end)
+    {
+        turnLoop (1);
+        if (alsoEachTurn != NULL)
+            alsoEachTurn();
+        if (now() >= nextState)
+        {
+            ok = saveAndLoad (state, &blob);
+            atomic_fetch_add (&run.stateRounds, 1);
+            nextState += 0.020;
+        }
+    }
+    free (blob.data);
+    return ok;
+}
+
+/* ------------------------------------------------------------------ host-contract scenarios */
+static double millisecondsSince (double start) { return (now() - start) * 1000.0; }
+
+/* openEditor, then the instance's state; null (with a message) when either fails. */
+static const ClapPluginState* openEditorWithState (const ClapFactory* factory, const char* id)
+{
+    if (openEditor (factory, id) != 0)
+        return NULL;
+    const ClapPluginState* state = run.plugin->get_extension (run.plugin, "clap.state");
+    if (state == NULL)
+        fail ("the plug-in offers no clap.state");
+    return state;
+}
+
+/* A second host record, for the instances the creating thread makes: it offers nothing. */
+static const void* noExtension (const ClapHost* h, const char* id) { (void) h, (void) id; return NULL; }
+static const ClapHost sideHost = { { 1, 2, 0 }, NULL, "ombrex-embedding-host (side)", "Ombrex tests", "", "1.0",
+                                   noExtension, requestNothing, requestNothing, requestNothing };
+
+/* The editor torn down while the hand still drags, once the editor has asked for a size:
+ * gui.hide, gui.destroy and destroy, each timed, then the hand stops and the host's window
+ * goes. */
+static int tearDownMidDrag (pthread_t hand)
+{
+    /* In the middle of the drag: once the hand has the corner and the editor has asked. */
+    const double deadline = now() + 30.0;
+    while (atomic_load (&run.requests) == 0)
+    {
+        if (now() > deadline)
+            return fail ("the editor never asked to be resized: the drag did not take its corner");
+        turnLoop (1);
+    }
+
+    step ("gui.hide in mid-drag");
+    const double hideStart = now();
+    run.gui->hide (run.plugin);
+    const double hideMs = millisecondsSince (hideStart);
+    step ("gui.destroy in mid-drag");
+    const double guiStart = now();
+    run.gui->destroy (run.plugin);
+    const double guiMs = millisecondsSince (guiStart);
+    const double destroyStart = now();
+    destroyPlugin();
+    const double destroyMs = millisecondsSince (destroyStart);
+
+    stopHand (hand, true);
+    stopAnswering();
+    destroyParent();
+    printf ("teardown-mid-drag drags=%ld requests=%ld hide-ms=%.1f gui-destroy-ms=%.1f destroy-ms=%.1f\n",
+            atomic_load (&run.drags), atomic_load (&run.requests), hideMs, guiMs, destroyMs);
+    return 0;
+}
+
+/* The creating thread's ways: held up (lowest priority, beside a thread that spins on its CPU
+ * for 150 ms in every 155) or under the host's lock across each create_plugin. */
+typedef struct
+{
+    const ClapFactory* factory;
+    const char* id;
+    bool heldUp, underLock;
+} Creating;
+
+static void* spin (void* unused)
+{
+    (void) unused;
+    while (atomic_load (&contract.creating))
+    {
+        const double until = now() + 0.150;
+        while (atomic_load (&contract.creating) && now() < until)
+        {
+        }
+        usleep (5 * 1000);
+    }
+    return NULL;
+}
+
+static void* create (void* creatingArgument)
+{
+    const Creating* c = creatingArgument;
+    pthread_t spinner;
+    bool spinning = false;
+    if (c->heldUp)
+    {
+        cpu_set_t one;
+        CPU_ZERO (&one);
+        CPU_SET (sched_getcpu(), &one);
+        pthread_setaffinity_np (pthread_self(), sizeof one, &one);
+        /* The spinner first: a thread takes its creator's priority. */
+        spinning = pthread_create (&spinner, NULL, spin, NULL) == 0;
+        if (spinning)
+            pthread_setaffinity_np (spinner, sizeof one, &one);
+        setpriority (PRIO_PROCESS, (id_t) gettid(), 19);
+    }
+    while (atomic_load (&contract.creating))
+    {
+        pthread_mutex_lock (&contract.madeLock);
+        const bool room = contract.madeCount < (int) (sizeof contract.made / sizeof contract.made[0]);
+        pthread_mutex_unlock (&contract.madeLock);
+        if (! room)
+        {
+            usleep (1000);
+            continue;
+        }
+        if (c->underLock)
+            pthread_mutex_lock (&contract.hostLock);
+        const ClapPlugin* made = c->factory->create (c->factory, &sideHost, c->id);
+        if (c->underLock)
+            pthread_mutex_unlock (&contract.hostLock);
+        if (made == NULL)
+            break;
+        pthread_mutex_lock (&contract.madeLock);
+        contract.made[contract.madeCount++] = made;
+        pthread_mutex_unlock (&contract.madeLock);
+        atomic_fetch_add (&contract.creations, 1);
+    }
+    if (spinning)
+        pthread_join (spinner, NULL);
+    return NULL;
+}
+
+static pthread_t startCreating (const Creating* c) { return startWhile (&contract.creating, create, c); }
+
+/* The main thread's part with the instances made: initialised first or not, then destroyed;
+ * the longest init in ms. */
+static double serveMade (bool initialise)
+{
+    const ClapPlugin* made[sizeof contract.made / sizeof contract.made[0]];
+    pthread_mutex_lock (&contract.madeLock);
+    const int count = contract.madeCount;
+    memcpy (made, contract.made, sizeof made);
+    contract.madeCount = 0;
+    pthread_mutex_unlock (&contract.madeLock);
+
+    double longestInit = 0.0;
+    for (int i = 0; i < count; ++i)
+    {
+        if (initialise)
+        {
+            step ("init of an instance made on the creating thread");
+            const double start = now();
+            made[i]->init (made[i]);
+            const double ms = millisecondsSince (start);
+            longestInit = ms > longestInit ? ms : longestInit;
+        }
+        step ("destroy of an instance made on the creating thread");
+        made[i]->destroy (made[i]);
+    }
+    return longestInit;
+}
+
+static void stopCreating (pthread_t creator)
+{
+    atomic_store (&contract.creating, false);
+    pthread_join (creator, NULL);
+    serveMade (false);
+}
+
+static void serveMadeWithoutInit (void) { serveMade (false); }
+
+static void closeEditorAndPlugin (void)
+{
+    step ("gui.hide and gui.destroy");
+    run.gui->hide (run.plugin);
+    run.gui->destroy (run.plugin);
+    destroyParent();
+    destroyPlugin();
+}
+
+/* Sustain, a fader of Ombrex's panel, grabbed by its cap at its default and dragged. */
+static const Grip faderGrip = { .x = 93.2, .y = 8.0, .dy = -30 };
+
+/* A thread holds the host's lock across every create_plugin while request_flush and
+ * request_callback take it, and a hand drags a fader of the editor, whose changes ask for a
+ * flush from inside our dispatch. */
+static int runLock (const ClapFactory* factory, const char* id, double seconds)
+{
+    contract.lockInCallbacks = true;
+    const ClapPluginState* state = openEditorWithState (factory, id);
+    if (state == NULL)
+        return 1;
+
+    const Creating creating = { factory, id, false, true };
+    const pthread_t creator = startCreating (&creating);
+    const pthread_t hand = startHand (&faderGrip);
+    const bool ok = turnWithStateRounds (seconds, state, serveMadeWithoutInit);
+    stopHand (hand, true);
+    stopCreating (creator);
+    closeEditorAndPlugin();
+    if (! ok)
+        return fail ("state.save or state.load failed");
+
+    printf ("lock-done seconds=%.1f creations=%ld flushes=%ld callbacks=%ld drags=%ld state-rounds=%ld\n", seconds,
+            atomic_load (&contract.creations), atomic_load (&contract.flushes), atomic_load (&contract.callbacks),
+            atomic_load (&run.drags), atomic_load (&run.stateRounds));
+    if (atomic_load (&contract.flushes) == 0)
+        return fail ("the editor never asked for a flush: the drag did not move the fader");
+    return 0;
+}
+
+/* A held-up thread creates instances, which the main thread initialises and destroys, while
+ * the main thread calls into the open editor's instance; the longest of each call. */
+static int runStall (const ClapFactory* factory, const char* id, double seconds)
+{
+    const ClapPluginState* state = openEditorWithState (factory, id);
+    if (state == NULL)
+        return 1;
+
+    enum { getSize, setSize, save, load, kinds };
+    double worst[kinds] = { 0 }, worstInit = 0.0;
+    static const uint32_t sizes[2][2] = { { 1000, 462 }, { 1200, 554 } };
+    Blob blob = { 0 };
+    bool ok = true;
+    int calls = 0;
+
+    const Creating creating = { factory, id, true, false };
+    const pthread_t creator = startCreating (&creating);
+    const double end = now() + seconds;
+    double next = now();
+    while (ok && now() < end)
+    {
+        turnLoop (1);
+        const double init = serveMade (true);
+        worstInit = init > worstInit ? init : worstInit;
+        if (now() < next)
+            continue;
+        const int kind = calls++ % kinds;
+        const uint32_t* size = sizes[(calls / kinds) % 2];
+        uint32_t width = 0, height = 0;
+        const ClapOStream out = { &blob, blobWrite };
+        const ClapIStream in = { &blob, blobRead };
+        if (kind == setSize)
+            resizeParent (size[0], size[1]);
+        if (kind == save)
+            blob.size = 0;
+        blob.read = 0;
+        step ("a call into the editor's instance");
+        const double start = now();
+        ok = kind == getSize ? run.gui->get_size (run.plugin, &width, &height)
+             : kind == setSize ? run.gui->set_size (run.plugin, size[0], size[1])
+             : kind == save    ? state->save (run.plugin, &out)
+                               : state->load (run.plugin, &in);
+        const double ms = millisecondsSince (start);
+        worst[kind] = ms > worst[kind] ? ms : worst[kind];
+        next += 0.020;
+    }
+    stopCreating (creator);
+    closeEditorAndPlugin();
+    free (blob.data);
+    if (! ok)
+        return fail ("a call into the editor's instance failed");
+
+    printf ("stall-done seconds=%.1f creations=%ld calls=%d worst-get-size-ms=%.1f worst-set-size-ms=%.1f"
+            " worst-save-ms=%.1f worst-load-ms=%.1f worst-init-ms=%.1f\n",
+            seconds, atomic_load (&contract.creations), calls, worst[getSize], worst[setSize], worst[save], worst[load],
+            worstInit);
+    return 0;
+}
+
+/* A whole session as a user has it: a key of the on-screen keyboard, a fader, the resize
+ * corner, the state saved and loaded, the editor closed and the plug-in unloaded. */
+static int runSession (const ClapFactory* factory, const char* id)
+{
+    const ClapPluginState* state = openEditorWithState (factory, id);
+    if (state == NULL)
+        return 1;
+
+    static const Grip key = { .x = 20.0, .y = 42.0, .strokes = 1 };
+    Grip fader = faderGrip, corner = cornerGrip;
+    fader.strokes = corner.strokes = 2;
+    const Grip* grips[] = { &key, &fader, &corner };
+    for (size_t i = 0; i < sizeof grips / sizeof grips[0]; ++i)
+    {
+        stopHand (startHand (grips[i]), false);
+        if (! turnWithStateRounds (0.3, state, NULL))
+            return fail ("state.save or state.load failed");
+    }
+    closeEditorAndPlugin();
+
+    printf ("session-done drags=%ld flushes=%ld requests=%ld answered=%ld state-rounds=%ld\n", atomic_load (&run.drags),
+            atomic_load (&contract.flushes), atomic_load (&run.requests), atomic_load (&run.answered),
+            atomic_load (&run.stateRounds));
+    if (atomic_load (&contract.flushes) == 0 || atomic_load (&run.requests) == 0)
+        return fail ("the fader or the corner did not move");
+    return 0;
+}
+
 /* ------------------------------------------------------------------ commands */
-static int runResize (const ClapFactory* factory, const char* id, double seconds)
+static int runResize (const ClapFactory* factory, const char* id, double seconds, bool midDrag)
 {
     int opened = openEditor (factory, id);
     if (opened != 0)
@@ -616,28 +1134,13 @@ static int runResize (const ClapFactory* factory, const char* id, double seconds
     if (state == NULL)
         return fail ("the plug-in offers no clap.state");
 
-    pthread_t hand;
-    atomic_store (&run.dragging, true);
-    pthread_create (&hand, NULL, dragCorner, NULL);
+    const pthread_t hand = startHand (&cornerGrip);
+    if (! turnWithStateRounds (seconds, state, NULL))
+        return fail ("state.save or state.load failed");
+    if (midDrag)
+        return tearDownMidDrag (hand);
 
-    Blob blob = { 0 };
-    const double end = now() + seconds;
-    double nextState = now();
-    while (now() < end)
-    {
-        turnLoop (1);
-        if (now() >= nextState)
-        {
-            if (! saveAndLoad (state, &blob))
-                return fail ("state.save or state.load failed");
-            atomic_fetch_add (&run.stateRounds, 1);
-            nextState += 0.020;
-        }
-    }
-
-    atomic_store (&run.dragging, false);
-    while (pthread_tryjoin_np (hand, NULL) != 0)
-        turnLoop (1);
+    stopHand (hand, true);
     stopAnswering();
 
     uint32_t width = 0, height = 0;
@@ -647,7 +1150,6 @@ static int runResize (const ClapFactory* factory, const char* id, double seconds
     run.gui->destroy (run.plugin);
     destroyParent();
     destroyPlugin();
-    free (blob.data);
 
     printf ("resize-done seconds=%.1f drags=%ld requests=%ld answered=%ld state-rounds=%ld size=%ux%u\n", seconds,
             atomic_load (&run.drags), atomic_load (&run.requests), atomic_load (&run.answered),
@@ -880,6 +1382,7 @@ static void destroyInstance (Instance* instance)
 {
     step ("destroy");
     instance->plugin->destroy (instance->plugin);
+    forgetLoopCallbacks (instance->plugin);
     instance->plugin = NULL, instance->gui = NULL;
     for (int i = 0; i < maxTimers; ++i)
         if (run.timers[i].owner == &instance->host)
@@ -1059,8 +1562,12 @@ static int runXErrors (const char* path, const char* caseName)
 static int usage (void)
 {
     fprintf (stderr, "usage: ombrex-embedding-host resize PLUGIN [--seconds S] [--answer later|set-size] [--host-loop yes|no]\n"
+                     "                                     [--teardown mid-drag|end] [--request-sleep MS]\n"
                      "       ombrex-embedding-host teardown PLUGIN [--cycles N] [--case parent-gone|editor-open] [--host-loop yes|no]\n"
-                     "       ombrex-embedding-host xerrors PLUGIN --case chaining|trapping|two-copies|two-copies-unload|unload [--host-loop yes|no]\n");
+                     "       ombrex-embedding-host lock|stall PLUGIN [--seconds S] [--host-loop yes|no]\n"
+                     "       ombrex-embedding-host session PLUGIN [--host-loop yes|no]\n"
+                     "       ombrex-embedding-host xerrors PLUGIN --case chaining|trapping|two-copies|two-copies-unload|unload\n"
+                     "                                     [--host-loop yes|no]\n");
     return 2;
 }
 
@@ -1072,7 +1579,7 @@ int main (int argc, char** argv)
     const char* path = argv[2];
     double seconds = 5.0;
     int cycles = 20;
-    bool editorOpen = false;
+    bool editorOpen = false, midDrag = false;
     const char* xerrorCase = "";
     for (int i = 3; i + 1 < argc; i += 2)
     {
@@ -1089,10 +1596,18 @@ int main (int argc, char** argv)
             editorOpen = strcmp (value, "editor-open") == 0;
         else if (strcmp (option, "--host-loop") == 0 && (strcmp (value, "yes") == 0 || strcmp (value, "no") == 0))
             run.hostLoop = strcmp (value, "yes") == 0;
+        else if (strcmp (option, "--teardown") == 0 && (strcmp (value, "mid-drag") == 0 || strcmp (value, "end") == 0))
+            midDrag = strcmp (value, "mid-drag") == 0;
+        else if (strcmp (option, "--request-sleep") == 0 && atoi (value) >= 0)
+            contract.requestSleepMs = atoi (value);
         else
             return usage();
     }
-    if ((argc - 3) % 2 != 0 || (strcmp (command, "resize") != 0 && strcmp (command, "teardown") != 0 && strcmp (command, "xerrors") != 0))
+    static const char* const commands[] = { "resize", "teardown", "lock", "stall", "session", "xerrors" };
+    bool known = false;
+    for (size_t i = 0; i < sizeof commands / sizeof commands[0]; ++i)
+        known = known || strcmp (command, commands[i]) == 0;
+    if ((argc - 3) % 2 != 0 || ! known)
         return usage();
 
     run.mainThread = pthread_self();
@@ -1116,8 +1631,11 @@ int main (int argc, char** argv)
     pthread_t dog;
     pthread_create (&dog, NULL, watchdog, NULL);
 
-    const int status = strcmp (command, "resize") == 0 ? runResize (factory, id, seconds)
-                                                       : runTeardown (factory, id, cycles, editorOpen);
+    const int status = strcmp (command, "resize") == 0  ? runResize (factory, id, seconds, midDrag)
+                       : strcmp (command, "lock") == 0    ? runLock (factory, id, seconds)
+                       : strcmp (command, "stall") == 0   ? runStall (factory, id, seconds)
+                       : strcmp (command, "session") == 0 ? runSession (factory, id)
+                                                          : runTeardown (factory, id, cycles, editorOpen);
     step ("deinit");
     entry->deinit();
     XCloseDisplay (run.display);

@@ -383,9 +383,10 @@ A small CLAP host for checking and listening to a plug-in.
       Drives one instance from three threads at once for S seconds (20), as a busy
       DAW does: an audio thread processes notes and parameter changes; the main thread
       turns the host's loop, saves and loads the state, loads presets and opens, clicks
-      in and closes the editor (DISPLAY); a third thread creates instances, which the
-      main thread initialises and destroys, and asks the factories and the instances
-      what any thread may ask. Meant for builds with ThreadSanitizer.
+      in and closes the editor (DISPLAY); a third thread, held up for long stretches,
+      creates instances and asks the factories and the instances what any thread may
+      ask; the main thread initialises and destroys its instances with the host's loop,
+      the third thread itself without it. Meant for builds with ThreadSanitizer.
 
 Exit status: 0 on success, 1 when the plug-in or a file fails, 2 on a usage error.
 )";

@@ -56,7 +56,8 @@ HostContext::HostContext() : mainThread (std::this_thread::get_id())
 
     timerExt.register_timer = [] (const clap_host_t* h, uint32_t periodMs, clap_id* timerId) {
         auto& self = from (h);
-        if (! self.onMainThread ("timer-support.register_timer") || timerId == nullptr)
+        if (! self.onMainThread ("timer-support.register_timer") || timerId == nullptr
+            || ! self.knowsCallback (self.pluginTimers, "timer-support.register_timer", CLAP_EXT_TIMER_SUPPORT))
             return false;
         const auto period = std::chrono::milliseconds (std::max<uint32_t> (periodMs, 1));
         *timerId = self.nextTimerId++;
@@ -77,7 +78,8 @@ HostContext::HostContext() : mainThread (std::this_thread::get_id())
 
     fdExt.register_fd = [] (const clap_host_t* h, int fd, clap_posix_fd_flags_t flags) {
         auto& self = from (h);
-        if (! self.onMainThread ("posix-fd-support.register_fd") || fd < 0)
+        if (! self.onMainThread ("posix-fd-support.register_fd") || fd < 0
+            || ! self.knowsCallback (self.pluginFds, "posix-fd-support.register_fd", CLAP_EXT_POSIX_FD_SUPPORT))
             return false;
         for (const auto& w : self.fds)
             if (w.fd == fd)
@@ -201,20 +203,37 @@ bool HostContext::onMainThread (const char* call)
     return false;
 }
 
+bool HostContext::knowsCallback (const void* callback, const char* call, const char* extension)
+{
+    if (callback != nullptr)
+        return true;
+    ++violations;
+    say ("ombrex-host: warning: the plug-in called %s before the host knew its %s (a host asks for a plug-in's"
+         " extensions once init has returned)\n", call, extension);
+    return false;
+}
+
 std::optional<HostContext::ResizeRequest> HostContext::takeResizeRequest()
 {
     const std::lock_guard<std::mutex> lock (resizeLock);
     return std::exchange (resizeRequest, std::nullopt);
 }
 
-void HostContext::attach (const clap_plugin_t* p)
+bool HostContext::initialise (const clap_plugin_t* p)
 {
     plugin = p;
+    if (! plugin->init (plugin))
+        return false;
+    pluginTimers = static_cast<const clap_plugin_timer_support_t*> (plugin->get_extension (plugin, CLAP_EXT_TIMER_SUPPORT));
+    pluginFds = static_cast<const clap_plugin_posix_fd_support_t*> (plugin->get_extension (plugin, CLAP_EXT_POSIX_FD_SUPPORT));
+    return true;
 }
 
 void HostContext::detach()
 {
     plugin = nullptr;
+    pluginTimers = nullptr;
+    pluginFds = nullptr;
     timers.clear();
     fds.clear();
     callbackRequested = false;
@@ -234,11 +253,8 @@ void HostContext::runMainLoopOnce()
 
 void HostContext::fireTimers()
 {
-    if (timers.empty())
-        return;
-    // attach() takes only records whose entry points were checked, get_extension among them.
-    const auto* ext = static_cast<const clap_plugin_timer_support_t*> (plugin->get_extension (plugin, CLAP_EXT_TIMER_SUPPORT));
-    if (ext == nullptr || ext->on_timer == nullptr)
+    const auto* ext = pluginTimers;
+    if (timers.empty() || ext == nullptr || ext->on_timer == nullptr)
         return;
 
     const auto now = std::chrono::steady_clock::now();
@@ -257,10 +273,8 @@ void HostContext::fireTimers()
 
 void HostContext::pollFds()
 {
-    if (fds.empty())
-        return;
-    const auto* ext = static_cast<const clap_plugin_posix_fd_support_t*> (plugin->get_extension (plugin, CLAP_EXT_POSIX_FD_SUPPORT));
-    if (ext == nullptr || ext->on_fd == nullptr)
+    const auto* ext = pluginFds;
+    if (fds.empty() || ext == nullptr || ext->on_fd == nullptr)
         return;
 
     std::vector<pollfd> polled;

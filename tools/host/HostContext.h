@@ -26,9 +26,12 @@ public:
 
     const clap_host_t* record() const noexcept { return &host; }
 
-    /** The instance the services talk back to (timers, fds, main-thread callbacks); its
-        record must have been checked to have every entry point. */
-    void attach (const clap_plugin_t* plugin);
+    /** Takes the instance the services talk back to (timers, fds, main-thread callbacks)
+        and calls its init; then, as hosts do once init has returned, asks it for its timer
+        and descriptor callbacks. A timer or descriptor the plug-in registers before that
+        breaks the host's rules. The record must have been checked to have every entry
+        point; false when init fails. */
+    bool initialise (const clap_plugin_t* plugin);
     void detach();
 
     void setAudioThread (std::thread::id id) noexcept { audioThread = id; }
@@ -82,11 +85,15 @@ private:
     static HostContext& from (const clap_host_t* h);
     static const void* getExtension (const clap_host_t* h, const char* id);
     bool onMainThread (const char* call);
+    /** True once the host knows the plug-in's callback for what it registers. */
+    bool knowsCallback (const void* callback, const char* call, const char* extension);
     void fireTimers();
     void pollFds();
 
     clap_host_t host {};
     const clap_plugin_t* plugin = nullptr;
+    const clap_plugin_timer_support_t* pluginTimers = nullptr; // learnt after init
+    const clap_plugin_posix_fd_support_t* pluginFds = nullptr;
     std::thread::id mainThread;
     std::thread::id audioThread;
     std::atomic<bool> callbackRequested { false };

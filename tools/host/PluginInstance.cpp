@@ -64,9 +64,8 @@ std::unique_ptr<PluginInstance> PluginInstance::create (const PluginLibrary& lib
     }
 
     host.setAudioThread (audio.id());
-    host.attach (plugin);
     std::unique_ptr<PluginInstance> instance (new PluginInstance (plugin, host, audio));
-    if (! plugin->init (plugin))
+    if (! host.initialise (plugin))
     {
         error = "the plug-in's init returned false";
         return nullptr; // the destructor destroys it

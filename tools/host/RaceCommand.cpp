@@ -2,12 +2,14 @@
 // drives a plug-in. The audio thread processes blocks of notes and parameter changes; the main
 // thread turns the host's loop, saves and loads the state, loads presets through
 // "clap.preset-load" and opens the editor, clicks in it and closes it; a third thread asks the
-// factories and the instance what CLAP lets any thread ask and creates instances, which the
-// main thread initialises and destroys; that thread is held up for long stretches at any point
-// of its work, as on a loaded machine, so that what the plug-in's message thread does meanwhile
-// meets instances that are half built. Its use is a build with ThreadSanitizer, which reports
-// every data race it sees on the way; the run itself fails on a call that fails, audio that is
-// not finite, an X error or a broken threading rule.
+// factories and the instance what CLAP lets any thread ask and creates instances. With the
+// host's loop the main thread initialises and destroys them; without it the third thread does,
+// as the main thread of hosts of its own, so that instances are built beside our own message
+// thread. That thread is held up for long stretches at any point of its work, as on a loaded
+// machine, so that what the plug-in's message thread does meanwhile meets instances that are
+// half built. Its use is a build with ThreadSanitizer, which reports every data race it sees on
+// the way; the run itself fails on a call that fails, audio that is not finite, an X error or a
+// broken threading rule.
 #include "tools/host/BlockEvents.h"
 #include "tools/host/Commands.h"
 #include "tools/host/EditorWindow.h"
@@ -19,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <future>
@@ -31,6 +34,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace ombrex::host
@@ -156,7 +160,9 @@ private:
 /** Holds the calling thread up for long stretches wherever it is: it runs at the lowest
     priority, pinned to its CPU with a thread of normal priority that spins there for 150 ms
     in every 155. Every few milliseconds of its work are then followed by a pause longer than
-    the plug-in's own timers take to fire. */
+    the plug-in's own timers take to fire. A pause can also be asked for at a point of its
+    work that chance picks within the next few milliseconds, where a few milliseconds of work
+    matter most (a plug-in builds its processor in init). */
 class HeldUp
 {
 public:
@@ -170,24 +176,23 @@ public:
         CPU_SET (cpu, &one);
         if (sched_setaffinity (0, sizeof (one), &one) != 0)
             return;
-        setpriority (PRIO_PROCESS, (id_t) gettid(), 19);
+        // Started first: a thread takes its creator's priority, and the spinner must keep
+        // the normal one.
         spinner = std::thread ([this, one]
         {
             pthread_setaffinity_np (pthread_self(), sizeof (one), &one);
-            while (spinning)
-            {
-                const auto until = Clock::now() + std::chrono::milliseconds (150);
-                while (spinning && Clock::now() < until)
-                {
-                }
-                std::this_thread::sleep_for (std::chrono::milliseconds (5));
-            }
+            spin();
         });
+        setpriority (PRIO_PROCESS, (id_t) gettid(), 19);
     }
 
     ~HeldUp()
     {
-        spinning = false;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            spinning = false;
+        }
+        wake.notify_one();
         if (spinner.joinable())
             spinner.join();
     }
@@ -195,8 +200,66 @@ public:
     HeldUp (const HeldUp&) = delete;
     HeldUp& operator= (const HeldUp&) = delete;
 
+    /** A pause after at most `within` from now: while the spinner sleeps the calling thread
+        has its CPU to itself, so wall time is its work's time. */
+    void pauseWithin (std::chrono::microseconds within)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            pauseAt = Clock::now() + std::chrono::microseconds (dice.below (int (within.count()) + 1));
+        }
+        wake.notify_one();
+    }
+
+    /** Works for 2 ms of the calling thread's own processor time, and notes the longest
+        pause it was held up for meanwhile. Measured in its own time, the work ends anywhere
+        between two pauses, so that what follows starts at no fixed point of the spinner's
+        round. */
+    void measurePause()
+    {
+        const auto end = cpuTime() + std::chrono::milliseconds (2);
+        for (auto last = Clock::now(); cpuTime() < end;)
+        {
+            const auto now = Clock::now();
+            longestPause = std::max (longestPause, now - last);
+            last = now;
+        }
+    }
+
+    Clock::duration longestPause {};
+
 private:
-    std::atomic<bool> spinning { true };
+    static std::chrono::nanoseconds cpuTime()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::chrono::seconds (t.tv_sec) + std::chrono::nanoseconds (t.tv_nsec);
+    }
+
+    void spin()
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        while (spinning)
+        {
+            guard.unlock();
+            for (const auto until = Clock::now() + std::chrono::milliseconds (150); Clock::now() < until;)
+            {
+            }
+            guard.lock();
+
+            // Sleeps 5 ms, or until the pause asked for.
+            auto next = Clock::now() + std::chrono::milliseconds (5);
+            while (spinning && Clock::now() < std::min (next, pauseAt))
+                wake.wait_until (guard, std::min (next, pauseAt));
+            pauseAt = Clock::time_point::max();
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable wake;
+    bool spinning = true;
+    Clock::time_point pauseAt = Clock::time_point::max();
+    Dice dice { 3 };
     std::thread spinner;
 };
 
@@ -209,12 +272,16 @@ struct Created
 };
 
 /** The third thread: the factories' calls and get_extension, which CLAP lets any thread make,
-    and create_plugin with a host record the main thread has made and handed over. */
+    and create_plugin. With a host that drives the loop its instances are made with host
+    records the main thread has made, and handed over to the main thread, which is JUCE's
+    message thread then. Without one the main thread is not, and this thread is the main
+    thread of hosts of its own: it initialises, runs and destroys its instances itself, so that
+    the processors are built while it is held up and our own message thread runs beside it. */
 class Creator
 {
 public:
-    Creator (const PluginLibrary& l, const clap_plugin_t& running, std::vector<HostContext*> freeHosts)
-        : library (l), instance (running), free (freeHosts.begin(), freeHosts.end())
+    Creator (const PluginLibrary& l, const clap_plugin_t& running, std::vector<HostContext*> freeHosts, bool hostLoop)
+        : library (l), instance (running), free (freeHosts.begin(), freeHosts.end()), servesItself (! hostLoop)
     {
     }
 
@@ -251,12 +318,20 @@ public:
         free.push_back (host);
     }
 
-    int creations = 0, failures = 0, questions = 0; // final after stop()
+    // Final after stop().
+    int creations = 0, destroyedHere = 0, failures = 0, questions = 0, violations = 0;
+    double longestPauseMs = 0.0;
 
 private:
     void run()
     {
-        const HeldUp heldUp;
+        HeldUp heldUp;
+        std::unique_ptr<HostContext> ownHost;
+        if (servesItself)
+        {
+            ownHost = std::make_unique<HostContext>();
+            ownHost->setOffersLoopSupport (false);
+        }
         static const char* const asked[] = { CLAP_EXT_PARAMS, CLAP_EXT_STATE, CLAP_EXT_GUI, CLAP_EXT_PRESET_LOAD,
                                             CLAP_EXT_NOTE_PORTS, CLAP_EXT_TIMER_SUPPORT, "clap.unknown" };
         while (running)
@@ -270,12 +345,19 @@ private:
             for (const char* id : asked)
                 instance.get_extension (&instance, id);
             ++questions;
+            heldUp.measurePause();
+            const auto* descriptor = factory != nullptr ? factory->get_plugin_descriptor (factory, 0) : nullptr;
+
+            if (ownHost != nullptr)
+            {
+                createAndServe (*factory, *descriptor, *ownHost, heldUp);
+                continue;
+            }
 
             // Instances back to back while a host record is free: the main thread destroys the
             // one before while the next is being made.
             if (auto* host = takeFree())
             {
-                const auto* descriptor = factory != nullptr ? factory->get_plugin_descriptor (factory, 0) : nullptr;
                 const auto* plugin = descriptor != nullptr ? factory->create_plugin (factory, host->record(), descriptor->id) : nullptr;
                 const std::lock_guard<std::mutex> guard (lock);
                 if (plugin == nullptr)
@@ -292,6 +374,31 @@ private:
             }
             std::this_thread::sleep_for (std::chrono::milliseconds (15));
         }
+        longestPauseMs = std::chrono::duration<double, std::milli> (heldUp.longestPause).count();
+        if (ownHost != nullptr)
+            violations = ownHost->threadViolations();
+    }
+
+    // Creates an instance, initialises it with a pause somewhere in the first milliseconds of
+    // init, where the processor is built, turns its host's loop a little and destroys it.
+    void createAndServe (const clap_plugin_factory_t& factory, const clap_plugin_descriptor_t& descriptor, HostContext& host,
+                         HeldUp& heldUp)
+    {
+        const auto* plugin = factory.create_plugin (&factory, host.record(), descriptor.id);
+        if (plugin == nullptr)
+        {
+            ++failures;
+            return;
+        }
+        ++creations;
+        heldUp.pauseWithin (std::chrono::milliseconds (5));
+        if (! host.initialise (plugin))
+            ++failures;
+        for (int i = 0; i < 3; ++i)
+            host.runMainLoopOnce();
+        plugin->destroy (plugin);
+        host.detach();
+        ++destroyedHere;
     }
 
     HostContext* takeFree()
@@ -309,6 +416,7 @@ private:
     std::mutex lock;
     std::deque<HostContext*> free;
     std::vector<Created> created;
+    const bool servesItself;
     std::atomic<bool> running { true };
     std::thread worker;
 };
@@ -455,8 +563,7 @@ std::vector<std::string> presetFilesIn (const std::string& folder)
 // Initialises an instance the third thread made, turns its loop a little, and destroys it.
 void initialiseAndDestroy (const Created& made)
 {
-    made.host->attach (made.plugin);
-    made.plugin->init (made.plugin);
+    made.host->initialise (made.plugin);
     for (int i = 0; i < 3; ++i)
         made.host->runMainLoopOnce();
     made.plugin->destroy (made.plugin);
@@ -485,10 +592,11 @@ int runRace (const Options& options)
     if (x == nullptr)
         return fail (error);
 
-    // The third thread's host records, made here so that this is their main thread.
+    // With the host's loop, the third thread's host records, made here so that this is their
+    // main thread.
     std::vector<std::unique_ptr<HostContext>> hosts;
     std::vector<HostContext*> freeHosts;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; options.hostLoop && i < 4; ++i)
     {
         hosts.push_back (std::make_unique<HostContext>());
         hosts.back()->setOffersLoopSupport (options.hostLoop);
@@ -497,7 +605,7 @@ int runRace (const Options& options)
 
     MainThread mainThread (*instance, *x, presetFilesIn (presetsFolder()));
     AudioDriver audio (*instance->plugin(), params);
-    Creator creator (*session.library, *instance->plugin(), freeHosts);
+    Creator creator (*session.library, *instance->plugin(), freeHosts, options.hostLoop);
     audio.start (session.host);
     creator.start();
 
@@ -538,7 +646,8 @@ int runRace (const Options& options)
     session.host.runMainLoopOnce();
     instance.reset();
 
-    int violations = session.host.threadViolations();
+    destroyed += creator.destroyedHere;
+    int violations = session.host.threadViolations() + creator.violations;
     for (const auto& host : hosts)
         violations += host->threadViolations();
     printRecord ("race-done seconds=" + number (seconds) + " host-loop=" + (options.hostLoop ? "yes" : "no")
@@ -546,7 +655,8 @@ int runRace (const Options& options)
                  + " state-loads=" + std::to_string (mainThread.stateLoads) + " preset-loads=" + std::to_string (mainThread.presetLoads)
                  + " editor-opens=" + std::to_string (mainThread.editorOpens) + " clicks=" + std::to_string (mainThread.clicks)
                  + " created=" + std::to_string (creator.creations) + " destroyed=" + std::to_string (destroyed)
-                 + " factory-rounds=" + std::to_string (creator.questions) + " nonfinite=" + std::to_string (audio.nonFinite)
+                 + " factory-rounds=" + std::to_string (creator.questions) + " creator-longest-pause-ms="
+                 + number (creator.longestPauseMs) + " nonfinite=" + std::to_string (audio.nonFinite)
                  + " x-errors=" + std::to_string (x->errorCount()));
 
     for (const auto& failure : mainThread.failures)

@@ -9,7 +9,13 @@ namespace
     const clap_host_params_t hostParams {
         [] (const clap_host_t* h, uint32_t) { ++FakeHost::of (h).rescans; },
         [] (const clap_host_t*, clap_id, uint32_t) {},
-        [] (const clap_host_t* h) { ++FakeHost::of (h).flushRequests; },
+        [] (const clap_host_t* h)
+        {
+            auto& fake = FakeHost::of (h);
+            if (fake.whileAsked != nullptr)
+                fake.whileAsked();
+            ++fake.flushRequests;
+        },
     };
 
     const clap_host_timer_support_t hostTimers {
@@ -80,7 +86,14 @@ FakeHost::FakeHost()
     host.get_extension = hostGetExtension;
     host.request_restart = [] (const clap_host_t*) {};
     host.request_process = [] (const clap_host_t*) {};
-    host.request_callback = [] (const clap_host_t* h) { ++FakeHost::of (h).callbackRequests; };
+    host.request_callback = [] (const clap_host_t* h)
+    {
+        auto& fake = FakeHost::of (h);
+        if (fake.whileAsked != nullptr)
+            fake.whileAsked();
+        ++fake.callbackRequests;
+        fake.callbackPending = true;
+    };
 }
 
 //==============================================================================
@@ -184,7 +197,7 @@ void Instance::destroy()
     plugin = nullptr;
 }
 
-std::vector<std::pair<uint32_t, uint32_t>> FakeHost::resizeRequests() const
+std::vector<FakeHost::ResizeRequest> FakeHost::resizeRequests() const
 {
     const std::lock_guard<std::mutex> guard (resizeLock);
     return resizes;
@@ -193,7 +206,7 @@ std::vector<std::pair<uint32_t, uint32_t>> FakeHost::resizeRequests() const
 void FakeHost::noteResizeRequest (uint32_t width, uint32_t height)
 {
     const std::lock_guard<std::mutex> guard (resizeLock);
-    resizes.emplace_back (width, height);
+    resizes.push_back ({ width, height, std::this_thread::get_id() == mainThread });
 }
 
 ResizableTestEditor* Instance::editor() const
@@ -210,6 +223,9 @@ void Instance::pumpLoop (FakeHost& host, int milliseconds) const
 
     while (juce::Time::getMillisecondCounter() < end)
     {
+        if (host.callbackPending.exchange (false))
+            plugin->on_main_thread (plugin);
+
         for (const auto id : std::set<clap_id> (host.timers))
             timer->on_timer (plugin, id);
 
@@ -228,6 +244,13 @@ void Instance::pumpLoop (FakeHost& host, int milliseconds) const
             juce::Thread::sleep (1);
         }
     }
+}
+
+void Instance::initialise (FakeHost& host) const
+{
+    plugin->init (plugin);
+    if (host.callbackPending.exchange (false))
+        plugin->on_main_thread (plugin);
 }
 
 void Instance::start (double rate, uint32_t maxFrames)

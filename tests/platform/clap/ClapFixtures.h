@@ -13,10 +13,12 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ombrex::test
@@ -209,12 +211,23 @@ struct FakeHost
     bool offerGui = true;
     std::atomic<bool> acceptResize { true };
 
-    /** The sizes the editor asked for so far; it may ask from a thread of the plug-in's. */
-    std::vector<std::pair<uint32_t, uint32_t>> resizeRequests() const;
+    /** The sizes the editor asked for so far, and whether each came on the thread that made
+        this host (its main thread). */
+    struct ResizeRequest
+    {
+        uint32_t width = 0, height = 0;
+        bool onMainThread = false;
+    };
+    std::vector<ResizeRequest> resizeRequests() const;
     void noteResizeRequest (uint32_t width, uint32_t height);
 
-    int flushRequests = 0;
-    int callbackRequests = 0;
+    /** What the host does inside request_flush and request_callback, which any thread may
+        call (e.g. take a lock of its own). */
+    std::function<void()> whileAsked;
+
+    std::atomic<int> flushRequests { 0 };
+    std::atomic<int> callbackRequests { 0 };
+    std::atomic<bool> callbackPending { false }; // until the host calls on_main_thread
     int rescans = 0;
     std::vector<std::string> presetLoadReports;
     std::set<clap_id> timers;
@@ -226,8 +239,9 @@ struct FakeHost
     FakeHost();
 
 private:
+    const std::thread::id mainThread = std::this_thread::get_id();
     mutable std::mutex resizeLock;
-    std::vector<std::pair<uint32_t, uint32_t>> resizes;
+    std::vector<ResizeRequest> resizes;
 
 public:
     static FakeHost& of (const clap_host_t* h) { return *static_cast<FakeHost*> (h->host_data); }
@@ -292,8 +306,11 @@ struct Instance
 
     /** Turns the host's side of the loop for a while, as a host's main thread would: the
         loop's timer and every ready descriptor (when the host drives the loop), else only
-        time for our own message thread. */
+        time for our own message thread, and the main-thread callback the plug-in asked for. */
     void pumpLoop (FakeHost& host, int milliseconds) const;
+
+    /** init, then the main-thread callback it asks for, as a host runs it next. */
+    void initialise (FakeHost& host) const;
 
     /** init + activate + start_processing. */
     void start (double rate = 48000.0, uint32_t maxFrames = 512);

@@ -1,5 +1,6 @@
 // Who turns JUCE's message loop: our own thread, or a host that offers timers and
-// file-descriptor watching.
+// file-descriptor watching, attached once init has returned; and a host lock held across
+// create_plugin while our dispatch calls that host.
 #include "platform/clap/MessageLoop.h"
 #include "tests/platform/clap/ClapFixtures.h"
 
@@ -7,6 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -27,52 +31,106 @@ bool asyncCallRunsWithoutTheHost()
 
     return *ran;
 }
+
+/** Ends the test program with a message when it is not disarmed in time: a deadlock would
+    otherwise hold it until the test runner's own timeout. */
+class DeadlockWatch
+{
+public:
+    explicit DeadlockWatch (const char* what)
+        : watcher ([this, what]
+                   {
+                       std::unique_lock<std::mutex> guard (lock);
+                       if (! changed.wait_for (guard, std::chrono::seconds (30), [this] { return disarmed; }))
+                       {
+                           std::fprintf (stderr, "deadlock: %s\n", what);
+                           std::abort();
+                       }
+                   })
+    {
+    }
+
+    ~DeadlockWatch()
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            disarmed = true;
+        }
+        changed.notify_all();
+        watcher.join();
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    bool disarmed = false;
+    std::thread watcher;
+};
 } // namespace
 
 TEST (MessageLoop, OurOwnThreadServesAHostThatCannotDriveTheLoop)
 {
     FakeHost host;
     auto instance = Instance::make (host);
-    instance->plugin->init (instance->plugin);
+    instance->initialise (host);
     EXPECT_FALSE (vl::clap::MessageLoop::isHostDriven());
 
     EXPECT_TRUE (asyncCallRunsWithoutTheHost());
 }
 
-TEST (MessageLoop, AHostWithTimersAndFdsDrivesItOnItsMainThread)
+// Hosts may learn of our on_timer and on_fd only once init has returned: nothing is
+// registered during init, and the host's loop takes over at the first main-thread callback,
+// or when the editor is created by a host that never calls back.
+TEST (MessageLoop, AHostWithTimersAndFdsDrivesItOnItsMainThreadOnceInitHasReturned)
 {
-    FakeHost host;
-    host.offerLoopDriving = true;
-    auto instance = Instance::make (host);
-    instance->plugin->init (instance->plugin);
+    for (const bool byCallback : { true, false })
+    {
+        SCOPED_TRACE (byCallback ? "on_main_thread" : "gui.create");
+        FakeHost host;
+        host.offerLoopDriving = true;
+        auto instance = Instance::make<EditorSineProcessor> (host);
+        ASSERT_TRUE (instance->plugin->init (instance->plugin));
+        EXPECT_TRUE (host.timers.empty());
+        EXPECT_TRUE (host.fds.empty());
+        EXPECT_FALSE (vl::clap::MessageLoop::isHostDriven());
+        ASSERT_TRUE (host.callbackPending.exchange (false));
 
-    ASSERT_TRUE (vl::clap::MessageLoop::isHostDriven());
-    ASSERT_EQ (host.timers.size(), 1u);
-    EXPECT_FALSE (host.fds.empty());
-    EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+        const auto* gui = instance->ext<clap_plugin_gui_t> (CLAP_EXT_GUI);
+        if (byCallback)
+            instance->plugin->on_main_thread (instance->plugin);
+        else
+            ASSERT_TRUE (gui->create (instance->plugin, CLAP_WINDOW_API_X11, false));
 
-    bool ran = false;
-    juce::MessageManager::callAsync ([&] { ran = true; });
-    EXPECT_FALSE (ran);
+        ASSERT_TRUE (vl::clap::MessageLoop::isHostDriven());
+        ASSERT_EQ (host.timers.size(), 1u);
+        EXPECT_FALSE (host.fds.empty());
+        EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
 
-    const auto* timer = instance->ext<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
-    timer->on_timer (instance->plugin, *host.timers.begin());
-    EXPECT_TRUE (ran);
+        bool ran = false;
+        juce::MessageManager::callAsync ([&] { ran = true; });
+        EXPECT_FALSE (ran);
 
-    ran = false;
-    juce::MessageManager::callAsync ([&] { ran = true; });
-    const auto* fd = instance->ext<clap_plugin_posix_fd_support_t> (CLAP_EXT_POSIX_FD_SUPPORT);
-    for (const auto registered : std::set<int> (host.fds))
-        fd->on_fd (instance->plugin, registered, CLAP_POSIX_FD_READ);
-    EXPECT_TRUE (ran);
+        const auto* timer = instance->ext<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
+        timer->on_timer (instance->plugin, *host.timers.begin());
+        EXPECT_TRUE (ran);
 
-    testing::internal::CaptureStderr();
-    timer->on_timer (instance->plugin, 9999);
-    EXPECT_NE (testing::internal::GetCapturedStderr().find ("unknown timer id"), std::string::npos);
+        ran = false;
+        juce::MessageManager::callAsync ([&] { ran = true; });
+        const auto* fd = instance->ext<clap_plugin_posix_fd_support_t> (CLAP_EXT_POSIX_FD_SUPPORT);
+        for (const auto registered : std::set<int> (host.fds))
+            fd->on_fd (instance->plugin, registered, CLAP_POSIX_FD_READ);
+        EXPECT_TRUE (ran);
 
-    instance->destroy();
-    EXPECT_TRUE (host.timers.empty());
-    EXPECT_TRUE (host.fds.empty());
+        testing::internal::CaptureStderr();
+        timer->on_timer (instance->plugin, 9999);
+        EXPECT_NE (testing::internal::GetCapturedStderr().find ("unknown timer id"), std::string::npos);
+
+        if (! byCallback)
+            gui->destroy (instance->plugin);
+        instance->destroy();
+        EXPECT_TRUE (host.timers.empty());
+        EXPECT_TRUE (host.fds.empty());
+    }
 }
 
 TEST (MessageLoop, TheNextDrivingHostTakesOverAndOurThreadAfterTheLast)
@@ -83,9 +141,9 @@ TEST (MessageLoop, TheNextDrivingHostTakesOverAndOurThreadAfterTheLast)
     auto first = Instance::make (driving);
     auto second = Instance::make (other);
     auto third = Instance::make (plain);
-    first->plugin->init (first->plugin);
-    second->plugin->init (second->plugin);
-    third->plugin->init (third->plugin);
+    first->initialise (driving);
+    second->initialise (other);
+    third->initialise (plain);
 
     EXPECT_EQ (driving.timers.size(), 1u);
     EXPECT_TRUE (other.timers.empty());
@@ -119,7 +177,7 @@ TEST (MessageLoop, CreationOnAnotherThreadWhileTheMainThreadDestroysKeepsTheCoun
         if (keeper != Keeper::none)
         {
             kept = Instance::make (keeperHost);
-            kept->plugin->init (kept->plugin);
+            kept->initialise (keeperHost);
         }
         const auto countBefore = vl::clap::GuiSupport::count();
 
@@ -168,5 +226,60 @@ TEST (MessageLoop, CreationOnAnotherThreadWhileTheMainThreadDestroysKeepsTheCoun
             kept->destroy();
         }
         EXPECT_EQ (vl::clap::GuiSupport::count(), 0);
+    }
+}
+
+// A host that takes its own lock M in request_flush and request_callback, while a thread of its
+// holds M across create_plugin (both legal: the factory and request_flush are thread-safe):
+// an editor's change calls request_flush from inside a round of our dispatch, on our own thread
+// or on the driving host's main thread. create_plugin must finish without anything that round
+// holds, so that M comes free again.
+TEST (MessageLoop, CreatePluginUnderAHostLockWaitsForNothingOurDispatchHolds)
+{
+    for (const bool hostDrives : { false, true })
+    {
+        SCOPED_TRACE (hostDrives ? "host loop" : "own thread");
+        FakeHost hostA, hostB;
+        hostA.offerLoopDriving = hostDrives;
+        auto a = Instance::make (hostA);
+        a->initialise (hostA);
+        ASSERT_EQ (vl::clap::MessageLoop::isHostDriven(), hostDrives);
+
+        std::mutex m;
+        std::atomic<bool> flushing { false }, created { false };
+        hostA.whileAsked = [&]
+        {
+            flushing = true;
+            const std::lock_guard<std::mutex> hostLock (m);
+        };
+
+        const DeadlockWatch watch ("create_plugin under the host's lock waited for our dispatch");
+        std::unique_ptr<Instance> b;
+        std::atomic<bool> holding { false };
+        std::thread worker ([&]
+                            {
+                                const std::lock_guard<std::mutex> hostLock (m);
+                                holding = true;
+                                while (! flushing)
+                                    std::this_thread::yield();
+                                b = Instance::make (hostB);
+                                created = true;
+                            });
+        while (! holding)
+            std::this_thread::yield();
+
+        // As the editor's fader does: a change on the message thread, not the host's own.
+        juce::MessageManager::callAsync ([&a] { a->processor().gain->setValueNotifyingHost (0.3f); });
+        while (! created)
+            a->pumpLoop (hostA, 5);
+        worker.join();
+
+        ASSERT_NE (b->plugin, nullptr);
+        EXPECT_TRUE (b->plugin->init (b->plugin));
+        while (hostA.flushRequests == 0)
+            a->pumpLoop (hostA, 5);
+        hostA.whileAsked = nullptr;
+        b->destroy();
+        a->destroy();
     }
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -44,20 +45,36 @@ Size editorSize (const Instance& instance)
     return { (uint32_t) instance.editor()->getWidth(), (uint32_t) instance.editor()->getHeight() };
 }
 
-/** The editor changes its own size, as its resize corner does, with the message thread held;
-    the size it took. */
+/** The editor changes its own size on the message thread, as its resize corner does; the
+    size it took. */
 Size resizeFromTheEditor (const Instance& instance, int width, int height)
 {
-    const juce::MessageManagerLock messageThreadHeld;
-    auto* editor = instance.editor();
-    editor->getSizeLimits().setBoundsForComponent (editor, editor->getBounds().withSize (width, height), false, false,
-                                                   true, true);
-    return { (uint32_t) editor->getWidth(), (uint32_t) editor->getHeight() };
+    Size taken;
+    const auto resize = [&]
+    {
+        auto* editor = instance.editor();
+        editor->getSizeLimits().setBoundsForComponent (editor, editor->getBounds().withSize (width, height), false,
+                                                       false, true, true);
+        taken = { (uint32_t) editor->getWidth(), (uint32_t) editor->getHeight() };
+    };
+
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        resize();
+        return taken;
+    }
+
+    std::atomic<bool> done { false };
+    juce::MessageManager::callAsync ([&] { resize(); done = true; });
+    while (! done)
+        juce::Thread::sleep (1);
+    return taken;
 }
 
-/** Waits until the host has answered the editor's latest resize request (our own message
-    thread takes the answer when the host gives it). */
-bool awaitTheHostsAnswer (const Instance& instance)
+/** Turns the host's loop until the host has answered the editor's latest resize request
+    (with our own message thread, the host is asked in its main-thread callback, and our
+    thread takes the answer). */
+bool awaitTheHostsAnswer (const Instance& instance, FakeHost& host)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + 5000;
     for (;;)
@@ -69,7 +86,7 @@ bool awaitTheHostsAnswer (const Instance& instance)
         }
         if (juce::Time::getMillisecondCounter() > deadline)
             return false;
-        juce::Thread::sleep (1);
+        instance.pumpLoop (host, 1);
     }
 }
 
@@ -79,7 +96,7 @@ std::unique_ptr<Instance> makeEditorInstance (FakeHost& host, bool hostDrivesLoo
 {
     host.offerLoopDriving = hostDrivesLoop;
     auto instance = Instance::make<EditorSineProcessor> (host);
-    instance->plugin->init (instance->plugin);
+    instance->initialise (host);
     return instance;
 }
 
@@ -286,10 +303,11 @@ TEST_P (PluginAdapterGui, TheEditorsOwnResizesAskTheHost)
 
     host.acceptResize = true;
     resizeFromTheEditor (*instance, 900, 500);
-    ASSERT_TRUE (awaitTheHostsAnswer (*instance));
+    ASSERT_TRUE (awaitTheHostsAnswer (*instance, host));
     const auto requests = host.resizeRequests();
     ASSERT_EQ (requests.size(), 1u);
-    const Size asked { requests[0].first, requests[0].second };
+    EXPECT_TRUE (requests[0].onMainThread);
+    const Size asked { requests[0].width, requests[0].height };
     EXPECT_EQ (editorSize (*instance), asked);
     EXPECT_EQ (sizeOf (*instance), asked);
     EXPECT_NEAR (asked.width / 2.166847, asked.height, 1.0);
@@ -302,16 +320,16 @@ TEST_P (PluginAdapterGui, TheEditorsOwnResizesAskTheHost)
     // A host that refuses keeps the editor at the size it agreed to.
     host.acceptResize = false;
     resizeFromTheEditor (*instance, 1500, 800);
-    ASSERT_TRUE (awaitTheHostsAnswer (*instance));
+    ASSERT_TRUE (awaitTheHostsAnswer (*instance, host));
     EXPECT_EQ (host.resizeRequests().size(), 2u);
     EXPECT_EQ (editorSize (*instance), asked);
     EXPECT_EQ (sizeOf (*instance), asked);
 }
 
-TEST (PluginAdapterGuiHost, OnOurOwnMessageThreadOnlyTheLatestRequestsAnswerCounts)
+TEST (PluginAdapterGuiHost, OnOurOwnMessageThreadTheHostsMainThreadAsksForTheLatestSize)
 {
-    // The host answers from its main thread only: while it has not, the message thread goes
-    // on, and the requests made meanwhile give way to the latest.
+    // The sizes the editor wants while the host's main thread has not called back give way
+    // to the latest, which that thread asks for.
     FakeHost host;
     auto instance = makeEditorInstance (host, false);
     const auto* gui = guiOf (*instance);
@@ -321,15 +339,42 @@ TEST (PluginAdapterGuiHost, OnOurOwnMessageThreadOnlyTheLatestRequestsAnswerCoun
     Size last;
     for (const int width : { 700, 800, 900, 1000, 1100 })
         last = resizeFromTheEditor (*instance, width, 300);
-    ASSERT_TRUE (awaitTheHostsAnswer (*instance));
+    EXPECT_TRUE (host.resizeRequests().empty());
+    ASSERT_TRUE (awaitTheHostsAnswer (*instance, host));
 
     // The last size was asked for, and refused, the editor is back where it was.
     const auto requests = host.resizeRequests();
-    ASSERT_FALSE (requests.empty());
-    EXPECT_LE (requests.size(), 5u);
-    EXPECT_EQ ((Size { requests.back().first, requests.back().second }), last);
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ ((Size { requests[0].width, requests[0].height }), last);
+    EXPECT_TRUE (requests[0].onMainThread);
     EXPECT_EQ (editorSize (*instance), (Size { 1200, 554 }));
     gui->destroy (instance->plugin);
+}
+
+TEST (PluginAdapterGuiHost, ASizeNotYetAskedForGoesWithTheEditor)
+{
+    // Closed, or destroyed with its editor open, before the host's main thread called back:
+    // the host is asked for nothing.
+    for (const bool closeFirst : { true, false })
+    {
+        SCOPED_TRACE (closeFirst ? "gui.destroy, then on_main_thread" : "destroy with the gui open");
+        FakeHost host;
+        auto instance = makeEditorInstance (host, false);
+        const auto* gui = guiOf (*instance);
+        ASSERT_TRUE (gui->create (instance->plugin, CLAP_WINDOW_API_X11, false));
+        resizeFromTheEditor (*instance, 900, 500);
+        ASSERT_TRUE (host.callbackPending);
+
+        testing::internal::CaptureStderr();
+        if (closeFirst)
+        {
+            gui->destroy (instance->plugin);
+            instance->pumpLoop (host, 20);
+        }
+        instance->destroy();
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE (host.resizeRequests().empty());
+    }
 }
 
 TEST (PluginAdapterGuiHost, AHostThatCannotBeAskedKeepsTheEditorAtItsSize)

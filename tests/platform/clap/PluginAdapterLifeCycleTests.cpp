@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <thread>
 
 using namespace ombrex::test;
 
@@ -195,16 +197,86 @@ TEST (PluginAdapterLifeCycle, CreateRefusesAnUnusableHost)
     EXPECT_EQ (vl::clap::GuiSupport::count(), 1);
 }
 
-TEST (PluginAdapterLifeCycle, AProcessorThatThrowsGivesNoInstance)
+namespace
 {
-    const vl::clap::ScopedGuiSupport creating;
-    FakeHost host;
-    auto throwing = [] () -> std::unique_ptr<juce::AudioProcessor> { throw std::bad_alloc(); };
+/** Records where and how it was built. */
+class RecordingSineProcessor : public SineProcessor
+{
+public:
+    RecordingSineProcessor()
+    {
+        ++built;
+        builtOn = std::this_thread::get_id();
+        messageThreadHeld = juce::MessageManager::existsAndIsLockedByCurrentThread();
+    }
 
-    testing::internal::CaptureStderr();
-    EXPECT_EQ (vl::clap::PluginAdapter::create (&host.host, Instance::descriptor(), throwing), nullptr);
-    EXPECT_NE (testing::internal::GetCapturedStderr().find ("could not be created"), std::string::npos);
-    EXPECT_EQ (vl::clap::GuiSupport::count(), 1);
+    static inline std::atomic<int> built { 0 };
+    static inline std::thread::id builtOn;
+    static inline bool messageThreadHeld = false;
+};
+} // namespace
+
+// create_plugin may come on any thread, under a lock of the host's: it builds nothing. init,
+// on the main thread, builds the processor with the message thread held still, so that no
+// timer of the half-built processor runs meanwhile; until then there is nothing to ask.
+TEST (PluginAdapterLifeCycle, InitBuildsTheProcessorWithTheMessageThreadHeld)
+{
+    for (const bool hostDrives : { false, true })
+    {
+        SCOPED_TRACE (hostDrives ? "host loop" : "own thread");
+        FakeHost host;
+        host.offerLoopDriving = hostDrives;
+        RecordingSineProcessor::built = 0;
+        std::unique_ptr<Instance> instance;
+        std::thread ([&] { instance = Instance::make<RecordingSineProcessor> (host); }).join();
+        ASSERT_NE (instance->plugin, nullptr);
+        EXPECT_EQ (RecordingSineProcessor::built, 0);
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ (instance->plugin->get_extension (instance->plugin, CLAP_EXT_PARAMS), nullptr);
+        EXPECT_NE (testing::internal::GetCapturedStderr().find ("get_extension: called before init"), std::string::npos);
+
+        ASSERT_TRUE (instance->plugin->init (instance->plugin));
+        EXPECT_EQ (RecordingSineProcessor::built, 1);
+        EXPECT_EQ (RecordingSineProcessor::builtOn, std::this_thread::get_id());
+        EXPECT_TRUE (RecordingSineProcessor::messageThreadHeld);
+        EXPECT_NE (instance->plugin->get_extension (instance->plugin, CLAP_EXT_PARAMS), nullptr);
+        instance->destroy();
+    }
+}
+
+TEST (PluginAdapterLifeCycle, AProcessorThatFailsToBuildFailsInitAndStillDestroys)
+{
+    using Make = std::unique_ptr<juce::AudioProcessor> (*)();
+    const struct
+    {
+        const char* name;
+        Make make;
+    } cases[] = {
+        { "throws", [] () -> std::unique_ptr<juce::AudioProcessor> { throw std::bad_alloc(); } },
+        { "gives none", [] () -> std::unique_ptr<juce::AudioProcessor> { return nullptr; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FakeHost host;
+        const auto countBefore = vl::clap::GuiSupport::count();
+        const clap_plugin_t* plugin = nullptr;
+        {
+            const vl::clap::ScopedGuiSupport creating;
+            plugin = vl::clap::PluginAdapter::create (&host.host, Instance::descriptor(), c.make);
+        }
+        ASSERT_NE (plugin, nullptr);
+
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE (plugin->init (plugin));
+        EXPECT_FALSE (plugin->activate (plugin, 48000.0, 1, 64));
+        EXPECT_EQ (plugin->get_extension (plugin, CLAP_EXT_STATE), nullptr);
+        plugin->destroy (plugin);
+        const auto said = testing::internal::GetCapturedStderr();
+        EXPECT_NE (said.find ("could not be created"), std::string::npos) << said;
+        EXPECT_EQ (vl::clap::GuiSupport::count(), countBefore);
+    }
 }
 
 TEST (PluginAdapterLifeCycle, OffersTheExtensionsAndOnlyCapableProcessorsGetTheOptionalOnes)
@@ -212,6 +284,8 @@ TEST (PluginAdapterLifeCycle, OffersTheExtensionsAndOnlyCapableProcessorsGetTheO
     FakeHost host;
     auto plain = Instance::make (host);
     auto capable = Instance::make<CapableSineProcessor> (host);
+    plain->plugin->init (plain->plugin);
+    capable->plugin->init (capable->plugin);
 
     for (const auto* id : { CLAP_EXT_AUDIO_PORTS, CLAP_EXT_NOTE_PORTS, CLAP_EXT_PARAMS, CLAP_EXT_STATE, CLAP_EXT_LATENCY,
                             CLAP_EXT_TAIL, CLAP_EXT_RENDER, CLAP_EXT_TRACK_INFO, CLAP_EXT_TRACK_INFO_COMPAT,
@@ -237,6 +311,7 @@ TEST (PluginAdapterLifeCycle, PortsLatencyTailRenderAndNoteNames)
     FakeHost host;
     auto instance = Instance::make (host);
     auto* p = instance->plugin;
+    p->init (p);
 
     const auto* audio = instance->ext<clap_plugin_audio_ports_t> (CLAP_EXT_AUDIO_PORTS);
     EXPECT_EQ (audio->count (p, true), 0u);
@@ -264,7 +339,8 @@ TEST (PluginAdapterLifeCycle, PortsLatencyTailRenderAndNoteNames)
 
     EXPECT_EQ (instance->ext<clap_plugin_latency_t> (CLAP_EXT_LATENCY)->get (p), 0u);
 
-    instance->start (48000.0, 64);
+    p->activate (p, 48000.0, 1, 64);
+    p->start_processing (p);
     const auto* tail = instance->ext<clap_plugin_tail_t> (CLAP_EXT_TAIL);
     EXPECT_EQ (tail->get (p), 0u);
     instance->processor().tailSeconds = 0.5;

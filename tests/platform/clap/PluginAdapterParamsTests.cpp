@@ -32,6 +32,7 @@ TEST (PluginAdapterParams, InfoShowsStableIdsGroupsRangesAndSteps)
     FakeHost host;
     auto instance = Instance::make (host);
     auto* p = instance->plugin;
+    p->init (p);
     const auto* params = instance->ext<clap_plugin_params_t> (CLAP_EXT_PARAMS);
     ASSERT_EQ (params->count (p), 2u);
 
@@ -68,6 +69,7 @@ TEST (PluginAdapterParams, ValueAndTextRoundTripInTheParametersOwnUnit)
     FakeHost host;
     auto instance = Instance::make (host);
     auto* p = instance->plugin;
+    p->init (p);
     const auto* params = instance->ext<clap_plugin_params_t> (CLAP_EXT_PARAMS);
 
     struct Case
@@ -198,7 +200,7 @@ TEST (PluginAdapterParams, EditorGesturesReachTheHostAsOutputEvents)
     // While processing, the next block carries them.
     instance->plugin->activate (instance->plugin, 48000.0, 1, 64);
     instance->plugin->start_processing (instance->plugin);
-    const auto flushesBefore = host.flushRequests;
+    const int flushesBefore = host.flushRequests;
     gain.setValueNotifyingHost (gain.convertTo0to1 (-3.0f));
     EXPECT_EQ (host.flushRequests, flushesBefore);
     OutputList fromBlock;
