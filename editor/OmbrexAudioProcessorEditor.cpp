@@ -120,8 +120,8 @@ OmbrexAudioProcessorEditor::~OmbrexAudioProcessorEditor()
 {
     stopTimer();
 
-    // The attachments detach while their sliders still exist.
-    shared->sliderAttachments.clear();
+    // The links let go of their sliders while those still exist.
+    shared->sliderLinks.clear();
 }
 
 //==============================================================================
