@@ -24,12 +24,6 @@ namespace
         return whole + (rest >= 0.5 ? 1.0 : 0.0) - (rest <= -0.5 ? 1.0 : 0.0);
     }
 
-    double floorOf (double x) noexcept
-    {
-        const auto whole = (double) (long long) x;
-        return whole > x ? whole - 1.0 : whole;
-    }
-
     float clampedTo0To1 (float v) noexcept { return v < 0.0f ? 0.0f : (1.0f < v ? 1.0f : v); }
 
     /** 10^k as std::pow gives it, from a table: the scales of every float's digits lie
@@ -71,10 +65,15 @@ namespace
         bits. */
     int coarsestPowerOfTenBetween (const PowersOfTen& powers, double lowest, double highest, int most) noexcept
     {
+        // Whether the multiple of 10^k nearest to the bounds' middle lies within half their
+        // width of it, without a branch: adding and taking away 1.5 x 2^52 rounds to a whole
+        // number.
+        const auto middle = 0.5 * (lowest + highest), halfWidth = 0.5 * (highest - lowest);
         const auto hasMultiple = [&] (int k)
         {
             const auto scale = powerOfTen (powers, -k);
-            return floorOf (highest * scale) >= -floorOf (-lowest * scale);
+            const auto x = middle * scale;
+            return std::abs (x - ((x + 0x1.8p52) - 0x1.8p52)) <= halfWidth * scale;
         };
 
         // Every power up to the answer has a multiple there: the powers above the width's own
