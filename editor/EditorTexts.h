@@ -163,7 +163,8 @@ inline constexpr SwitchRow onOffRows[] { { "ON", 0, 1 }, { "OFF", 0, 0 } };
 inline constexpr SwitchRow portamentoModeRows[] { { "ON", 0, 2 }, { "AUTO", 0, 1 }, { "OFF", 0, 0 } };
 inline constexpr SwitchRow triggerModeRows[] { { "GATE", 0, 0 }, { "GATE +\nTRIG", 0, 1 }, { "LFO", 0, 2 } };
 
-struct PanelSwitchSpec
+/** A lever switch of the panel: its rows' texts and its tooltip, with its place. */
+struct PanelSwitchTexts
 {
     NumericalParamID parameter;
     const SwitchRow* rows;
@@ -174,7 +175,7 @@ struct PanelSwitchSpec
     const char* tooltip;
 };
 
-inline constexpr std::array<PanelSwitchSpec, 9> panelSwitches { {
+inline constexpr std::array<PanelSwitchTexts, 9> panelSwitches { {
     { paramLfoShape, lfoShapeRows, (int) std::size (lfoShapeRows), 0, 2.2f, 9.6f, 4.9f, 5.0f, 10.9f,
       "LFO waveform: triangle, square, stepped random, or noise" },
     { paramRange, rangeRows, (int) std::size (rangeRows), 1, 2.2f, 18.0f, 4.9f, 6.5f, 10.9f,

@@ -120,8 +120,8 @@ OmbrexAudioProcessorEditor::~OmbrexAudioProcessorEditor()
 {
     stopTimer();
 
-    // The attachments detach while their sliders still exist.
-    shared->sliderAttachments.clear();
+    // The links let go of their sliders while those still exist.
+    shared->sliderLinks.clear();
 }
 
 //==============================================================================
@@ -160,7 +160,7 @@ std::unique_ptr<PanelSwitch> OmbrexAudioProcessorEditor::makePanelSwitch (Numeri
     return panelSwitch;
 }
 
-std::vector<PanelSwitch::Row> OmbrexAudioProcessorEditor::panelSwitchRows (const editorText::PanelSwitchSpec& entry)
+std::vector<PanelSwitch::Row> OmbrexAudioProcessorEditor::panelSwitchRows (const editorText::PanelSwitchTexts& entry)
 {
     std::vector<PanelSwitch::Row> rows;
     for (int i = 0; i < entry.numRows; ++i)

@@ -90,7 +90,7 @@ public:
     std::unique_ptr<PanelSwitch> makePanelSwitch (NumericalParamID parameter, std::vector<PanelSwitch::Row> rows,
                                                   int side, float rowPitch);
     /** The rows of a switch of the panel's table, its labels translated. */
-    static std::vector<PanelSwitch::Row> panelSwitchRows (const editorText::PanelSwitchSpec& entry);
+    static std::vector<PanelSwitch::Row> panelSwitchRows (const editorText::PanelSwitchTexts& entry);
     std::unique_ptr<juce::TextButton> makeTextButton();
 
 private:

@@ -19,7 +19,7 @@ SharedInterface::~SharedInterface()
         typeface = nullptr;
 
     tooltip.reset();
-    sliderAttachments.clear();
+    sliderLinks.clear();
 }
 
 juce::Font SharedInterface::fontByRole (int role, float height) const
@@ -30,8 +30,8 @@ juce::Font SharedInterface::fontByRole (int role, float height) const
 
 SliderLink& SharedInterface::attachSlider (const juce::String& parameterId, juce::Slider& slider)
 {
-    sliderAttachments.push_back (linkSlider (parameterId, slider));
-    return *sliderAttachments.back();
+    sliderLinks.push_back (linkSlider (parameterId, slider));
+    return *sliderLinks.back();
 }
 
 std::unique_ptr<SliderLink> SharedInterface::linkSlider (const juce::String& parameterId, juce::Slider& slider)

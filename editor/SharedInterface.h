@@ -12,8 +12,8 @@
 class OmbrexAudioProcessor;
 
 /** The editor-wide context that every view and widget is handed: the processor and its
-    parameter tree, the six typefaces by font role, the layout unit, the slider attachments
-    and the tooltip window. One per open editor window; message thread only. */
+    parameter tree, the six typefaces by font role, the layout unit, the sliders' links to
+    their parameters and the tooltip window. One per open editor window; message thread only. */
 class SharedInterface
 {
 public:
@@ -25,7 +25,7 @@ public:
     juce::Font fontByRole (int role, float height) const;
 
     /** Binds a slider or knob to the parameter with this string id for as long as the
-        context lives. An id that names no parameter gives an attachment that does nothing. */
+        context lives. An id that names no parameter gives a link that does nothing. */
     SliderLink& attachSlider (const juce::String& parameterId, juce::Slider& slider);
 
     /** A slider's or a toggle button's binding to the parameter with this string id, with the
@@ -48,7 +48,7 @@ public:
     ParameterLinks parameterLinks;
 
     /** Cleared by the editor before its sliders go. */
-    std::vector<std::unique_ptr<SliderLink>> sliderAttachments;
+    std::vector<std::unique_ptr<SliderLink>> sliderLinks;
 
     /** The tooltip window while tooltips are on, else null. */
     std::unique_ptr<juce::TooltipWindow> tooltip;

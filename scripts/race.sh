@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The race check: the plug-in and the test host alone, built with ThreadSanitizer (JUCE
-# included) in build-tsan/, then the test host's race command drives the plug-in from three
-# threads at once (audio; the host's main thread with state, presets and the editor; a thread
-# that creates instances), once with the host driving the message loop and once with our own
-# message thread, each on a bare X server of its own. A sanitizer report, a failed call or an
-# X error fails it. Also run as `scripts/test.sh --race`.
+# included) in build-tsan/, each of our sources compiled on its own (a source that misses an
+# include fails here, and so in CI), then the test host's race command drives the plug-in
+# from three threads at once (audio; the host's main thread with state, presets and the
+# editor; a thread that creates instances), once with the host driving the message loop and
+# once with our own message thread, each on a bare X server of its own. A sanitizer report, a
+# failed call or an X error fails it. Also run as `scripts/test.sh --race`.
 #   scripts/race.sh [--seconds S]     seconds of each run (25)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -23,7 +24,7 @@ done
 "$here/scripts/setup.sh"
 source "$here/scripts/ci_options.sh"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOMBREX_SANITIZE_THREAD=ON \
-      -DOMBREX_BUILD_BENCHMARKS=OFF -DBUILD_TESTING=OFF "${ombrex_ci_options[@]}" > /dev/null
+      -DOMBREX_UNITY_BUILD=OFF -DOMBREX_BUILD_BENCHMARKS=OFF -DBUILD_TESTING=OFF "${ombrex_ci_options[@]}" > /dev/null
 build_start=$SECONDS
 cmake --build "$build" -j "$jobs" --target Ombrex ombrex-host
 echo "race check built in $((SECONDS - build_start)) s"

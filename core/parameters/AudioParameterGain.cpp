@@ -27,7 +27,7 @@ float cubicGainTo0To1 (float, float end, float gain)
 
 juce::NormalisableRange<float>::ValueRemapFunction cubicGainGrid (float maximumGain)
 {
-    const vl::ValueGrid grid ({ 0.0f, maximumGain, cubicGainFrom0To1, cubicGainTo0To1 });
+    const vl::ValueGrid grid (0.0f, maximumGain, cubicGainFrom0To1, cubicGainTo0To1);
     return [grid] (float, float, float gain) { return grid.snap (gain); };
 }
 } // namespace

@@ -66,10 +66,10 @@ ExtrasView::ExtrasView (SharedInterface& sharedToUse) : shared (sharedToUse)
     polyButton = viewParts::makeHitButton (*this, *this, "POLY");
     polyButton->setClickingTogglesState (true);
 
-    voiceModeAttachment = shared.linkButton (parameterIdString (paramVoices), *polyButton);
+    voiceModeLink = shared.linkButton (parameterIdString (paramVoices), *polyButton);
 
     for (const auto index : creationOrder)
-        knobs[index] = makeExtrasKnob (texts::knobs[index].parameter, knobAttachments[index]);
+        knobs[index] = makeExtrasKnob (texts::knobs[index].parameter, knobLinks[index]);
 
     using editorText::text;
     closeButton->setTooltip (text (texts::closeTip));
@@ -80,16 +80,16 @@ ExtrasView::ExtrasView (SharedInterface& sharedToUse) : shared (sharedToUse)
 
 ExtrasView::~ExtrasView() = default;
 
-std::unique_ptr<vl::Knob> ExtrasView::makeExtrasKnob (NumericalParamID parameter, std::unique_ptr<SliderLink>& attachment)
+std::unique_ptr<vl::Knob> ExtrasView::makeExtrasKnob (NumericalParamID parameter, std::unique_ptr<SliderLink>& link)
 {
     auto knob = std::make_unique<vl::Knob> (KnobPainter::createPanelPainter (shared, false, 0.0f), parameterIdFor (parameter));
     addAndMakeVisible (*knob);
     knob->accentColour = paletteOrange();
     knob->repaint();
 
-    // An id that names no parameter gives an attachment that holds nothing: the knob turns
+    // An id that names no parameter gives a link that holds nothing: the knob turns
     // and changes nothing.
-    attachment = shared.linkSlider (parameterIdString (parameter), *knob);
+    link = shared.linkSlider (parameterIdString (parameter), *knob);
 
     // The value texts are the view's: it repaints as the knob moves, whoever moved it.
     knob->onValueChange = [this] { repaint(); };

@@ -47,7 +47,7 @@ public:
     juce::String valueText (size_t index) const;
 
 private:
-    std::unique_ptr<vl::Knob> makeExtrasKnob (NumericalParamID parameter, std::unique_ptr<SliderLink>& attachment);
+    std::unique_ptr<vl::Knob> makeExtrasKnob (NumericalParamID parameter, std::unique_ptr<SliderLink>& link);
     void paintVoiceModeSwitch (juce::Graphics& g, juce::Colour ink, juce::Colour cap) const;
 
     SharedInterface& shared;
@@ -55,8 +55,8 @@ private:
     std::unique_ptr<juce::TextButton> closeButton;
     std::unique_ptr<juce::TextButton> polyButton;
     std::array<std::unique_ptr<vl::Knob>, numKnobs> knobs;
-    std::unique_ptr<ButtonLink> voiceModeAttachment;
-    std::array<std::unique_ptr<SliderLink>, numKnobs> knobAttachments;
+    std::unique_ptr<ButtonLink> voiceModeLink;
+    std::array<std::unique_ptr<SliderLink>, numKnobs> knobLinks;
 
     JUCE_DECLARE_NON_COPYABLE (ExtrasView)
 };

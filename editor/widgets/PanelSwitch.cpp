@@ -46,10 +46,10 @@ PanelSwitch::PanelSwitch (SharedInterface& sharedToUse, juce::RangedAudioParamet
       rows (std::move (rowsToUse)),
       side (sideToUse),
       rowPitch (rowPitchToUse),
-      attachment (shared.parameterLinks, parameter, [this] (float) { repaint(); }, undoManager)
+      link (shared.parameterLinks, parameter, [this] (float) { repaint(); }, undoManager)
 {
     jassert (! rows.empty());
-    attachment.sendInitialUpdate();
+    link.sendInitialUpdate();
 }
 
 int PanelSwitch::currentRow() const { return nearestRow (rows, parameter.convertFrom0to1 (parameter.getValue())); }
@@ -72,7 +72,7 @@ void PanelSwitch::selectRowAt (const juce::MouseEvent& e)
 
     const auto row = geometry().rowAt (e.position.y);
     if (row != currentRow())
-        attachment.setValueAsCompleteGesture ((float) rows[(size_t) row].value);
+        link.setValueAsCompleteGesture ((float) rows[(size_t) row].value);
 }
 
 void PanelSwitch::paint (juce::Graphics& g)

@@ -69,7 +69,7 @@ private:
     std::vector<Row> rows;
     int side;
     float rowPitch;
-    ParameterLink attachment;
+    ParameterLink link;
 };
 
 /** The row of `rows` whose value is nearest to `value` (the first of equals). */

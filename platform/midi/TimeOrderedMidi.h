@@ -26,9 +26,6 @@ public:
     /** As juce::MidiBuffer::addEvent. */
     void add (const juce::uint8* data, int maxBytes, int samplePosition);
 
-    /** The buffer, for reading. */
-    const juce::MidiBuffer& buffer() const noexcept { return midi; }
-
 private:
     juce::MidiBuffer& midi;
     int lastTime = std::numeric_limits<int>::min();

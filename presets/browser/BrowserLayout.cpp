@@ -2,7 +2,7 @@
 
 namespace vl
 {
-const std::array<BrowserButtonSpec, 9> browserButtons { {
+const std::array<BrowserButtonPlace, 9> browserButtons { {
     { 0, 2.0f, 16.25f, 6.75f, 2.75f, true, true },     // Copy To Clipboard
     { 1, 9.25f, 16.25f, 6.75f, 2.75f, true, true },    // Paste From Clipboard
     { 2, 2.0f, 19.5f, 14.0f, 2.75f, false, false },    // Import Preset / Zip

@@ -13,7 +13,7 @@ namespace vl
 /** A command button: its component id, its rectangle in units, whether its face is an icon
     (else its label) and whether it lights in the highlight colour while pressed (else the
     accent colour). */
-struct BrowserButtonSpec
+struct BrowserButtonPlace
 {
     int id;
     float x, y, w, h;
@@ -22,7 +22,7 @@ struct BrowserButtonSpec
 };
 
 /** The nine buttons by component id. */
-extern const std::array<BrowserButtonSpec, 9> browserButtons;
+extern const std::array<BrowserButtonPlace, 9> browserButtons;
 
 /** The order in which the panel paints them. */
 extern const std::array<int, 9> browserButtonPaintOrder;

@@ -40,15 +40,6 @@ int EditorFixture::undoSteps()
     return processor->undoManager.getUndoDescriptions().size();
 }
 
-void drag (juce::Component& component, std::initializer_list<juce::Point<float>> path)
-{
-    auto point = path.begin();
-    component.mouseDown (mouseAt (component, *point));
-    for (++point; point != path.end(); ++point)
-        component.mouseDrag (mouseAt (component, *point));
-    component.mouseUp (mouseAt (component, *(path.end() - 1)));
-}
-
 bool showsColour (juce::Colour pixel, juce::Colour b, int tolerance)
 {
     return pixel.getAlpha() > 96 && near (pixel.withAlpha ((juce::uint8) 255), b.withAlpha ((juce::uint8) 255), tolerance);

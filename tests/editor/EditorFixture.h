@@ -38,10 +38,6 @@ struct EditorFixture
     std::unique_ptr<SharedInterface> shared;
 };
 
-/** A drag gesture as the framework delivers it: down at the first point, moves through the
-    others, up at the last. */
-void drag (juce::Component& component, std::initializer_list<juce::Point<float>> path);
-
 /** True when a pixel of a thin line or an antialiased edge shows colour b: mostly covered,
     and its colour (alpha aside) near b's. */
 bool showsColour (juce::Colour pixel, juce::Colour b, int tolerance = 6);

@@ -92,7 +92,7 @@ TEST (Knob, PaintRecordCarriesTheValueAndFallsBackToTheNameForItsLabel)
 
     knob.label = "VOLUME";
     EXPECT_EQ (knob.makePaintInfo().label, "VOLUME");
-    fixture.shared->sliderAttachments.clear();
+    fixture.shared->sliderLinks.clear();
 }
 
 TEST (Knob, WithoutAPainterItDrawsNothingButStillTurns)
@@ -233,7 +233,7 @@ TEST (Fader, EachDragIsOneUndoStepOnTheProcessor)
     fixture.processor->undoManager.undo();
     EXPECT_FLOAT_EQ (fixture.valueOf (paramCutoff), before);
 
-    fixture.shared->sliderAttachments.clear();
+    fixture.shared->sliderLinks.clear();
 }
 
 TEST (Fader, TheCapStaysUnderThePointerAtEveryWidth)

@@ -10,7 +10,7 @@ using namespace ombrex::test;
 
 namespace
 {
-const editorText::PanelSwitchSpec& specFor (NumericalParamID id)
+const editorText::PanelSwitchTexts& textsFor (NumericalParamID id)
 {
     for (const auto& entry : editorText::panelSwitches)
         if (entry.parameter == id)
@@ -24,7 +24,7 @@ struct SwitchOnProcessor
     explicit SwitchOnProcessor (NumericalParamID id)
     {
         fixture.shared->layoutUnit = 12.0f;
-        const auto& entry = specFor (id);
+        const auto& entry = textsFor (id);
         panelSwitch = std::make_unique<PanelSwitch> (*fixture.shared, fixture.parameter (id), OmbrexAudioProcessorEditor::panelSwitchRows (entry), entry.side,
                                                      entry.rowPitch, &fixture.processor->undoManager);
         panelSwitch->setSize ((int) (entry.w * 12.0f), (int) (entry.h * 12.0f));

@@ -50,6 +50,6 @@ TEST (ParameterLink, AnotherThreadsValueReachesTheControlOnlyAtTheNextTick)
         EXPECT_DOUBLE_EQ (slider.getValue(), target);
         EXPECT_EQ (poly.getToggleState(), ! polyBefore);
 
-        fixture.shared->sliderAttachments.clear();
+        fixture.shared->sliderLinks.clear();
     }
 }

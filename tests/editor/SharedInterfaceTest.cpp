@@ -64,16 +64,16 @@ TEST (SharedInterface, StartsWithTheLayoutUnitNineAndNoTooltipWindow)
     EditorFixture fixture;
     EXPECT_FLOAT_EQ (fixture.shared->layoutUnit, 9.0f);
     EXPECT_EQ (fixture.shared->tooltip, nullptr);
-    EXPECT_TRUE (fixture.shared->sliderAttachments.empty());
+    EXPECT_TRUE (fixture.shared->sliderLinks.empty());
 }
 
-TEST (SharedInterface, AttachSliderBindsTheParameterAndKeepsTheAttachment)
+TEST (SharedInterface, AttachSliderBindsTheParameterAndKeepsTheLink)
 {
     EditorFixture fixture;
     juce::Slider slider;
 
     fixture.shared->attachSlider (parameterIdString (paramCutoff), slider);
-    ASSERT_EQ (fixture.shared->sliderAttachments.size(), 1u);
+    ASSERT_EQ (fixture.shared->sliderLinks.size(), 1u);
 
     auto& cutoff = fixture.parameter (paramCutoff);
     EXPECT_DOUBLE_EQ (slider.getMinimum(), cutoff.getNormalisableRange().start);
@@ -82,7 +82,7 @@ TEST (SharedInterface, AttachSliderBindsTheParameterAndKeepsTheAttachment)
     slider.setValue (cutoff.getNormalisableRange().start, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (cutoff.getValue(), 0.0f);
 
-    fixture.shared->sliderAttachments.clear();
+    fixture.shared->sliderLinks.clear();
 }
 
 TEST (SharedInterface, AttachSliderToAnUnknownIdLeavesTheSliderWorkingButUnbound)
@@ -92,12 +92,12 @@ TEST (SharedInterface, AttachSliderToAnUnknownIdLeavesTheSliderWorkingButUnbound
     slider.setRange (0.0, 10.0);
 
     fixture.shared->attachSlider ("invalid", slider);
-    EXPECT_EQ (fixture.shared->sliderAttachments.size(), 1u);
+    EXPECT_EQ (fixture.shared->sliderLinks.size(), 1u);
 
     slider.setValue (7.0, juce::sendNotificationSync);
     EXPECT_DOUBLE_EQ (slider.getValue(), 7.0);
     EXPECT_DOUBLE_EQ (slider.getMaximum(), 10.0);
-    fixture.shared->sliderAttachments.clear();
+    fixture.shared->sliderLinks.clear();
 }
 
 TEST (SharedInterface, PanelColourIsTheSettingClamped)

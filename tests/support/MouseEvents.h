@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <initializer_list>
+
 namespace ombrex::test
 {
 /** A left-button mouse event on `target` at `position`, pressed at `downAt` (both in the
@@ -18,5 +20,16 @@ inline juce::MouseEvent mouseAt (juce::Component& target, juce::Point<float> pos
 inline juce::MouseEvent mouseAt (juce::Component& target, juce::Point<float> position)
 {
     return mouseAt (target, position, position);
+}
+
+/** A drag gesture as the framework delivers it: down at the first point, moves through the
+    others, up at the last. */
+inline void drag (juce::Component& component, std::initializer_list<juce::Point<float>> path)
+{
+    auto point = path.begin();
+    component.mouseDown (mouseAt (component, *point));
+    for (++point; point != path.end(); ++point)
+        component.mouseDrag (mouseAt (component, *point));
+    component.mouseUp (mouseAt (component, *(path.end() - 1)));
 }
 } // namespace ombrex::test

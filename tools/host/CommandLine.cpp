@@ -40,9 +40,9 @@ std::string bad (const std::string& option, const std::string& value, const char
 
 std::string addNote (Options& o, const std::string& text, bool asMidi)
 {
-    NoteSpec n;
+    Note n;
     n.asMidi = asMidi;
-    const auto error = parseNoteSpec (text, n);
+    const auto error = parseNote (text, n);
     if (error.empty())
         o.notes.push_back (n);
     return error;
@@ -77,8 +77,8 @@ const std::map<std::string, Setter>& renderOptions()
         { "--note", [] (Options& o, const std::string& v) { return addNote (o, v, false); } },
         { "--midi-note", [] (Options& o, const std::string& v) { return addNote (o, v, true); } },
         { "--param", [] (Options& o, const std::string& v) {
-              ParamSpec p;
-              const auto e = parseParamSpec (v, p);
+              ParameterChange p;
+              const auto e = parseParameterChange (v, p);
               if (e.empty())
                   o.params.push_back (p);
               return e;
@@ -331,10 +331,10 @@ A small CLAP host for checking and listening to a plug-in.
       --seconds S          length (the last note's end plus one second)
       --channels N         channels given to the main output (its own count)
       --format F           float32 or pcm24 (float32)
-      --note SPEC          a CLAP note, e.g. "t=0.0,key=69,vel=0.8,dur=1.0,ch=0";
+      --note NOTE          a CLAP note, e.g. "t=0.0,key=69,vel=0.8,dur=1.0,ch=0";
                            without dur the note is held
-      --midi-note SPEC     the same, sent as MIDI note-on and note-off
-      --param SPEC         a parameter change, e.g. "t=0.5,id=Cutoff,value=500";
+      --midi-note NOTE     the same, sent as MIDI note-on and note-off
+      --param CHANGE       a parameter change, e.g. "t=0.5,id=Cutoff,value=500";
                            id is the parameter's name or its CLAP id
       --phrase demo        a built-in phrase of about four seconds
       --preset P           load a preset file through the plug-in's preset loading; P is

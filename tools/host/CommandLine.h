@@ -24,8 +24,8 @@ struct Options
     double seconds = -1.0; // negative: the last note's end plus a tail
     int channels = -1; // the main output's own channel count
     WavFormat format = WavFormat::float32;
-    std::vector<NoteSpec> notes;
-    std::vector<ParamSpec> params;
+    std::vector<Note> notes;
+    std::vector<ParameterChange> params;
     int instances = 1;
 
     // state: (parameter name, text) pairs to read back through text_to_value

@@ -2,7 +2,7 @@
 
 namespace ombrex::host
 {
-bool appendPhrase (const std::string& name, std::vector<NoteSpec>& notes)
+bool appendPhrase (const std::string& name, std::vector<Note>& notes)
 {
     if (name != "demo")
         return false;
@@ -17,7 +17,7 @@ bool appendPhrase (const std::string& name, std::vector<NoteSpec>& notes)
     };
     for (const auto& s : steps)
     {
-        NoteSpec n;
+        Note n;
         n.time = s.time;
         n.key = s.key;
         n.velocity = s.velocity;

@@ -63,7 +63,7 @@ int64_t toFrame (double seconds, double sampleRate)
 }
 } // namespace
 
-std::string parseNoteSpec (const std::string& text, NoteSpec& note)
+std::string parseNote (const std::string& text, Note& note)
 {
     std::map<std::string, std::string> fields;
     double key = note.key, channel = note.channel;
@@ -83,7 +83,7 @@ std::string parseNoteSpec (const std::string& text, NoteSpec& note)
     return {};
 }
 
-std::string parseParamSpec (const std::string& text, ParamSpec& param)
+std::string parseParameterChange (const std::string& text, ParameterChange& param)
 {
     std::map<std::string, std::string> fields;
     std::string error = splitFields (text, fields);
@@ -108,7 +108,7 @@ std::string parseParamSpec (const std::string& text, ParamSpec& param)
     return error.empty() ? error : "param '" + text + "': " + error;
 }
 
-double lastNoteTime (const std::vector<NoteSpec>& notes)
+double lastNoteTime (const std::vector<Note>& notes)
 {
     double last = 0.0;
     for (const auto& n : notes)
@@ -116,8 +116,8 @@ double lastNoteTime (const std::vector<NoteSpec>& notes)
     return last;
 }
 
-std::vector<TimedEvent> scheduleEvents (const std::vector<NoteSpec>& notes,
-                                        const std::vector<ParamSpec>& params,
+std::vector<TimedEvent> scheduleEvents (const std::vector<Note>& notes,
+                                        const std::vector<ParameterChange>& params,
                                         const std::vector<uint32_t>& paramIds,
                                         double sampleRate)
 {

@@ -7,7 +7,7 @@
 namespace ombrex::host
 {
 /** One note to play: on at `time`, off `duration` seconds later (never, when duration < 0). */
-struct NoteSpec
+struct Note
 {
     double time = 0.0;
     int key = 69;
@@ -18,7 +18,7 @@ struct NoteSpec
 };
 
 /** One parameter change at `time`; `param` is a CLAP parameter id in decimal or a name. */
-struct ParamSpec
+struct ParameterChange
 {
     double time = 0.0;
     std::string param;
@@ -26,14 +26,14 @@ struct ParamSpec
 };
 
 /** Parses "t=0.0,key=69,vel=0.8,dur=1.0,ch=0" (every field optional). Empty string on success. */
-std::string parseNoteSpec (const std::string& text, NoteSpec& note);
+std::string parseNote (const std::string& text, Note& note);
 
 /** Parses "t=0.5,id=Cutoff,value=500" (id and value required). Non-finite values are let
     through on purpose: the host is also a tool for checking how a plug-in copes with them. */
-std::string parseParamSpec (const std::string& text, ParamSpec& param);
+std::string parseParameterChange (const std::string& text, ParameterChange& param);
 
 /** The moment after the last note ends (or starts, for held notes); 0 without notes. */
-double lastNoteTime (const std::vector<NoteSpec>& notes);
+double lastNoteTime (const std::vector<Note>& notes);
 
 /** One event at an absolute frame. Parameter events carry the resolved CLAP id. */
 struct TimedEvent
@@ -49,11 +49,11 @@ struct TimedEvent
     double value = 0.0;
 };
 
-/** Turns the specs into events sorted by frame; on one frame parameter changes come first,
-    then note-offs, then note-ons, each group in the order given. paramIds holds the resolved
-    id of each entry of params. */
-std::vector<TimedEvent> scheduleEvents (const std::vector<NoteSpec>& notes,
-                                        const std::vector<ParamSpec>& params,
+/** Turns the notes and parameter changes into events sorted by frame; on one frame parameter
+    changes come first, then note-offs, then note-ons, each group in the order given. paramIds
+    holds the resolved id of each entry of params. */
+std::vector<TimedEvent> scheduleEvents (const std::vector<Note>& notes,
+                                        const std::vector<ParameterChange>& params,
                                         const std::vector<uint32_t>& paramIds,
                                         double sampleRate);
 } // namespace ombrex::host

@@ -45,14 +45,14 @@ std::vector<uint32_t> portChannelCounts (const PluginInstance& instance, bool is
     return counts;
 }
 
-bool resolveParamIds (const PluginInstance& instance, const std::vector<ParamSpec>& specs, std::vector<uint32_t>& ids,
+bool resolveParamIds (const PluginInstance& instance, const std::vector<ParameterChange>& changes, std::vector<uint32_t>& ids,
                       std::string& error)
 {
     std::vector<clap_param_info_t> infos;
     if (! instance.parameterInfos (infos, error))
         return false;
     ids.clear();
-    for (const auto& wanted : specs)
+    for (const auto& wanted : changes)
     {
         const auto byName = std::find_if (infos.begin(), infos.end(), [&] (const clap_param_info_t& p) { return wanted.param == p.name; });
         const auto byId = std::find_if (infos.begin(), infos.end(), [&] (const clap_param_info_t& p) { return wanted.param == std::to_string (p.id); });

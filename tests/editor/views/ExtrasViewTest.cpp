@@ -117,7 +117,7 @@ TEST (ExtrasView, SwitchAndWordsShowTheVoiceMode)
 
     for (const auto wantPoly : { false, true })
     {
-        // A host change: the switch follows through its attachment.
+        // A host change: the switch follows through its link.
         auto& voices = e.fixture.parameter (paramVoices);
         voices.setValueNotifyingHost (wantPoly ? 1.0f : 0.0f);
         ASSERT_EQ (poly.getToggleState(), wantPoly);

@@ -50,6 +50,7 @@ TEST (TimeOrderedMidi, LeavesWhatAddEventLeaves)
         { "room for more bytes than the message has", { { noteOn, 16, 1 }, { pressure, 16, 2 } } },
         { "fewer bytes than the message has", { { noteOn, 2, 1 }, { noteOff, 1, 2 } } },
         { "system exclusive, meta and real-time messages", { { noteOn, 3, 1 }, { sysex, 5, 2 }, { meta, 3, 3 }, { clock, 1, 3 } } },
+        { "an event after a later one that went the slow way", { { noteOn, 3, 1 }, { sysex, 5, 10 }, { noteOff, 3, 5 } } },
         { "a stray data byte or nothing adds nothing", { { { 0x40, 1, 2 }, 3, 1 }, { noteOn, 0, 2 }, { noteOn, 3, 3 } } },
         { "negative times", { { noteOn, 3, -5 }, { noteOff, 3, -1 }, { pressure, 2, -3 } } },
     };
