@@ -4,6 +4,8 @@
 
 #include <BinaryData.h>
 
+#include <filesystem>
+
 vl::SafeZipResult installPresetArchive (const juce::File& presetsFolder, const void* archiveData, size_t archiveSize)
 {
     // A failure here shows as failing entries below.
@@ -40,12 +42,18 @@ bool installFactoryPresetsIfMissing (const juce::File& presetsFolder, int waitMs
 {
     const auto marker = presetsFolder.getChildFile ("Factory/FX/Phenomenology.vlpreset");
 
-    if (marker.exists())
-        return false;
-
     // One installation at a time, whoever asks (instances, a host's preset indexer, in any
     // process): the presets folder itself is locked, and one that waited finds the marker.
-    presetsFolder.createDirectory();
+    // The marker is looked for only under the lock: it is unpacked before much of the rest, so
+    // one seen while another installs does not mean that the presets are all there. The folder
+    // is made as the standard library makes folders, which takes one that another process
+    // makes at the same moment as made: JUCE's gives up, and the lock would then find no folder.
+    std::error_code ignored;
+    std::filesystem::create_directories (presetsFolder.getFullPathName().toStdString(), ignored);
+
+    if (! presetsFolder.isDirectory())
+        return false;
+
     const vl::ScopedFileLock lock (presetsFolder, waitMs);
 
     if (! lock.isHeld() || marker.exists())
