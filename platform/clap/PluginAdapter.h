@@ -41,10 +41,10 @@ class ProcessorCapabilities;
     Host parameter values reach the parameters and their listeners at once (on the audio
     thread inside process); the editor's changes reach the host through a lock-free queue,
     drained by process() or flush(). The queue's one producer is the thread that changes
-    parameters from the editor (the message thread). While our own thread runs the loop, the
-    editor's resize requests wait for the host's main thread (a main-thread callback), where
-    hosts answer at once, so that neither thread waits for the other and destroy waits for
-    nothing of the host's. */
+    parameters from the editor (the message thread). The editor's resize requests wait for
+    the host's main thread (a main-thread callback), which asks for the latest size wanted by
+    then: hosts answer there at once, neither thread waits for the other, a drag costs the
+    host one request a callback, and destroy waits for nothing of the host's. */
 class PluginAdapter : private juce::AudioProcessorListener,
                       private MessageLoop::HostDriver
 {
@@ -210,8 +210,8 @@ private:
     ParameterMap parameterMap;
     std::unique_ptr<EditorEmbedding> editorEmbedding; // destroyed before the processor
 
-    /** The size the editor asked for last, while our own thread runs the loop, until the
-        host's main thread asks the host for it. */
+    /** The size the editor asked for last, until the host's main thread asks the host for
+        it. */
     struct WantedSize
     {
         EditorSize size;

@@ -73,13 +73,10 @@ EditorEmbedding::ResizeAnswer PluginAdapter::requestHostResize (EditorSize size,
     if (gui == nullptr || gui->request_resize == nullptr)
         return Answer::refused;
 
-    // On the host's main thread the host answers at once.
-    if (MessageLoop::isHostDriven())
-        return gui->request_resize (&host, size.width, size.height) ? Answer::accepted : Answer::refused;
-
-    // Our own message thread must stay free: while the host makes up its mind it may call
-    // us from its main thread, and every such call needs the message thread. The host's main
-    // thread asks instead, for the latest size wanted by then.
+    // The host's main thread asks, in its next callback, for the latest size wanted by then:
+    // our own message thread must stay free, as while the host makes up its mind it may call
+    // us from its main thread, and every such call needs the message thread; and where the
+    // host's main thread turns our loop, a drag's many steps cost the host one request a turn.
     {
         const std::lock_guard<std::mutex> guard (wantedSizeLock);
         wantedSize = WantedSize { size, std::move (later) };
