@@ -1,8 +1,7 @@
 // The editor's embedding under a C host that is hard on it (tools/embedding): resize requests
-// The editor's embedding under a C host that is hard on it (tools/embedding): resize requests
 // that wait for the host's main thread while that thread saves and loads the state, teardowns
-// after the host's own window went or in the middle of a drag, with no X error handler in the
-// host; a host lock held across create_plugin that request_flush takes too, instances created on
+// after the host's own window went or in the middle of a drag by a host that takes seconds to
+// answer each request, with no X error handler in the host; a host lock held across create_plugin that request_flush takes too, instances created on
 // a held-up thread beside the main thread's calls, and a whole session; all with a host that
 // asks for a plug-in's extensions only once init has returned. X error handlers of the host's
 // that chain and trap around two copies of the plug-in, one of them unloaded. Each run has an
@@ -107,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P (
                                     "resize-done", 0, dragged },
                      EmbeddingRun { "TornDownMidDragOwnThread", midDrag + " --request-sleep 1000",
                                     "teardown-mid-drag", 0, { "requests" } },
-                     EmbeddingRun { "TornDownMidDragHostLoop", midDrag + hostLoop,
+                     EmbeddingRun { "TornDownMidDragHostLoop", midDrag + " --request-sleep 2000" + hostLoop,
                                     "teardown-mid-drag", 0, { "requests" } },
                      EmbeddingRun { "ParentGoneOwnThread", teardown + " --case parent-gone", "teardown-done", 0 },
                      EmbeddingRun { "ParentGoneHostLoop", teardown + " --case parent-gone" + hostLoop, "teardown-done", 0 },
