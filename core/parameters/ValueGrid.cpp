@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace vl
 {
@@ -59,40 +60,56 @@ namespace
         return k;
     }
 
-    /** The largest k up to `most` with a multiple of 10^k between `lowest` and `highest`
-        (within a few units in the last place), for bounds no narrower than a millionth of
-        their size, so that fewer than 32 powers lie between and the multiples count in 64
-        bits. */
-    int coarsestPowerOfTenBetween (const PowersOfTen& powers, double lowest, double highest, int most) noexcept
+    /** The first candidate: the power of ten to round the middle to, the coarsest up to `most`
+        (the middle's own) with a multiple between `lowest` and `highest` (within a few units
+        in the last place) or a finer one that gives the same candidate, and the candidate in
+        units of that power where it is known already, else NaN. For bounds no narrower than
+        10^-7 of their size, so that the multiples count in 64 bits and the first candidate has
+        at most nine digits. */
+    struct FirstTry
     {
-        // Whether the multiple of 10^k nearest to the bounds' middle lies within half their
-        // width of it, without a branch: adding and taking away 1.5 x 2^52 rounds to a whole
-        // number.
-        const auto middle = 0.5 * (lowest + highest), halfWidth = 0.5 * (highest - lowest);
-        const auto hasMultiple = [&] (int k)
-        {
-            const auto scale = powerOfTen (powers, -k);
-            const auto x = middle * scale;
-            return std::abs (x - ((x + 0x1.8p52) - 0x1.8p52)) <= halfWidth * scale;
-        };
+        int power;
+        double multiple;
+    };
 
-        // Every power up to the answer has a multiple there: the powers above the width's own
-        // are tried at once, without a branch apiece, and the first without a multiple ends
-        // the run. (One beyond it with a multiple again lies within the rounding; going on
-        // would only try too few digits first.)
+    FirstTry firstTryBetween (const PowersOfTen& powers, double lowest, double highest, int most) noexcept
+    {
+        constexpr auto unknown = std::numeric_limits<double>::quiet_NaN();
         const auto finest = std::min (most, decimalExponentOf (powers, highest - lowest));
-        unsigned withMultiple = 0;
-        for (int k = finest + 1; k <= most; ++k)
-            withMultiple |= (unsigned) hasMultiple (k) << (k - finest - 1);
-        return finest + __builtin_ctz (~withMultiple);
+        if (finest == most)
+            return { most, unknown };
+
+        // Bounds narrower than 10^(finest + 1) hold at most one multiple of it, the one nearest
+        // to their middle. Where that one is a multiple of 10^(finest + 2) too, the middle
+        // rounded to the coarsest power with a multiple here gives it, and so does every finer
+        // power down to 10^(finest + 2). Adding and taking away 1.5 x 2^52 rounds to a whole
+        // number.
+        const auto scale = powerOfTen (powers, -(finest + 1));
+        const auto x = 0.5 * (lowest + highest) * scale;
+        const auto nearest = (x + 0x1.8p52) - 0x1.8p52;
+        if (! (std::abs (x - nearest) <= 0.5 * (highest - lowest) * scale))
+            return { finest, unknown };
+
+        const auto coarser = finest + 1 < most && (std::uint64_t) std::abs (nearest) % 10 == 0;
+        return { finest + 1, coarser ? nearest : unknown };
     }
 
-    std::uint64_t packed (float echo, float held) noexcept
+    /** Two floats in one word, so that a thread reads both of one store. */
+    std::uint64_t packed (float high, float low) noexcept
     {
         std::uint32_t a, b;
-        std::memcpy (&a, &echo, sizeof (a));
-        std::memcpy (&b, &held, sizeof (b));
+        std::memcpy (&a, &high, sizeof (a));
+        std::memcpy (&b, &low, sizeof (b));
         return (std::uint64_t) a << 32 | b;
+    }
+
+    std::pair<float, float> unpacked (std::uint64_t word) noexcept
+    {
+        const auto a = (std::uint32_t) (word >> 32), b = (std::uint32_t) word;
+        std::pair<float, float> pair;
+        std::memcpy (&pair.first, &a, sizeof (a));
+        std::memcpy (&pair.second, &b, sizeof (b));
+        return pair;
     }
 
     // The range's conversions between a value and its position, as the framework's range
@@ -142,22 +159,60 @@ namespace
         return (double) (long long) ((double) position * stepsOfTravel + 0.5);
     }
 
-    template <typename Mapping>
-    double stepOf (const Mapping& mapping, float value) noexcept
+    /** A step of the travel and the positions that round to it: from `low` up to, not
+        including, `high`, both exact (the step's number and a half take 21 bits), so that two
+        comparisons tell what stepAt's rounding would. */
+    struct Step
     {
-        return stepAt (mapping.positionOf (value));
-    }
+        double index;
+        float low, high;
 
-    /** Whether `value` lies in `step` and so does `echo`, the value its position gives. */
+        explicit Step (double i) noexcept
+            : index (i), low ((float) ((i - 0.5) / stepsOfTravel)), high ((float) ((i + 0.5) / stepsOfTravel))
+        {
+        }
+
+        bool contains (float position) const noexcept { return position >= low && position < high; }
+    };
+
+    /** A value and its position. */
+    struct Converted
+    {
+        float value, position;
+    };
+
+    /** Whether `value` lies in `step` and so does `echo`, the value its position gives back.
+        The value being snapped comes `given` with its position, converted already. */
     template <typename Mapping>
-    bool holds (const Mapping& mapping, float value, double step, float& echo) noexcept
+    bool holds (const Mapping& mapping, float value, const Step& step, const Converted& given, float& echo) noexcept
     {
         if (! (value >= mapping.start && value <= mapping.end))
             return false;
 
-        const auto position = mapping.positionOf (value);
+        const auto position = value == given.value ? given.position : mapping.positionOf (value);
+        if (! step.contains (position))
+            return false;
+
         echo = mapping.valueAt (position);
-        return stepAt (position) == step && (echo == value || stepOf (mapping, echo) == step);
+        return echo == value || step.contains (mapping.positionOf (echo));
+    }
+
+    /** q x 10^k as fl32 (fl64 (q / 10^-k)) gives it, mostly without the division: the product
+        lies within six units in the last place of the quotient, so both give one float unless
+        a midpoint between two floats lies within sixteen units of the product (for products
+        in the floats' normal range, where the candidates lie). */
+    float timesPowerOfTen (const PowersOfTen& powers, double q, int k) noexcept
+    {
+        const auto product = q * powerOfTen (powers, k);
+        std::uint64_t bits;
+        std::memcpy (&bits, &product, sizeof (bits));
+
+        // The 29 bits below a float's last place: 2^28 is a midpoint.
+        constexpr std::uint64_t belowFloat = (1u << 29) - 1, midpoint = 1u << 28, margin = 16;
+        if ((bits & belowFloat) - (midpoint - margin) <= 2 * margin)
+            return (float) (q / powerOfTen (powers, -k));
+
+        return (float) product;
     }
 
     /** The values at the edges of a step, or values beyond them. */
@@ -185,6 +240,33 @@ namespace
         high = (double) middle + distance;
     }
 
+    /** Values that every value the step holds lies between. */
+    struct Bounds
+    {
+        double lowest, highest;
+    };
+
+    /** The values at the step's edges, widened by more than the conversions' rounding: some
+        eight units in the last place of the values and of the range's start. */
+    template <typename Mapping>
+    Bounds boundsOf (const Mapping& mapping, const Step& step, float middle) noexcept
+    {
+        double lowEdge, highEdge;
+        edgesOf (mapping, step.index, middle, lowEdge, highEdge);
+        const auto slack = (std::abs (lowEdge) + std::abs (highEdge) + 2.0 * std::abs ((double) mapping.start)) * 0x1p-21;
+        return { lowEdge - slack, highEdge + slack };
+    }
+
+    /** A linear position is (value - start) / (end - start), whose two roundings move it by
+        less than 2^-23 of itself: a value whose position lies in the step lies between the
+        step's edges moved out by 2^-22 of their distance from the start. Far narrower than the
+        general slack, so that fewer candidates beyond the step are tried. */
+    Bounds boundsOf (const LinearMapping& mapping, const Step& step, float) noexcept
+    {
+        const auto width = (double) (mapping.end - mapping.start);
+        return { mapping.start + width * step.low * (1.0 - 0x1p-22), mapping.start + width * step.high * (1.0 + 0x1p-22) };
+    }
+
     template <typename Mapping>
     Snapped heldValue (const Mapping& mapping, float value) noexcept
     {
@@ -196,7 +278,8 @@ namespace
         if (value >= end)
             return { end, end, true };
 
-        const auto step = stepOf (mapping, value);
+        const Converted given { value, mapping.positionOf (value) };
+        const auto step = stepAt (given.position);
 
         if (step <= 0.0)
             return { start, start, true };
@@ -204,38 +287,35 @@ namespace
         if (step >= stepsOfTravel)
             return { end, end, true };
 
+        const Step within (step);
         const auto middle = mapping.valueAt ((float) (step / stepsOfTravel));
         Snapped found { middle, middle, true };
 
         if (middle == 0.0f)
         {
-            found.heldInItsStep = holds (mapping, 0.0f, step, found.echo);
+            found.heldInItsStep = holds (mapping, 0.0f, within, given, found.echo);
             found.held = found.heldInItsStep ? 0.0f : middle;
             return found;
         }
-
-        // The step lies between its edges, and between these bounds, which are wider than the
-        // conversions' rounding: some eight units in the last place of the values and of the
-        // range's start.
-        double lowEdge, highEdge;
-        edgesOf (mapping, step, middle, lowEdge, highEdge);
-        const auto slack = (std::abs (lowEdge) + std::abs (highEdge) + 2.0 * std::abs ((double) start)) * 0x1p-21;
 
         // No value with fewer digits than the coarsest power of ten with a multiple between
         // the bounds allows lies in the step; from there the middle is rounded to more and
         // more digits until it lies in the step.
         const auto& powers = powersOfTen;
         const auto exponent = decimalExponentOf (powers, std::abs ((double) middle));
-        const auto power = coarsestPowerOfTenBetween (powers, lowEdge - slack, highEdge + slack, exponent);
+        const auto bounds = boundsOf (mapping, within, middle);
+        const auto first = firstTryBetween (powers, bounds.lowest, bounds.highest, exponent);
 
         // Where the step is narrower than the floats there, several of these are one float.
         auto tried = std::numeric_limits<float>::quiet_NaN();
-        for (int digits = exponent - power + 1; digits <= maximumDigits; ++digits)
+        for (auto power = first.power; power > exponent - maximumDigits; --power)
         {
-            const auto scale = powerOfTen (powers, digits - 1 - exponent);
-            const auto candidate = (float) (roundHalfAwayFromZero ((double) middle * scale) / scale);
+            const auto multiple = power == first.power && ! std::isnan (first.multiple)
+                                      ? first.multiple
+                                      : roundHalfAwayFromZero ((double) middle * powerOfTen (powers, -power));
+            const auto candidate = timesPowerOfTen (powers, multiple, power);
 
-            if (candidate != tried && holds (mapping, candidate, step, found.echo))
+            if (candidate != tried && holds (mapping, candidate, within, given, found.echo))
             {
                 found.held = candidate;
                 return found;
@@ -271,12 +351,7 @@ float ValueGrid::snap (float value) const noexcept
     // A parameter snaps the same value over and over: the value it holds, and what its
     // position gives back, on the way from a host or a control to the parameter and into
     // the parameter tree.
-    const auto last = lastSnap.load (std::memory_order_relaxed);
-    float echo, held;
-    const auto echoBits = (std::uint32_t) (last >> 32), heldBits = (std::uint32_t) last;
-    std::memcpy (&echo, &echoBits, sizeof (echo));
-    std::memcpy (&held, &heldBits, sizeof (held));
-
+    const auto [echo, held] = unpacked (lastSnap.load (std::memory_order_relaxed));
     return value == held || value == echo ? held : snapAnew (value);
 }
 

@@ -70,6 +70,9 @@ TEST_F (ValueGridTest, RoundValuesDefaultsAndEndsAreHeldAsTheyAre)
         { paramTune, 0.0f, 0.0f },                { paramVolume, 1.0f, 1.0f },
         { paramVolume, 0.5f, 0.5f },
         { paramDecay, 141.0003f, 141.0f },        { paramCutoff, 25000.0f, 20000.0f },
+        { paramSustain, 50.00002f, 50.0f },       { paramTilt, -20.00003f, -20.0f },
+        { paramTune, -12.50001f, -12.5f },        { paramCutoff, 2000.01f, 2000.0f },
+        { paramTilt, 0.00001f, 0.0f },            { paramVolume, 1.0e-15f, 9.0e-16f },
         { paramSustain, std::numeric_limits<float>::quiet_NaN(), 0.0f },
     };
 
