@@ -73,10 +73,10 @@ EditorEmbedding::ResizeAnswer PluginAdapter::requestHostResize (EditorSize size,
     if (gui == nullptr || gui->request_resize == nullptr)
         return Answer::refused;
 
-    // The host's main thread asks, in its next callback, for the latest size wanted by then:
-    // our own message thread must stay free, as while the host makes up its mind it may call
-    // us from its main thread, and every such call needs the message thread; and where the
-    // host's main thread turns our loop, a drag's many steps cost the host one request a turn.
+    // The host's main thread asks in its next callback, for the latest size wanted by then.
+    // Our own message thread must not wait for the host, whose main thread may meanwhile call
+    // us, and every such call needs the message thread; and a drag's many steps cost a host
+    // that turns our loop one request a callback, not one a step.
     {
         const std::lock_guard<std::mutex> guard (wantedSizeLock);
         wantedSize = WantedSize { size, std::move (later) };
