@@ -4,9 +4,9 @@
 // answer each request, with no X error handler in the host; a host lock held across
 // create_plugin that request_flush takes too, instances created on a held-up thread beside the
 // main thread's calls, and a whole session; all with a host that asks for a plug-in's
-// extensions only once init has returned. X error handlers of the host's
-// that chain and trap around two copies of the plug-in, one of them unloaded. Each run has an
-// X server of its own; the host fails with a message on a hang.
+// extensions only once init has returned. X error handlers of the host's that chain and trap
+// around two copies of the plug-in, one of them unloaded. Each run has an X server of its own;
+// the host fails with a message on a hang.
 #include "tests/tools/IntegrationSupport.h"
 
 #include <gtest/gtest.h>
