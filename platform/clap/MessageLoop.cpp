@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <poll.h>
@@ -50,6 +51,11 @@ namespace
             juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
     }
 
+    // The thread running OwnMessageThread, if any: a thread_local flag would be allocated on
+    // its first use by each thread that asks, the audio thread among them.
+    std::atomic<std::thread::id> ownThreadId {};
+    static_assert (std::atomic<std::thread::id>::is_always_lock_free);
+
     /** Dispatches JUCE's messages while no host drives the loop. Between rounds it sleeps
         until one of JUCE's descriptors is ready, or until it is told to stop. */
     class OwnMessageThread final : public juce::Thread
@@ -77,6 +83,7 @@ namespace
         void run() override
         {
             juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+            ownThreadId = std::this_thread::get_id();
             started.signal();
 
             while (! threadShouldExit())
@@ -86,6 +93,8 @@ namespace
                 else
                     sleepUntilSomethingIsReady();
             }
+
+            ownThreadId = std::thread::id();
         }
 
         // The descriptors are read afresh each time: JUCE adds its X connection's when a
@@ -290,4 +299,5 @@ void detach (HostDriver& driver) { loop().detach (driver); }
 void onTimer() { loop().onTimer(); }
 void onFd (int fd) { loop().onFd (fd); }
 bool isHostDriven() { return loop().isHostDriven(); }
+bool isOwnThread() noexcept { return ownThreadId.load() == std::this_thread::get_id(); }
 } // namespace vl::clap::MessageLoop

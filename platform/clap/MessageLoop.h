@@ -57,6 +57,9 @@ namespace MessageLoop
     /** True while a host drives the loop, false while our own thread does (or nothing). */
     bool isHostDriven();
 
+    /** True on our own message thread; any thread may ask, without locking or allocating. */
+    bool isOwnThread() noexcept;
+
     /** The period of the host timer that dispatches pending messages. */
     constexpr uint32_t timerPeriodMs = 16;
 } // namespace MessageLoop

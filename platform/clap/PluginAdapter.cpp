@@ -116,6 +116,7 @@ const clap_plugin_t* PluginAdapter::create (const clap_host_t* host, const clap_
 PluginAdapter::PluginAdapter (const clap_host_t& hostIn, const clap_plugin_descriptor_t& descriptor,
                               ProcessorFactory makeProcessorIn)
     : host (hostIn),
+      hostRequests (hostIn),
       plugin { &descriptor, this,
                LifeCycleCalls::init, LifeCycleCalls::destroy,
                LifeCycleCalls::activate, LifeCycleCalls::deactivate,
@@ -190,6 +191,7 @@ bool PluginAdapter::init()
     }
 
     hostExtensions.params = hostExtension<clap_host_params_t> (CLAP_EXT_PARAMS);
+    hostRequests.setParams (hostExtensions.params);
     hostExtensions.trackInfo = hostExtension<clap_host_track_info_t> (CLAP_EXT_TRACK_INFO, CLAP_EXT_TRACK_INFO_COMPAT);
     hostExtensions.presetLoad = hostExtension<clap_host_preset_load_t> (CLAP_EXT_PRESET_LOAD, CLAP_EXT_PRESET_LOAD_COMPAT);
     hostExtensions.timerSupport = hostExtension<clap_host_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
@@ -621,8 +623,8 @@ void PluginAdapter::reportPendingMisuse()
 
 void PluginAdapter::requestMainThreadCallback() noexcept
 {
-    if (! callbackRequested.exchange (true) && host.request_callback != nullptr)
-        host.request_callback (&host);
+    if (! callbackRequested.exchange (true))
+        hostRequests.ask (HostRequests::Kind::callback);
 }
 
 void PluginAdapter::onMainThread()
@@ -674,7 +676,7 @@ void PluginAdapter::queueForHost (const OutputEventQueue::Item& item)
 
     // While processing, the next block takes the events; otherwise the host must flush.
     if (! processing)
-        requestFlush();
+        hostRequests.ask (HostRequests::Kind::flush);
 }
 
 void PluginAdapter::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
@@ -686,11 +688,6 @@ void PluginAdapter::audioProcessorChanged (juce::AudioProcessor*, const ChangeDe
     }
 }
 
-void PluginAdapter::requestFlush() noexcept
-{
-    if (hostExtensions.params != nullptr && hostExtensions.params->request_flush != nullptr)
-        hostExtensions.params->request_flush (&host);
-}
 
 //==============================================================================
 bool PluginAdapter::registerTimer (uint32_t periodMs)

@@ -2,6 +2,7 @@
 
 #include "platform/clap/EditorEmbedding.h"
 #include "platform/clap/GuiSupport.h"
+#include "platform/clap/HostRequests.h"
 #include "platform/clap/HostValueThreads.h"
 #include "platform/clap/MessageLoop.h"
 #include "platform/clap/NoteEventTranslator.h"
@@ -41,7 +42,9 @@ class ProcessorCapabilities;
     Host parameter values reach the parameters and their listeners at once (on the audio
     thread inside process); the editor's changes reach the host through a lock-free queue,
     drained by process() or flush(). The queue's one producer is the thread that changes
-    parameters from the editor (the message thread). The editor's resize requests wait for
+    parameters from the editor (the message thread). The flush and main-thread callbacks that
+    our own message thread asks for reach the host from a thread of HostRequests: every
+    main-thread call above may wait for our message thread, so it never waits for a host. The editor's resize requests wait for
     the host's main thread (a main-thread callback), which asks for the latest size wanted by
     then: hosts answer there at once, neither thread waits for the other, a drag costs the
     host one request a callback, and destroy waits for nothing of the host's. */
@@ -164,7 +167,6 @@ private:
     template <typename Extension>
     const Extension* hostExtension (const char* id, const char* compatId = nullptr) const;
     void readTrackInfo();
-    void requestFlush() noexcept;
 
     // The gui's record, and the embedding behind a gui call (null, with a misuse line, before
     // create).
@@ -203,6 +205,7 @@ private:
     MessageLoop::ScopedInstance messageLoopCount;
 
     const clap_host_t& host;
+    HostRequests hostRequests; // outlives the processor, whose changes ask through it
     clap_plugin_t plugin;
     const ProcessorFactory makeProcessor;
     std::unique_ptr<juce::AudioProcessor> processor; // from init on

@@ -1,9 +1,10 @@
 // The editor's embedding under a C host that is hard on it (tools/embedding): resize requests
 // that wait for the host's main thread while that thread saves and loads the state, teardowns
 // after the host's own window went or in the middle of a drag by a host that takes seconds to
-// answer each request, with no X error handler in the host; a host lock held across
-// create_plugin that request_flush takes too, instances created on a held-up thread beside the
-// main thread's calls, and a whole session; all with a host that asks for a plug-in's
+// answer each request, with no X error handler in the host; a host lock held across every call
+// into the plug-in that request_flush and request_callback take too, with the library unloaded
+// under it while a request waits, instances created on a held-up thread beside the main
+// thread's calls, and a whole session; all with a host that asks for a plug-in's
 // extensions only once init has returned. X error handlers of the host's that chain and trap
 // around two copies of the plug-in, one of them unloaded. Each run has an X server of its own;
 // the host fails with a message on a hang.
@@ -94,7 +95,13 @@ const std::string teardown = "teardown" + plugin + " --cycles 4";
 const std::string midDrag = "resize" + plugin + " --seconds 1.5 --teardown mid-drag";
 const std::string hostLoop = " --host-loop yes";
 const std::vector<const char*> dragged { "requests", "state-rounds" };
-const std::vector<const char*> locked { "creations", "flushes", "state-rounds" };
+const std::vector<const char*> locked { "creations", "cycles", "flushes", "callbacks", "values", "clicks", "state-rounds" };
+std::vector<const char*> lockedWithARequestWaiting()
+{
+    auto fields = locked;
+    fields.push_back ("request-waited");
+    return fields;
+}
 const std::vector<const char*> session { "flushes", "requests", "state-rounds" };
 } // namespace
 
@@ -113,8 +120,9 @@ INSTANTIATE_TEST_SUITE_P (
                      EmbeddingRun { "ParentGoneHostLoop", teardown + " --case parent-gone" + hostLoop, "teardown-done", 0 },
                      EmbeddingRun { "EditorOpenOwnThread", teardown + " --case editor-open", "teardown-done", 4 },
                      EmbeddingRun { "EditorOpenHostLoop", teardown + " --case editor-open" + hostLoop, "teardown-done", 4 },
-                     EmbeddingRun { "HostLockAcrossCreationOwnThread", "lock" + plugin + " --seconds 2", "lock-done", 0, locked },
-                     EmbeddingRun { "HostLockAcrossCreationHostLoop", "lock" + plugin + " --seconds 2" + hostLoop,
+                     EmbeddingRun { "HostLockAcrossEveryCallOwnThread", "lock" + plugin + " --seconds 2", "lock-done", 0,
+                                    lockedWithARequestWaiting() },
+                     EmbeddingRun { "HostLockAcrossEveryCallHostLoop", "lock" + plugin + " --seconds 2" + hostLoop,
                                     "lock-done", 0, locked },
                      EmbeddingRun { "CallsBesideAHeldUpCreatorOwnThread", "stall" + plugin + " --seconds 2", "stall-done", 0,
                                     { "creations", "calls" } },

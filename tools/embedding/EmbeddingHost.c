@@ -24,9 +24,15 @@
  *     the host's.
  *
  *   ombrex-embedding-host lock PLUGIN [--seconds S] [--host-loop yes|no]
- *     A thread of the host's loops lock (M); create_plugin; unlock (M), the host's
- *     request_flush and request_callback take M, and a hand drags a fader of the editor while
- *     the main thread saves and loads the state and destroys what the thread made.
+ *     The host's own lock (M, recursive) is held by its main thread across every call into
+ *     the plug-in (it lets go only while its loop waits), by a thread of the host's across
+ *     each create_plugin, and taken in request_flush and request_callback. A hand drags a
+ *     fader of the editor and clicks the preset display's up arrow while the main thread saves
+ *     and loads the state, creates, initialises and destroys a second instance, and destroys
+ *     what the other thread made. At the end, once the plug-in waits in a request of its own
+ *     (with the host's loop: at once), the main thread still holding M closes the editor,
+ *     destroys the instance, calls deinit and unloads the library; then it lets M go and waits
+ *     for the plug-in's threads to end.
  *
  *   ombrex-embedding-host stall PLUGIN [--seconds S] [--host-loop yes|no]
  *     A thread at the lowest priority, beside one that spins on its CPU, creates instances,
@@ -49,6 +55,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <poll.h>
 #include <pthread.h>
@@ -247,7 +254,7 @@ static struct
 
     atomic_long progress;
     const char* _Atomic phase;
-    atomic_long requests, answered, stateRounds, drags;
+    atomic_long requests, answered, stateRounds, drags, clicks;
     atomic_bool dragging;
 } run = { .requestLock = PTHREAD_MUTEX_INITIALIZER, .requestAnswered = PTHREAD_COND_INITIALIZER, .nextTimerId = 1 };
 
@@ -259,18 +266,19 @@ static struct
     const ClapPlugin* knownLoops[4];
     int requestSleepMs; /* slept in every request_resize */
 
-    bool lockInCallbacks;
+    bool lockInCallbacks, lockOnMainThread;
     pthread_mutex_t hostLock;
     atomic_bool flushRequested;
-    atomic_long flushes, callbacks;
+    atomic_long flushes, callbacks, values;
+    atomic_int waitingInRequests; /* threads inside request_flush or request_callback */
 
     /* Instances the creating thread made, for the main thread to destroy. */
     pthread_mutex_t madeLock;
     const ClapPlugin* made[4];
     int madeCount;
     atomic_bool creating;
-    atomic_long creations;
-} contract = { .hostLock = PTHREAD_MUTEX_INITIALIZER, .madeLock = PTHREAD_MUTEX_INITIALIZER };
+    atomic_long creations, cycles;
+} contract = { .hostLock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP, .madeLock = PTHREAD_MUTEX_INITIALIZER };
 
 static double now (void)
 {
@@ -465,15 +473,30 @@ static void resizeHintsChanged (const ClapHost* h) { (void) h; }
 static void closed (const ClapHost* h, bool destroyed) { (void) h, (void) destroyed; }
 
 /* Any thread may call these two; with the lock on they take the host's own lock, which the
- * creating thread holds across create_plugin. */
+ * creating thread holds across create_plugin and the main thread across its calls. */
 static void withHostLock (atomic_long* count)
 {
     if (contract.lockInCallbacks)
     {
+        atomic_fetch_add (&contract.waitingInRequests, 1);
         pthread_mutex_lock (&contract.hostLock);
         pthread_mutex_unlock (&contract.hostLock);
+        atomic_fetch_sub (&contract.waitingInRequests, 1);
     }
     atomic_fetch_add (count, 1);
+}
+
+/* The main thread lets go of the host's lock only while it waits. */
+static void letGoOfHostLock (void)
+{
+    if (contract.lockOnMainThread)
+        pthread_mutex_unlock (&contract.hostLock);
+}
+
+static void takeHostLockBack (void)
+{
+    if (contract.lockOnMainThread)
+        pthread_mutex_lock (&contract.hostLock);
 }
 
 static void requestFlush (const ClapHost* h)
@@ -519,7 +542,16 @@ static const ClapHost host = { { 1, 2, 0 }, NULL, "ombrex-embedding-host", "Ombr
 /* ------------------------------------------------------------------ the main loop */
 static uint32_t noEvents (const ClapInputEvents* list) { (void) list; return 0; }
 static const void* noEvent (const ClapInputEvents* list, uint32_t index) { (void) list, (void) index; return NULL; }
-static bool takeEvent (const ClapOutputEvents* list, const void* event) { (void) list, (void) event; return true; }
+/* Counts the parameter values that come out (the header's type, a 16-bit field at byte 10). */
+static bool takeEvent (const ClapOutputEvents* list, const void* event)
+{
+    (void) list;
+    uint16_t type;
+    memcpy (&type, (const unsigned char*) event + 10, sizeof type);
+    if (type == 5)
+        atomic_fetch_add (&contract.values, 1);
+    return true;
+}
 
 /* The flush the plug-in asked for, on the main thread: its changes come out, nothing goes in. */
 static void flushParams (const ClapPlugin* p)
@@ -559,7 +591,12 @@ static void turnLoop (int waitMs)
                 owners[count] = run.fds[i].owner;
                 ready[count++] = (struct pollfd) { run.fds[i].fd, POLLIN, 0 };
             }
-        if (count > 0 && poll (ready, count, waitMs) > 0)
+        letGoOfHostLock();
+        const int readyCount = count > 0 ? poll (ready, count, waitMs) : 0;
+        if (count == 0)
+            usleep ((useconds_t) waitMs * 1000);
+        takeHostLockBack();
+        if (readyCount > 0)
         {
             for (nfds_t i = 0; i < count; ++i)
             {
@@ -569,12 +606,12 @@ static void turnLoop (int waitMs)
                     fds->on_fd (owner, ready[i].fd, 1u);
             }
         }
-        else if (count == 0)
-            usleep ((useconds_t) waitMs * 1000);
     }
     else
     {
+        letGoOfHostLock();
         usleep ((useconds_t) waitMs * 1000);
+        takeHostLockBack();
     }
 
     pthread_mutex_lock (&run.requestLock);
@@ -742,13 +779,14 @@ static bool saveAndLoad (const ClapPluginState* state, Blob* blob)
 /* ------------------------------------------------------------------ the user's hand */
 /* Where the hand takes hold: our window's bottom-right corner (the editor's resize corner), or
  * a point in hundredths of the window's width; each stroke moves by (dx, dy) in ten steps, the
- * next one back. */
+ * next one back. After each stroke it clicks at (clickX, clickY) when clickX is not 0. */
 typedef struct
 {
     bool corner;
     double x, y;
     int dx, dy;
     int strokes; /* 0: until dragging stops */
+    double clickX, clickY;
 } Grip;
 
 static const Grip cornerGrip = { .corner = true, .dx = 160, .dy = 80 };
@@ -784,6 +822,15 @@ static void* drag (void* gripArgument)
         XFlush (hand);
         atomic_fetch_add (&run.drags, 1);
         usleep (15 * 1000);
+        if (grip->clickX > 0.0)
+        {
+            XTestFakeMotionEvent (hand, -1, (int) (grip->clickX * unit), (int) (grip->clickY * unit), 0);
+            XTestFakeButtonEvent (hand, 1, True, 0);
+            XTestFakeButtonEvent (hand, 1, False, 0);
+            XFlush (hand);
+            atomic_fetch_add (&run.clicks, 1);
+            usleep (15 * 1000);
+        }
     }
     XTestFakeButtonEvent (hand, 1, False, 0);
     XCloseDisplay (hand);
@@ -985,14 +1032,16 @@ static double serveMade (bool initialise)
     return longestInit;
 }
 
+/* The creating thread may wait for the host's lock meanwhile. */
 static void stopCreating (pthread_t creator)
 {
     atomic_store (&contract.creating, false);
+    letGoOfHostLock();
     pthread_join (creator, NULL);
+    takeHostLockBack();
     serveMade (false);
 }
 
-static void serveMadeWithoutInit (void) { serveMade (false); }
 
 static void closeEditorAndPlugin (void)
 {
@@ -1006,31 +1055,106 @@ static void closeEditorAndPlugin (void)
 /* Sustain, a fader of Ombrex's panel, grabbed by its cap at its default and dragged. */
 static const Grip faderGrip = { .x = 93.2, .y = 8.0, .dy = -30 };
 
-/* A thread holds the host's lock across every create_plugin while request_flush and
- * request_callback take it, and a hand drags a fader of the editor, whose changes ask for a
- * flush from inside our dispatch. */
-static int runLock (const ClapFactory* factory, const char* id, double seconds)
+/* The library, for the scenarios that unload it themselves (entry null once unloaded). */
+static struct
 {
-    contract.lockInCallbacks = true;
-    const ClapPluginState* state = openEditorWithState (factory, id);
+    void* handle;
+    const ClapEntry* entry;
+    const ClapFactory* factory;
+    const char* id;
+} library;
+
+static void unloadLibrary (void)
+{
+    step ("deinit and dlclose");
+    library.entry->deinit();
+    dlclose (library.handle);
+    library.entry = NULL;
+}
+
+static int threadCount (void)
+{
+    int count = 0;
+    DIR* tasks = opendir ("/proc/self/task");
+    for (struct dirent* e = tasks != NULL ? readdir (tasks) : NULL; e != NULL; e = readdir (tasks))
+        count += e->d_name[0] != '.';
+    if (tasks != NULL)
+        closedir (tasks);
+    return count;
+}
+
+/* The creating thread's instances destroyed, and a second instance of the main host record
+ * created, initialised and destroyed. */
+static void cycleInstances (void)
+{
+    serveMade (false);
+    step ("create_plugin, init and destroy of a second instance");
+    const ClapPlugin* second = library.factory->create (library.factory, &host, library.id);
+    if (second == NULL)
+        return;
+    second->init (second);
+    second->destroy (second);
+    atomic_fetch_add (&contract.cycles, 1);
+}
+
+/* Sustain, a fader of Ombrex's panel, grabbed by its cap at its default and dragged, and the
+ * preset display's up arrow clicked after each stroke. */
+static const Grip faderAndPresetGrip = { .x = 93.2, .y = 8.0, .dy = -30, .clickX = 59.4, .clickY = 29.6 };
+
+/* The host's lock held across every call of the main thread and of the creating thread, and
+ * taken in request_flush and request_callback; then the library unloaded under it while a
+ * request of the plug-in's waits for it. */
+static int runLock (double seconds)
+{
+    const int threadsBefore = threadCount();
+    contract.lockInCallbacks = contract.lockOnMainThread = true;
+    pthread_mutex_lock (&contract.hostLock);
+    const ClapPluginState* state = openEditorWithState (library.factory, library.id);
     if (state == NULL)
         return 1;
 
-    const Creating creating = { factory, id, false, true };
+    const Creating creating = { library.factory, library.id, false, true };
     const pthread_t creator = startCreating (&creating);
-    const pthread_t hand = startHand (&faderGrip);
-    const bool ok = turnWithStateRounds (seconds, state, serveMadeWithoutInit);
-    stopHand (hand, true);
+    const pthread_t hand = startHand (&faderAndPresetGrip);
+    const bool ok = turnWithStateRounds (seconds, state, cycleInstances);
     stopCreating (creator);
-    closeEditorAndPlugin();
     if (! ok)
         return fail ("state.save or state.load failed");
 
-    printf ("lock-done seconds=%.1f creations=%ld flushes=%ld callbacks=%ld drags=%ld state-rounds=%ld\n", seconds,
-            atomic_load (&contract.creations), atomic_load (&contract.flushes), atomic_load (&contract.callbacks),
-            atomic_load (&run.drags), atomic_load (&run.stateRounds));
-    if (atomic_load (&contract.flushes) == 0)
-        return fail ("the editor never asked for a flush: the drag did not move the fader");
+    /* Our own loop's requests come from a thread of the plug-in's: one of them waits for M
+     * while everything goes. */
+    const double deadline = now() + 10.0;
+    while (! run.hostLoop && atomic_load (&contract.waitingInRequests) == 0)
+    {
+        if (now() > deadline)
+            return fail ("the plug-in made no request while the host held its lock");
+        step ("waiting under the host's lock for a request of the plug-in's");
+        usleep (1000);
+    }
+    const bool requestWaited = atomic_load (&contract.waitingInRequests) > 0;
+    closeEditorAndPlugin();
+    unloadLibrary();
+    atomic_store (&run.dragging, false);
+    pthread_mutex_unlock (&contract.hostLock);
+    pthread_join (hand, NULL);
+
+    /* The waiting request returns, into the plug-in's code, whose threads then end. */
+    const double ending = now() + 10.0;
+    while (atomic_load (&contract.waitingInRequests) > 0 || threadCount() > threadsBefore)
+    {
+        if (now() > ending)
+            return fail ("the plug-in's threads did not end after it was unloaded");
+        step ("waiting for the plug-in's threads to end");
+        usleep (1000);
+    }
+
+    printf ("lock-done seconds=%.1f creations=%ld cycles=%ld flushes=%ld callbacks=%ld values=%ld drags=%ld clicks=%ld"
+            " state-rounds=%ld request-waited=%d\n",
+            seconds, atomic_load (&contract.creations), atomic_load (&contract.cycles), atomic_load (&contract.flushes),
+            atomic_load (&contract.callbacks), atomic_load (&contract.values), atomic_load (&run.drags),
+            atomic_load (&run.clicks), atomic_load (&run.stateRounds), requestWaited);
+    if (atomic_load (&contract.values) == 0)
+        return fail ("no value of the editor's reached the host: the drag did not move the fader");
     return 0;
 }
 
@@ -1619,25 +1743,28 @@ int main (int argc, char** argv)
     if (strcmp (command, "xerrors") == 0)
         return runXErrors (path, xerrorCase);
 
-    void* library = dlopen (path, RTLD_NOW | RTLD_LOCAL);
-    const ClapEntry* entry = library != NULL ? dlsym (library, "clap_entry") : NULL;
-    if (entry == NULL || ! entry->init (path))
+    library.handle = dlopen (path, RTLD_NOW | RTLD_LOCAL);
+    library.entry = library.handle != NULL ? dlsym (library.handle, "clap_entry") : NULL;
+    if (library.entry == NULL || ! library.entry->init (path))
         return fail ("the plug-in could not be loaded");
-    const ClapFactory* factory = entry->get_factory ("clap.plugin-factory");
+    const ClapFactory* factory = library.factory = library.entry->get_factory ("clap.plugin-factory");
     if (factory == NULL || factory->count (factory) < 1)
         return fail ("the plug-in has no plug-in factory");
-    const char* id = factory->descriptor (factory, 0)->id;
+    const char* id = library.id = factory->descriptor (factory, 0)->id;
 
     pthread_t dog;
     pthread_create (&dog, NULL, watchdog, NULL);
 
     const int status = strcmp (command, "resize") == 0  ? runResize (factory, id, seconds, midDrag)
-                       : strcmp (command, "lock") == 0    ? runLock (factory, id, seconds)
+                       : strcmp (command, "lock") == 0    ? runLock (seconds)
                        : strcmp (command, "stall") == 0   ? runStall (factory, id, seconds)
                        : strcmp (command, "session") == 0 ? runSession (factory, id)
                                                           : runTeardown (factory, id, cycles, editorOpen);
-    step ("deinit");
-    entry->deinit();
+    if (library.entry != NULL)
+    {
+        step ("deinit");
+        library.entry->deinit();
+    }
     XCloseDisplay (run.display);
     fflush (stdout);
     return status;

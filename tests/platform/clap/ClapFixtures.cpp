@@ -1,5 +1,9 @@
 #include "tests/platform/clap/ClapFixtures.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 #include <poll.h>
 
 namespace ombrex::test
@@ -94,6 +98,30 @@ FakeHost::FakeHost()
         ++fake.callbackRequests;
         fake.callbackPending = true;
     };
+}
+
+//==============================================================================
+DeadlockWatch::DeadlockWatch (const char* what)
+    : watcher ([this, what]
+               {
+                   std::unique_lock<std::mutex> guard (lock);
+                   if (! changed.wait_for (guard, std::chrono::seconds (30), [this] { return disarmed; }))
+                   {
+                       std::fprintf (stderr, "deadlock: %s\n", what);
+                       std::abort();
+                   }
+               })
+{
+}
+
+DeadlockWatch::~DeadlockWatch()
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        disarmed = true;
+    }
+    changed.notify_all();
+    watcher.join();
 }
 
 //==============================================================================

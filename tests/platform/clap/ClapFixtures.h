@@ -12,6 +12,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -245,6 +246,21 @@ private:
 
 public:
     static FakeHost& of (const clap_host_t* h) { return *static_cast<FakeHost*> (h->host_data); }
+};
+
+/** Ends the test program with a message when it is not disarmed in time: a deadlock would
+    otherwise hold it until the test runner's own timeout. */
+class DeadlockWatch
+{
+public:
+    explicit DeadlockWatch (const char* what);
+    ~DeadlockWatch();
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    bool disarmed = false;
+    std::thread watcher;
 };
 
 /** A note event of one of the note types, on our note port. */

@@ -8,9 +8,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -31,41 +28,6 @@ bool asyncCallRunsWithoutTheHost()
 
     return *ran;
 }
-
-/** Ends the test program with a message when it is not disarmed in time: a deadlock would
-    otherwise hold it until the test runner's own timeout. */
-class DeadlockWatch
-{
-public:
-    explicit DeadlockWatch (const char* what)
-        : watcher ([this, what]
-                   {
-                       std::unique_lock<std::mutex> guard (lock);
-                       if (! changed.wait_for (guard, std::chrono::seconds (30), [this] { return disarmed; }))
-                       {
-                           std::fprintf (stderr, "deadlock: %s\n", what);
-                           std::abort();
-                       }
-                   })
-    {
-    }
-
-    ~DeadlockWatch()
-    {
-        {
-            const std::lock_guard<std::mutex> guard (lock);
-            disarmed = true;
-        }
-        changed.notify_all();
-        watcher.join();
-    }
-
-private:
-    std::mutex lock;
-    std::condition_variable changed;
-    bool disarmed = false;
-    std::thread watcher;
-};
 } // namespace
 
 TEST (MessageLoop, OurOwnThreadServesAHostThatCannotDriveTheLoop)
