@@ -274,6 +274,21 @@ void Instance::pumpLoop (FakeHost& host, int milliseconds) const
     }
 }
 
+bool awaitCallbackRequest (const FakeHost& host)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+    while (! host.callbackPending)
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
 void Instance::initialise (FakeHost& host) const
 {
     plugin->init (plugin);

@@ -263,6 +263,10 @@ private:
     std::thread watcher;
 };
 
+/** Whether the host is asked for a main-thread callback within five seconds: what our own
+    message thread asks for reaches the host from another thread, a moment later. */
+bool awaitCallbackRequest (const FakeHost& host);
+
 /** A note event of one of the note types, on our note port. */
 clap_event_note_t makeNote (uint16_t type, uint32_t time, int16_t key, double velocity, int16_t channel, int32_t noteId);
 

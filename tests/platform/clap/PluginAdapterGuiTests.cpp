@@ -363,7 +363,7 @@ TEST (PluginAdapterGuiHost, ASizeNotYetAskedForGoesWithTheEditor)
         const auto* gui = guiOf (*instance);
         ASSERT_TRUE (gui->create (instance->plugin, CLAP_WINDOW_API_X11, false));
         resizeFromTheEditor (*instance, 900, 500);
-        ASSERT_TRUE (host.callbackPending);
+        ASSERT_TRUE (awaitCallbackRequest (host));
 
         testing::internal::CaptureStderr();
         if (closeFirst)
