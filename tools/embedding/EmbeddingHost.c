@@ -1116,7 +1116,11 @@ static int runLock (double seconds)
     const Creating creating = { library.factory, library.id, false, true };
     const pthread_t creator = startCreating (&creating);
     const pthread_t hand = startHand (&faderAndPresetGrip);
-    const bool ok = turnWithStateRounds (seconds, state, cycleInstances);
+    bool ok = turnWithStateRounds (seconds, state, cycleInstances);
+    /* On a loaded machine the editor may take longer than the run to follow the hand. */
+    const double valuesDeadline = now() + 30.0;
+    while (ok && atomic_load (&contract.values) == 0 && now() < valuesDeadline)
+        ok = turnWithStateRounds (0.1, state, cycleInstances);
     stopCreating (creator);
     if (! ok)
         return fail ("state.save or state.load failed");
@@ -1132,11 +1136,12 @@ static int runLock (double seconds)
         usleep (1000);
     }
     const bool requestWaited = atomic_load (&contract.waitingInRequests) > 0;
+    /* The hand asks for our window's geometry before each stroke: it ends before the window. */
+    atomic_store (&run.dragging, false);
+    pthread_join (hand, NULL);
     closeEditorAndPlugin();
     unloadLibrary();
-    atomic_store (&run.dragging, false);
     pthread_mutex_unlock (&contract.hostLock);
-    pthread_join (hand, NULL);
 
     /* The waiting request returns, into the plug-in's code, whose threads then end. */
     const double ending = now() + 10.0;
