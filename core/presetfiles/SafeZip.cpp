@@ -7,6 +7,7 @@
 #include "core/state/SafeXml.h"
 #include "core/state/StagingFolder.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -28,42 +29,46 @@ juce::Result refused (const juce::String& entryName, const juce::String& why)
     return juce::Result::fail ("Zip entry \"" + entryName + "\" refused: " + why);
 }
 
-/** Copies the entry's data into the staging file, counting what is really read: the sizes in
-    an archive's directory may lie. */
+/** Copies the entry's data into the staging file and syncs it, counting what is really read:
+    the sizes in an archive's directory may lie. Synced before it is moved into place, so that
+    a file that was installed is whole after a power cut. */
 juce::Result copyEntry (juce::InputStream& in, const juce::File& destination, juce::int64 entryLimit,
                         juce::int64& totalLeft, const juce::String& entryName)
 {
-    // Unbuffered: every write reports its own failure, and nothing waits for the disk (the
-    // framework's flush syncs it, one wait per entry).
-    juce::FileOutputStream out (destination, 0);
-
-    if (out.failedToOpen())
-        return juce::Result::fail ("Could not write " + destination.getFullPathName());
-
-    juce::HeapBlock<char> buffer (65536);
+    auto refusal = juce::Result::ok();
     juce::int64 written = 0;
 
-    for (;;)
+    const auto copied = writeNewFileDurably (destination, [&] (juce::OutputStream& out)
     {
-        const auto got = in.read (buffer, 65536);
+        juce::HeapBlock<char> buffer (65536);
 
-        if (got < 0)
-            return juce::Result::fail ("Zip entry \"" + entryName + "\" could not be read");
+        for (;;)
+        {
+            const auto got = in.read (buffer, 65536);
 
-        if (got == 0)
-            break;
+            if (got < 0)
+                refusal = juce::Result::fail ("Zip entry \"" + entryName + "\" could not be read");
+            else if (written + got > entryLimit || written + got > totalLeft)
+                refusal = refused (entryName, "too large");
 
-        written += got;
+            if (got <= 0 || refusal.failed())
+                return refusal.wasOk();
 
-        if (written > entryLimit || written > totalLeft)
-            return refused (entryName, "too large");
+            written += got;
 
-        if (! out.write (buffer, (size_t) got))
-            return juce::Result::fail ("Could not write " + destination.getFullPathName());
-    }
+            if (! out.write (buffer, (size_t) got))
+                return false;
+        }
+    });
+
+    if (refusal.failed())
+        return refusal;
+
+    if (copied.failed())
+        return copied;
 
     totalLeft -= written;
-    return out.getStatus();
+    return juce::Result::ok();
 }
 
 juce::Result stopped()
@@ -146,21 +151,16 @@ juce::Result install (const StagedEntry& entry, const InsideFolder& target, cons
     if (destination.isSymbolicLink() || destination.isDirectory())
         return refused (entry.relativePath, "a folder or link is in the way");
 
-    if (destination.existsAsFile())
-    {
-        if (options.mayReplace && ! options.mayReplace (entry.relativePath))
-            return juce::Result::ok();
-
-        if (! destination.deleteFile())
-            return juce::Result::fail ("Could not replace " + destination.getFullPathName());
-    }
+    if (destination.existsAsFile() && options.mayReplace && ! options.mayReplace (entry.relativePath))
+        return juce::Result::ok();
 
     const auto folderMade = destination.getParentDirectory().createDirectory();
 
     if (folderMade.failed())
         return folderMade;
 
-    if (! entry.staged.moveFileTo (destination))
+    // Renamed over a file it replaces: the old one stays until the new one is in place.
+    if (::rename (entry.staged.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) != 0)
         return juce::Result::fail ("Could not write " + destination.getFullPathName());
 
     // As the framework's own extraction does: the file carries the time of its entry.
@@ -226,7 +226,7 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
         return outcome;
     }
 
-    if (const auto made = target.createDirectory(); made.failed())
+    if (const auto made = makeFoldersDurably (target); made.failed())
     {
         outcome.result = made;
         return outcome;

@@ -97,7 +97,7 @@ private:
 juce::Result writeFailed (const juce::File& target, int error)
 {
     return juce::Result::fail ("Could not write " + target.getFullPathName()
-                               + (error != 0 ? ": " + juce::String (std::strerror (error)) : juce::String()));
+                               + (error > 0 ? ": " + juce::String (std::strerror (error)) : juce::String()));
 }
 
 juce::String randomTag()
@@ -153,6 +153,30 @@ WriteDestination writeDestination (const juce::File& target)
         return { {}, std::nullopt, path + " is read-only" };
 
     return { real, info, {} };
+}
+/** What writeAndSync answers when the content writer gave up without a failed write. */
+constexpr int gaveUp = -1;
+
+/** Writes what `write` writes into the open file and syncs it to the disk: 0 when every
+    write, the sync and the final size were right, else the error (or gaveUp). */
+int writeAndSync (int descriptor, const ContentWriter& write)
+{
+    DescriptorOutputStream out (descriptor);
+
+    if (! (write (out) && out.drain()))
+        return out.failure() != 0 ? out.failure() : gaveUp;
+
+    if (::fsync (descriptor) != 0)
+        return errno;
+
+    // The size on the disk, after the sync, is what was handed over: a file system that
+    // accepts writes it cannot keep tells at the latest here.
+    struct stat info;
+
+    if (::fstat (descriptor, &info) != 0 || info.st_size != out.getPosition())
+        return EIO;
+
+    return 0;
 }
 } // namespace
 
@@ -234,19 +258,8 @@ juce::Result replaceFileAtomically (const juce::File& target, const ContentWrite
         [[maybe_unused]] const auto kept = ::fchmod (descriptor, old.st_mode & 0777);
     }
 
-    DescriptorOutputStream out (descriptor);
-    auto ok = write (out) && out.drain();
-    auto error = out.failure();
-
-    // The size on the disk, after the sync, is what was handed over: a file system that
-    // accepts writes it cannot keep tells at the latest here.
-    struct stat info;
-
-    if (ok && ::fsync (descriptor) != 0)
-        ok = false, error = errno;
-
-    if (ok && (::fstat (descriptor, &info) != 0 || info.st_size != out.getPosition()))
-        ok = false, error = EIO;
+    auto error = writeAndSync (descriptor, write);
+    auto ok = error == 0;
 
     // Renamed while still locked (closing releases the lock); what close could report the
     // sync has reported already.
@@ -262,6 +275,57 @@ juce::Result replaceFileAtomically (const juce::File& target, const ContentWrite
         return writeFailed (target, error);
 
     return syncFolder (folder);
+}
+
+juce::Result writeNewFileDurably (const juce::File& file, const ContentWriter& write)
+{
+    const auto* path = file.getFullPathName().toRawUTF8();
+    const auto descriptor = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+
+    if (descriptor < 0)
+        return writeFailed (file, errno);
+
+    const auto error = writeAndSync (descriptor, write);
+    ::close (descriptor);
+
+    if (error == 0)
+        return juce::Result::ok();
+
+    ::unlink (path);
+    return writeFailed (file, error);
+}
+
+juce::Result makeFolderDurably (const juce::File& folder)
+{
+    const auto* path = folder.getFullPathName().toRawUTF8();
+
+    if (::mkdir (path, 0777) != 0)
+        return writeFailed (folder, errno);
+
+    // Taken back when it may not outlive a power cut: whole or nothing.
+    const auto synced = syncFolder (folder.getParentDirectory());
+
+    if (synced.failed())
+        ::rmdir (path);
+
+    return synced;
+}
+
+juce::Result makeFoldersDurably (const juce::File& folder)
+{
+    juce::Array<juce::File> missing;
+
+    for (auto f = folder; ! f.isDirectory() && f.getParentDirectory() != f; f = f.getParentDirectory())
+        missing.insert (0, f);
+
+    for (const auto& f : missing)
+    {
+        // One that another process made at the same moment is as good as ours.
+        if (const auto made = makeFolderDurably (f); made.failed() && ! f.isDirectory())
+            return made;
+    }
+
+    return juce::Result::ok();
 }
 
 juce::Result replaceFileWithText (const juce::File& target, const juce::String& text)

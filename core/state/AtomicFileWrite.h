@@ -41,6 +41,19 @@ juce::Result replaceFileAtomically (const juce::File& target, const ContentWrite
     survives a power cut. */
 juce::Result syncFolder (const juce::File& folder);
 
+/** Makes `file`, which must not exist yet, with what `write` writes and syncs it to the disk,
+    every write, the sync and the final size checked as above; on any failure it is removed
+    again. For a file that is renamed into place afterwards (its folder is synced then). */
+juce::Result writeNewFileDurably (const juce::File& file, const ContentWriter& write);
+
+/** Makes one folder whose parent exists and syncs the parent, so that the folder survives a
+    power cut; when the parent cannot be synced the folder is removed again. */
+juce::Result makeFolderDurably (const juce::File& folder);
+
+/** Makes `folder` and every missing folder above it, the highest first, each with
+    makeFolderDurably. A folder that someone else makes at the same moment counts as made. */
+juce::Result makeFoldersDurably (const juce::File& folder);
+
 /** replaceFileAtomically with the UTF-8 bytes of `text`. */
 juce::Result replaceFileWithText (const juce::File& target, const juce::String& text);
 
