@@ -5,7 +5,7 @@
 #include "core/presetfiles/FactoryPresetInstaller.h"
 #include "presets/library/PresetFileSystem.h"
 #include "tests/core/presetfiles/ZipFixtures.h"
-#include "tests/presets/library/LibraryFixtures.h"
+#include "tests/presets/browser/PresetWindowFixtures.h"
 #include "tests/support/PowerCutDisk.h"
 
 #include <BinaryData.h>
@@ -103,8 +103,9 @@ TEST_F (PowerCut, AnImportedArchiveIsWholeAfterACut)
     EXPECT_EQ (filesDifferingBelow (afterCut (bench.folder), expected), juce::StringArray());
 }
 
-// A new folder, a save into one, the removal of a preset and of a folder with everything in it:
-// each one alone since the library was last all on the disk, then the cut.
+// A new folder, a save into one, the removal of a preset and of a folder with everything in it
+// (or with all but one file that cannot go): each one alone since the library was last all on
+// the disk, then the cut.
 TEST_F (PowerCut, NewFoldersSavesAndRemovalsHoldAfterACut)
 {
     auto& bench = library();
@@ -112,8 +113,11 @@ TEST_F (PowerCut, NewFoldersSavesAndRemovalsHoldAfterACut)
     writePreset (bench.folder, "User/Drop/A.vlpreset", "A");
     writePreset (bench.folder, "User/Drop/Sub/B.vlpreset", "B");
     writeText (bench.file ("User/Drop/.hidden"), "x");
+    writePreset (bench.folder, "User/Part/Gone.vlpreset", "Gone");
+    writePreset (bench.folder, "User/Part/Kept.vlpreset", "Kept");
 
-    vl::PresetFileSystem fileSystem;
+    FailingFileSystem fileSystem;
+    fileSystem.failing.add (bench.file ("User/Part/Kept.vlpreset").getFullPathName());
     const auto newFolder = bench.file ("User/NewF");
     const auto saved = bench.file ("User/Saved/Beta.vlpreset");
 
@@ -132,6 +136,9 @@ TEST_F (PowerCut, NewFoldersSavesAndRemovalsHoldAfterACut)
           }, saved, true },
         { "preset removed", [&] { return fileSystem.removeEntry (bench.file ("User/Old.vlpreset")); }, bench.file ("User/Old.vlpreset"), false },
         { "folder removed", [&] { return fileSystem.removeEntry (bench.file ("User/Drop")); }, bench.file ("User/Drop"), false },
+        // What went of a folder that could not go whole stays gone too.
+        { "folder removed in part", [&] { return ! fileSystem.removeEntry (bench.file ("User/Part")); },
+          bench.file ("User/Part/Gone.vlpreset"), false },
     };
 
     for (const auto& s : steps)
