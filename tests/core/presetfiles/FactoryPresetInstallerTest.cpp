@@ -127,7 +127,7 @@ TEST (FactoryPresetInstaller, TheMarkerCountsOnlyWhenItReadsAsAPreset)
         EXPECT_TRUE (isFactoryInstallComplete (presets));
 
         if (c.installs)
-            EXPECT_EQ (damagedFactoryFiles (presets), juce::StringArray());
+            EXPECT_EQ (damagedFactoryFiles (presets).joinIntoString (", "), "");
         else
             EXPECT_FALSE (presets.getChildFile ("User/Default.vlpreset").exists());
     }
@@ -149,7 +149,7 @@ TEST (FactoryPresetInstaller, AnInstallationThatACutEmptiedIsRepaired)
     ASSERT_FALSE (isFactoryInstallComplete (presets));
     EXPECT_TRUE (installFactoryPresetsIfMissing (presets));
 
-    EXPECT_EQ (damagedFactoryFiles (presets), juce::StringArray());
+    EXPECT_EQ (damagedFactoryFiles (presets).joinIntoString (", "), "");
     EXPECT_EQ (mine.loadFileAsString(), wholePreset);
     EXPECT_FALSE (installFactoryPresetsIfMissing (presets));
 }
@@ -162,7 +162,7 @@ TEST (FactoryPresetInstaller, TheMarkerGoesInLastAndOnlyAfterEverythingElse)
         const auto presets = freshPresetsFolder ("order");
         const auto outcome = installFactoryPresets (presets);
         ASSERT_TRUE (outcome.result.wasOk()) << outcome.result.getErrorMessage();
-        EXPECT_EQ (outcome.installedFiles.getLast(), presets.getChildFile (factoryMarkerPath));
+        EXPECT_EQ (outcome.installedFiles.getLast().getFullPathName(), presets.getChildFile (factoryMarkerPath).getFullPathName());
     }
 
     const auto presets = freshPresetsFolder ("stopped");
@@ -176,7 +176,7 @@ TEST (FactoryPresetInstaller, TheMarkerGoesInLastAndOnlyAfterEverythingElse)
     const auto outcome = installPresetArchive (presets, archive.getData(), archive.getSize());
 
     EXPECT_TRUE (outcome.result.failed());
-    EXPECT_EQ (relativeFilesBelow (presets), juce::StringArray ("Factory/FX/One.vlpreset"));
+    EXPECT_EQ (relativeFilesBelow (presets).joinIntoString (", "), "Factory/FX/One.vlpreset");
     EXPECT_FALSE (isFactoryInstallComplete (presets));
 }
 

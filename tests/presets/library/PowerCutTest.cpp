@@ -66,7 +66,7 @@ TEST_F (PowerCut, TheFactoryInstallationAndItsRepairAreWholeAfterACut)
     const auto factory = filesInZip (BinaryData::Presets_zip, (size_t) BinaryData::Presets_zipSize);
 
     ASSERT_TRUE (installFactoryPresetsIfMissing (presets));
-    EXPECT_EQ (filesDifferingBelow (afterCut (presets), factory), juce::StringArray());
+    EXPECT_EQ (filesDifferingBelow (afterCut (presets), factory).joinIntoString (", "), "");
 
     // What an installation that did not sync its files came to after a cut, now on the disk:
     // every file there and empty. The next start repairs it, durably too.
@@ -75,7 +75,7 @@ TEST_F (PowerCut, TheFactoryInstallationAndItsRepairAreWholeAfterACut)
 
     disk.settle();
     ASSERT_TRUE (installFactoryPresetsIfMissing (presets));
-    EXPECT_EQ (filesDifferingBelow (afterCut (presets), factory), juce::StringArray());
+    EXPECT_EQ (filesDifferingBelow (afterCut (presets), factory).joinIntoString (", "), "");
 }
 
 TEST_F (PowerCut, AnImportedArchiveIsWholeAfterACut)
@@ -100,7 +100,7 @@ TEST_F (PowerCut, AnImportedArchiveIsWholeAfterACut)
 
     const auto imported = bench.operations->importFile (zip, bench.file ("User"));
     ASSERT_TRUE (imported.wasOk()) << imported.getErrorMessage();
-    EXPECT_EQ (filesDifferingBelow (afterCut (bench.folder), expected), juce::StringArray());
+    EXPECT_EQ (filesDifferingBelow (afterCut (bench.folder), expected).joinIntoString (", "), "");
 }
 
 // A new folder, a save into one, the removal of a preset and of a folder with everything in it
