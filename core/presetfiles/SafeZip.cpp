@@ -191,28 +191,16 @@ std::set<juce::String> topLevelNamesOf (juce::ZipFile& archive, const InsideFold
     return names;
 }
 
-/** Syncs every folder on the way from the target to each installed file and made folder, so
-    that the renames and the folders made survive a power cut. The first failure, if any. */
+/** Syncs the folders that received the installed files and the folders made, so that the
+    renames and the folders made survive a power cut. The first failure, if any. */
 juce::Result syncReceivingFolders (const juce::File& target, const SafeZipResult& outcome, const std::set<juce::String>& madeFolders)
 {
-    std::set<juce::String> folders;
     juce::Array<juce::File> received (outcome.installedFiles);
 
     for (const auto& folder : madeFolders)
         received.add (juce::File (folder));
 
-    for (const auto& entry : received)
-        for (auto folder = entry.getParentDirectory(); folder.isAChildOf (target) || folder == target; folder = folder.getParentDirectory())
-            if (! folders.insert (folder.getFullPathName()).second)
-                break;
-
-    auto result = juce::Result::ok();
-
-    for (const auto& folder : folders)
-        if (const auto synced = syncFolder (juce::File (folder)); synced.failed() && result.wasOk())
-            result = synced;
-
-    return result;
+    return syncFoldersDownTo (target, received);
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,6 +155,7 @@ WriteDestination writeDestination (const juce::File& target)
 
     return { real, info, {} };
 }
+
 /** What writeAndSync answers when the content writer gave up without a failed write. */
 constexpr int gaveUp = -1;
 
@@ -205,6 +207,24 @@ juce::Result syncFolder (const juce::File& folder)
     const auto error = errno;
     ::close (descriptor);
     return synced ? juce::Result::ok() : writeFailed (folder, error);
+}
+
+juce::Result syncFoldersDownTo (const juce::File& root, const juce::Array<juce::File>& entries)
+{
+    std::set<juce::String> folders;
+
+    for (const auto& entry : entries)
+        for (auto folder = entry.getParentDirectory(); folder.isAChildOf (root) || folder == root; folder = folder.getParentDirectory())
+            if (! folders.insert (folder.getFullPathName()).second)
+                break;
+
+    auto result = juce::Result::ok();
+
+    for (const auto& folder : folders)
+        if (const auto synced = syncFolder (juce::File (folder)); synced.failed() && result.wasOk())
+            result = synced;
+
+    return result;
 }
 
 juce::Result replaceFileAtomically (const juce::File& target, const ContentWriter& write)

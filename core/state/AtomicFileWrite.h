@@ -41,6 +41,11 @@ juce::Result replaceFileAtomically (const juce::File& target, const ContentWrite
     survives a power cut. */
 juce::Result syncFolder (const juce::File& folder);
 
+/** Syncs every folder on the way from `root` down to each of `entries` (files or folders
+    renamed or made below it), each once, so that those entries survive a power cut. The first
+    failure, if any; every folder is tried. */
+juce::Result syncFoldersDownTo (const juce::File& root, const juce::Array<juce::File>& entries);
+
 /** Makes `file`, which must not exist yet, with what `write` writes and syncs it to the disk,
     every write, the sync and the final size checked as above; on any failure it is removed
     again. For a file that is renamed into place afterwards (its folder is synced then). */

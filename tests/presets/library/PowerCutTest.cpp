@@ -3,12 +3,14 @@
 // mounted. Each step starts from a library that is all on the disk, so that what comes through
 // the cut is what that step itself made durable.
 #include "core/presetfiles/FactoryPresetInstaller.h"
+#include "presets/download/FactoryContentPackage.h"
 #include "presets/library/PresetFileSystem.h"
 #include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/presets/browser/PresetWindowFixtures.h"
 #include "tests/support/PowerCutDisk.h"
 
 #include <BinaryData.h>
+#include <juce_cryptography/juce_cryptography.h>
 
 #include <filesystem>
 #include <functional>
@@ -101,6 +103,31 @@ TEST_F (PowerCut, AnImportedArchiveIsWholeAfterACut)
     const auto imported = bench.operations->importFile (zip, bench.file ("User"));
     ASSERT_TRUE (imported.wasOk()) << imported.getErrorMessage();
     EXPECT_EQ (filesDifferingBelow (afterCut (bench.folder), expected).joinIntoString (", "), "");
+}
+
+// The factory content a download brings: the package's presets in place under "Factory".
+TEST_F (PowerCut, DownloadedFactoryContentIsWholeAfterACut)
+{
+    const auto presets = live.getChildFile ("Presets");
+    std::vector<std::pair<juce::String, juce::String>> entries;
+    std::map<juce::String, juce::MemoryBlock> expected;
+
+    for (const auto* path : { "Factory/BASS/Deep.vlpreset", "Factory/PAD/Wide.vlpreset", "Factory/PAD/Soft/Slow.vlpreset" })
+    {
+        const auto text = presetText ("PresetName=\"" + juce::File (juce::String ("/") + path).getFileNameWithoutExtension() + "\"");
+        entries.emplace_back (path, text);
+        expected[path] = juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+
+    const auto zip = makeZip (entries);
+    const auto package = freshFolder ("download").getChildFile ("factory.zip");
+    ASSERT_TRUE (presets.createDirectory().wasOk() && package.replaceWithData (zip.getData(), zip.getSize()));
+    disk.settle();
+
+    ASSERT_EQ (vl::installFactoryPackage (package, juce::SHA256 (zip).toHexString(), presets, vl::factoryPackageLimits(),
+                                          [] { return false; }),
+               vl::PackageFailure::none);
+    EXPECT_EQ (filesDifferingBelow (afterCut (presets), expected).joinIntoString (", "), "");
 }
 
 // A new folder, a save into one, the removal of a preset and of a folder with everything in it
