@@ -2,6 +2,7 @@
 
 #include "tests/support/TempHome.h"
 
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,7 @@ namespace ombrex::test
 {
 namespace
 {
-std::string quoted (const std::string& text)
+std::string shellQuoted (const std::string& text)
 {
     std::string out = "'";
 
@@ -38,11 +39,11 @@ bool run (const std::string& command, std::string& problem, std::string* firstLi
 }
 
 /** A loop device over the image, or an empty name and `problem` saying why not. */
-std::string attach (const std::string& image, const std::string& options, std::string& problem)
+std::string attach (const std::string& image, std::string& problem)
 {
     std::string device;
 
-    if (run ("losetup --find --show " + options + quoted (image), problem, &device) && device.empty())
+    if (run ("losetup --find --show " + shellQuoted (image), problem, &device) && device.empty())
         problem = "losetup named no device for " + image;
 
     return device;
@@ -51,15 +52,15 @@ std::string attach (const std::string& image, const std::string& options, std::s
 void detach (std::string& device)
 {
     if (! device.empty())
-        runCommand ("losetup -d " + quoted (device));
+        runCommand ("losetup -d " + shellQuoted (device));
 
     device.clear();
 }
 
 void unmount (std::string& mountPoint)
 {
-    if (! mountPoint.empty() && runCommand ("umount " + quoted (mountPoint)).exitCode != 0)
-        runCommand ("umount -l " + quoted (mountPoint));
+    if (! mountPoint.empty() && runCommand ("umount " + shellQuoted (mountPoint)).exitCode != 0)
+        runCommand ("umount -l " + shellQuoted (mountPoint));
 
     mountPoint.clear();
 }
@@ -77,21 +78,21 @@ PowerCutDisk::PowerCutDisk()
     image = folder + "/disk.img";
     copy = folder + "/cut.img";
     liveMount = folder + "/live";
-    cutMount = folder + "/cut";
+    afterCut = folder + "/cut";
 
-    if (::mkdir (liveMount.c_str(), 0700) != 0 || ::mkdir (cutMount.c_str(), 0700) != 0)
+    if (::mkdir (liveMount.c_str(), 0700) != 0)
     {
-        problem_ = "cannot make the mount points in " + folder;
+        problem_ = "cannot make the mount point in " + folder;
         return;
     }
 
-    if (! run ("truncate -s 64M " + quoted (image) + " && mkfs.ext4 -q -F " + quoted (image), problem_))
+    if (! run ("truncate -s 64M " + shellQuoted (image) + " && mkfs.ext4 -q -F " + shellQuoted (image), problem_))
         return;
 
-    if (device = attach (image, "", problem_); device.empty())
+    if (device = attach (image, problem_); device.empty())
         return;
 
-    if (! run ("mount -t ext4 " + quoted (device) + " " + quoted (liveMount), problem_))
+    if (! run ("mount -t ext4 " + shellQuoted (device) + " " + shellQuoted (liveMount), problem_))
     {
         detach (device);
         return;
@@ -102,8 +103,6 @@ PowerCutDisk::PowerCutDisk()
 
 PowerCutDisk::~PowerCutDisk()
 {
-    unmount (afterCut);
-    detach (copyDevice);
     unmount (live);
     detach (device);
 }
@@ -121,16 +120,16 @@ void PowerCutDisk::settle() const
 
 std::string PowerCutDisk::cut()
 {
-    unmount (afterCut);
-    detach (copyDevice);
+    std::error_code ignored;
+    std::filesystem::remove_all (afterCut, ignored);
 
     // The loop device writes into the image file through the page cache, so a plain read of
     // the image sees every block the file system has handed to its disk, and nothing else.
-    if (! run ("cp --sparse=always " + quoted (image) + " " + quoted (copy), problem_))
+    if (! run ("cp --sparse=always " + shellQuoted (image) + " " + shellQuoted (copy), problem_))
         return {};
 
     // 0: clean, 1: errors corrected; anything else leaves a file system we cannot look at.
-    const auto repaired = runCommand ("e2fsck -fy " + quoted (copy));
+    const auto repaired = runCommand ("e2fsck -fy " + shellQuoted (copy));
 
     if (repaired.exitCode != 0 && repaired.exitCode != 1)
     {
@@ -138,14 +137,10 @@ std::string PowerCutDisk::cut()
         return {};
     }
 
-    if (copyDevice = attach (copy, "--read-only ", problem_); copyDevice.empty())
+    // Read out of the image without mounting it: no second loop device is needed.
+    if (::mkdir (afterCut.c_str(), 0700) != 0 || ! run ("debugfs -R " + shellQuoted ("rdump / " + afterCut) + " " + shellQuoted (copy), problem_))
         return {};
 
-    // noload: the journal was replayed by e2fsck, and a read-only device takes no replay.
-    if (! run ("mount -t ext4 -o ro,noload " + quoted (copyDevice) + " " + quoted (cutMount), problem_))
-        return {};
-
-    afterCut = cutMount;
     return afterCut;
 }
 } // namespace ombrex::test

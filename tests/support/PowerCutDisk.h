@@ -7,10 +7,10 @@ namespace ombrex::test
 /** A small ext4 file system of the test's own on a loop device, for tests of what a power cut
     leaves behind. A cut copies the image as the loop device has received it: what the file
     system still holds in its cache, never written out, is what a power cut loses. The copy is
-    repaired by e2fsck, as the next start of a machine would, and mounted read-only.
+    repaired by e2fsck, as the next start of a machine would, and read out into a folder.
 
-    Needs root, a free loop device, mkfs.ext4 and e2fsck; where any is missing, isAvailable()
-    is false and problem() says why, and a test skips with that. */
+    Needs root, a free loop device, mkfs.ext4, e2fsck and debugfs; where the disk cannot be
+    made, isAvailable() is false and problem() says why, and a test skips with that. */
 class PowerCutDisk
 {
 public:
@@ -29,14 +29,15 @@ public:
     /** Writes everything out, so that what is there so far survives any later cut. */
     void settle() const;
 
-    /** Cuts the power now: the root of the file system as the disk holds it (read-only), or an
-        empty path when the copy could not be repaired or mounted (see problem()). The file
-        system goes on working; the cut before is unmounted. */
+    /** Cuts the power now: a folder holding what the disk holds (the root of the file system
+        after the cut), or an empty path when the copy could not be repaired or read (see
+        problem()). The live file system goes on working; each cut replaces the folder of the
+        cut before. */
     std::string cut();
 
 private:
-    std::string image, copy, liveMount, cutMount;
-    std::string live, afterCut;   // the mount points while mounted
-    std::string device, copyDevice, problem_;
+    std::string image, copy, liveMount, afterCut;
+    std::string live;   // the mount point while mounted
+    std::string device, problem_;
 };
 } // namespace ombrex::test
