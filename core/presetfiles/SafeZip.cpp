@@ -29,16 +29,15 @@ juce::Result refused (const juce::String& entryName, const juce::String& why)
     return juce::Result::fail ("Zip entry \"" + entryName + "\" refused: " + why);
 }
 
-/** Copies the entry's data into the staging file and syncs it, counting what is really read:
-    the sizes in an archive's directory may lie. Synced before it is moved into place, so that
-    a file that was installed is whole after a power cut. */
+/** Copies the entry's data into the staging file, counting what is really read: the sizes in
+    an archive's directory may lie. */
 juce::Result copyEntry (juce::InputStream& in, const juce::File& destination, juce::int64 entryLimit,
                         juce::int64& totalLeft, const juce::String& entryName)
 {
     auto refusal = juce::Result::ok();
     juce::int64 written = 0;
 
-    const auto copied = writeNewFileDurably (destination, [&] (juce::OutputStream& out)
+    const auto copied = writeNewFile (destination, [&] (juce::OutputStream& out)
     {
         juce::HeapBlock<char> buffer (65536);
 
@@ -256,6 +255,22 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
 
         if (entry.included)
             staged.add (entry);
+    }
+
+    // Every staged file on the disk before the first is moved into place, so that a file that
+    // was installed is whole after a power cut; one that cannot be synced installs nothing.
+    juce::Array<juce::File> stagedFiles;
+
+    for (const auto& entry : staged)
+        if (entry.staged != juce::File())
+            stagedFiles.add (entry.staged);
+
+    if (const auto synced = stopAsked ? juce::Result::ok() : syncFiles (stagedFiles); synced.failed())
+    {
+        if (outcome.result.wasOk())
+            outcome.result = synced;
+
+        staged.clear();
     }
 
     for (const auto& entry : staged)

@@ -7,8 +7,14 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,19 +162,20 @@ WriteDestination writeDestination (const juce::File& target)
     return { real, info, {} };
 }
 
-/** What writeAndSync answers when the content writer gave up without a failed write. */
+/** What writeContent answers when the content writer gave up without a failed write. */
 constexpr int gaveUp = -1;
 
-/** Writes what `write` writes into the open file and syncs it to the disk: 0 when every
-    write, the sync and the final size were right, else the error (or gaveUp). */
-int writeAndSync (int descriptor, const ContentWriter& write)
+/** Writes what `write` writes into the open file, syncs it to the disk when `sync` is true,
+    and checks its size: 0 when every write, the sync and the final size were right, else
+    the error (or gaveUp). */
+int writeContent (int descriptor, const ContentWriter& write, bool sync)
 {
     DescriptorOutputStream out (descriptor);
 
     if (! (write (out) && out.drain()))
         return out.failure() != 0 ? out.failure() : gaveUp;
 
-    if (::fsync (descriptor) != 0)
+    if (sync && ::fsync (descriptor) != 0)
         return errno;
 
     // The size on the disk, after the sync, is what was handed over: a file system that
@@ -179,6 +186,72 @@ int writeAndSync (int descriptor, const ContentWriter& write)
         return EIO;
 
     return 0;
+}
+
+/** Most syncs that run at once. A journalling file system commits syncs that wait together in
+    one go: a thousand small files synced a few at a time take a tenth of the time they take
+    one after the other. */
+constexpr size_t maxSyncsAtOnce = 8;
+
+/** Syncs every entry (files, or folders when `folders`), several at once. The index of the
+    first that failed and its error, or -1. */
+std::pair<int, int> syncEach (const std::vector<std::string>& paths, bool folders)
+{
+    std::atomic<size_t> next { 0 };
+    std::mutex lock;
+    auto firstFailed = std::make_pair (-1, 0);
+
+    // Only system calls on the helper threads: the paths are plain copies.
+    const auto work = [&]
+    {
+        for (auto i = next++; i < paths.size(); i = next++)
+        {
+            const auto descriptor = ::open (paths[i].c_str(), O_RDONLY | O_CLOEXEC | (folders ? O_DIRECTORY : 0));
+            // EINVAL: a file system that has nothing to sync for a folder.
+            const auto synced = descriptor >= 0 && (::fsync (descriptor) == 0 || (folders && errno == EINVAL));
+            const auto error = errno;
+
+            if (descriptor >= 0)
+                ::close (descriptor);
+
+            const std::lock_guard<std::mutex> guard (lock);
+
+            if (! synced && (firstFailed.first < 0 || (int) i < firstFailed.first))
+                firstFailed = { (int) i, error };
+        }
+    };
+
+    std::vector<std::thread> helpers;
+
+    for (size_t t = 1; t < std::min (maxSyncsAtOnce, paths.size()); ++t)
+    {
+        try
+        {
+            helpers.emplace_back (work);
+        }
+        catch (const std::system_error&)
+        {
+            break; // fewer at once, the same work
+        }
+    }
+
+    work();
+
+    for (auto& helper : helpers)
+        helper.join();
+
+    return firstFailed;
+}
+
+juce::Result syncAll (const juce::StringArray& paths, bool folders)
+{
+    std::vector<std::string> plain;
+
+    for (const auto& path : paths)
+        plain.push_back (path.toStdString());
+
+    const auto [failed, error] = syncEach (plain, folders);
+    return failed < 0 ? juce::Result::ok() : writeFailed (juce::File (paths[failed]), error);
 }
 } // namespace
 
@@ -218,13 +291,22 @@ juce::Result syncFoldersDownTo (const juce::File& root, const juce::Array<juce::
             if (! folders.insert (folder.getFullPathName()).second)
                 break;
 
-    auto result = juce::Result::ok();
+    juce::StringArray paths;
 
     for (const auto& folder : folders)
-        if (const auto synced = syncFolder (juce::File (folder)); synced.failed() && result.wasOk())
-            result = synced;
+        paths.add (folder);
 
-    return result;
+    return syncAll (paths, true);
+}
+
+juce::Result syncFiles (const juce::Array<juce::File>& files)
+{
+    juce::StringArray paths;
+
+    for (const auto& file : files)
+        paths.add (file.getFullPathName());
+
+    return syncAll (paths, false);
 }
 
 juce::Result replaceFileAtomically (const juce::File& target, const ContentWriter& write)
@@ -278,7 +360,7 @@ juce::Result replaceFileAtomically (const juce::File& target, const ContentWrite
         [[maybe_unused]] const auto kept = ::fchmod (descriptor, old.st_mode & 0777);
     }
 
-    auto error = writeAndSync (descriptor, write);
+    auto error = writeContent (descriptor, write, true);
     auto ok = error == 0;
 
     // Renamed while still locked (closing releases the lock); what close could report the
@@ -297,7 +379,7 @@ juce::Result replaceFileAtomically (const juce::File& target, const ContentWrite
     return syncFolder (folder);
 }
 
-juce::Result writeNewFileDurably (const juce::File& file, const ContentWriter& write)
+juce::Result writeNewFile (const juce::File& file, const ContentWriter& write)
 {
     const auto* path = file.getFullPathName().toRawUTF8();
     const auto descriptor = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -305,8 +387,10 @@ juce::Result writeNewFileDurably (const juce::File& file, const ContentWriter& w
     if (descriptor < 0)
         return writeFailed (file, errno);
 
-    const auto error = writeAndSync (descriptor, write);
-    ::close (descriptor);
+    auto error = writeContent (descriptor, write, false);
+
+    if (::close (descriptor) != 0 && error == 0)
+        error = errno;
 
     if (error == 0)
         return juce::Result::ok();

@@ -46,10 +46,15 @@ juce::Result syncFolder (const juce::File& folder);
     failure, if any; every folder is tried. */
 juce::Result syncFoldersDownTo (const juce::File& root, const juce::Array<juce::File>& entries);
 
-/** Makes `file`, which must not exist yet, with what `write` writes and syncs it to the disk,
-    every write, the sync and the final size checked as above; on any failure it is removed
-    again. For a file that is renamed into place afterwards (its folder is synced then). */
-juce::Result writeNewFileDurably (const juce::File& file, const ContentWriter& write);
+/** Makes `file`, which must not exist yet, with what `write` writes, every write and the final
+    size checked; on any failure it is removed again. Not synced: for files that are renamed
+    into place later, after one syncFiles for all of them. */
+juce::Result writeNewFile (const juce::File& file, const ContentWriter& write);
+
+/** Syncs files to the disk before they are renamed into place (their folders are synced after
+    that), several at once: the file system then commits them together, much sooner than one
+    after the other. The first failure, if any; every file is tried. */
+juce::Result syncFiles (const juce::Array<juce::File>& files);
 
 /** Makes one folder whose parent exists and syncs the parent, so that the folder survives a
     power cut; when the parent cannot be synced the folder is removed again. */
