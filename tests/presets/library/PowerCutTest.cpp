@@ -1,7 +1,7 @@
 // What the library's writes leave after a power cut, on a real ext4 file system of the test's
-// own: the disk's blocks are taken as they are right after a write returns, repaired and
-// mounted. Each step starts from a library that is all on the disk, so that what comes through
-// the cut is what that step itself made durable.
+// own: the disk's blocks are taken as they are right after a write returns, repaired and read
+// back. Each step starts from a library that is all on the disk, so that what comes through the
+// cut is what that step itself made durable.
 #include "core/presetfiles/FactoryPresetInstaller.h"
 #include "presets/download/FactoryContentPackage.h"
 #include "presets/library/PresetFileSystem.h"
