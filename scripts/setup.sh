@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-quicksand fonts-dotgothic16 fonts-mplus
   qtractor xvfb xauth procps
+  e2fsprogs mount
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   libtsan2
 )

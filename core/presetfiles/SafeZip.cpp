@@ -7,6 +7,7 @@
 #include "core/state/SafeXml.h"
 #include "core/state/StagingFolder.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -33,37 +34,40 @@ juce::Result refused (const juce::String& entryName, const juce::String& why)
 juce::Result copyEntry (juce::InputStream& in, const juce::File& destination, juce::int64 entryLimit,
                         juce::int64& totalLeft, const juce::String& entryName)
 {
-    // Unbuffered: every write reports its own failure, and nothing waits for the disk (the
-    // framework's flush syncs it, one wait per entry).
-    juce::FileOutputStream out (destination, 0);
-
-    if (out.failedToOpen())
-        return juce::Result::fail ("Could not write " + destination.getFullPathName());
-
-    juce::HeapBlock<char> buffer (65536);
+    auto refusal = juce::Result::ok();
     juce::int64 written = 0;
 
-    for (;;)
+    const auto copied = writeNewFile (destination, [&] (juce::OutputStream& out)
     {
-        const auto got = in.read (buffer, 65536);
+        juce::HeapBlock<char> buffer (65536);
 
-        if (got < 0)
-            return juce::Result::fail ("Zip entry \"" + entryName + "\" could not be read");
+        for (;;)
+        {
+            const auto got = in.read (buffer, 65536);
 
-        if (got == 0)
-            break;
+            if (got < 0)
+                refusal = juce::Result::fail ("Zip entry \"" + entryName + "\" could not be read");
+            else if (written + got > entryLimit || written + got > totalLeft)
+                refusal = refused (entryName, "too large");
 
-        written += got;
+            if (got <= 0 || refusal.failed())
+                return refusal.wasOk();
 
-        if (written > entryLimit || written > totalLeft)
-            return refused (entryName, "too large");
+            written += got;
 
-        if (! out.write (buffer, (size_t) got))
-            return juce::Result::fail ("Could not write " + destination.getFullPathName());
-    }
+            if (! out.write (buffer, (size_t) got))
+                return false;
+        }
+    });
+
+    if (refusal.failed())
+        return refusal;
+
+    if (copied.failed())
+        return copied;
 
     totalLeft -= written;
-    return out.getStatus();
+    return juce::Result::ok();
 }
 
 juce::Result stopped()
@@ -146,21 +150,16 @@ juce::Result install (const StagedEntry& entry, const InsideFolder& target, cons
     if (destination.isSymbolicLink() || destination.isDirectory())
         return refused (entry.relativePath, "a folder or link is in the way");
 
-    if (destination.existsAsFile())
-    {
-        if (options.mayReplace && ! options.mayReplace (entry.relativePath))
-            return juce::Result::ok();
-
-        if (! destination.deleteFile())
-            return juce::Result::fail ("Could not replace " + destination.getFullPathName());
-    }
+    if (destination.existsAsFile() && options.mayReplace && ! options.mayReplace (entry.relativePath))
+        return juce::Result::ok();
 
     const auto folderMade = destination.getParentDirectory().createDirectory();
 
     if (folderMade.failed())
         return folderMade;
 
-    if (! entry.staged.moveFileTo (destination))
+    // Renamed over a file it replaces: the old one stays until the new one is in place.
+    if (::rename (entry.staged.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) != 0)
         return juce::Result::fail ("Could not write " + destination.getFullPathName());
 
     // As the framework's own extraction does: the file carries the time of its entry.
@@ -191,28 +190,16 @@ std::set<juce::String> topLevelNamesOf (juce::ZipFile& archive, const InsideFold
     return names;
 }
 
-/** Syncs every folder on the way from the target to each installed file and made folder, so
-    that the renames and the folders made survive a power cut. The first failure, if any. */
+/** Syncs the folders that received the installed files and the folders made, so that the
+    renames and the folders made survive a power cut. The first failure, if any. */
 juce::Result syncReceivingFolders (const juce::File& target, const SafeZipResult& outcome, const std::set<juce::String>& madeFolders)
 {
-    std::set<juce::String> folders;
     juce::Array<juce::File> received (outcome.installedFiles);
 
     for (const auto& folder : madeFolders)
         received.add (juce::File (folder));
 
-    for (const auto& entry : received)
-        for (auto folder = entry.getParentDirectory(); folder.isAChildOf (target) || folder == target; folder = folder.getParentDirectory())
-            if (! folders.insert (folder.getFullPathName()).second)
-                break;
-
-    auto result = juce::Result::ok();
-
-    for (const auto& folder : folders)
-        if (const auto synced = syncFolder (juce::File (folder)); synced.failed() && result.wasOk())
-            result = synced;
-
-    return result;
+    return syncFoldersDownTo (target, received);
 }
 } // namespace
 
@@ -226,7 +213,7 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
         return outcome;
     }
 
-    if (const auto made = target.createDirectory(); made.failed())
+    if (const auto made = makeFoldersDurably (target); made.failed())
     {
         outcome.result = made;
         return outcome;
@@ -268,6 +255,22 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
 
         if (entry.included)
             staged.add (entry);
+    }
+
+    // Every staged file on the disk before the first is moved into place, so that a file that
+    // was installed is whole after a power cut; one that cannot be synced installs nothing.
+    juce::Array<juce::File> stagedFiles;
+
+    for (const auto& entry : staged)
+        if (entry.staged != juce::File())
+            stagedFiles.add (entry.staged);
+
+    if (const auto synced = stopAsked ? juce::Result::ok() : syncFiles (stagedFiles); synced.failed())
+    {
+        if (outcome.result.wasOk())
+            outcome.result = synced;
+
+        staged.clear();
     }
 
     for (const auto& entry : staged)

@@ -7,7 +7,14 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,7 +104,7 @@ private:
 juce::Result writeFailed (const juce::File& target, int error)
 {
     return juce::Result::fail ("Could not write " + target.getFullPathName()
-                               + (error != 0 ? ": " + juce::String (std::strerror (error)) : juce::String()));
+                               + (error > 0 ? ": " + juce::String (std::strerror (error)) : juce::String()));
 }
 
 juce::String randomTag()
@@ -154,6 +161,101 @@ WriteDestination writeDestination (const juce::File& target)
 
     return { real, info, {} };
 }
+
+/** What writeContent answers when the content writer gave up without a failed write. */
+constexpr int gaveUp = -1;
+
+/** Writes what `write` writes into the open file, syncs it to the disk when `sync` is true,
+    and checks its size: 0 when every write, the sync and the final size were right, else
+    the error (or gaveUp). */
+int writeContent (int descriptor, const ContentWriter& write, bool sync)
+{
+    DescriptorOutputStream out (descriptor);
+
+    if (! (write (out) && out.drain()))
+        return out.failure() != 0 ? out.failure() : gaveUp;
+
+    if (sync && ::fsync (descriptor) != 0)
+        return errno;
+
+    // The size on the disk, after the sync, is what was handed over: a file system that
+    // accepts writes it cannot keep tells at the latest here.
+    struct stat info;
+
+    if (::fstat (descriptor, &info) != 0 || info.st_size != out.getPosition())
+        return EIO;
+
+    return 0;
+}
+
+/** Most syncs that run at once. A journalling file system commits syncs that wait together in
+    one go: a thousand small files synced eight at a time take a small part of the time they
+    take one after the other (0.3 s against 5 s on ext4 here). */
+constexpr size_t maxSyncsAtOnce = 8;
+
+/** Syncs every entry (files, or folders when `folders`), several at once. The index of the
+    first that failed and its error, or -1. */
+std::pair<int, int> syncEach (const std::vector<std::string>& paths, bool folders)
+{
+    std::atomic<size_t> next { 0 };
+    std::mutex lock;
+    auto firstFailed = std::make_pair (-1, 0);
+
+    // Only system calls on the helper threads: the paths are plain copies.
+    const auto work = [&]
+    {
+        for (auto i = next++; i < paths.size(); i = next++)
+        {
+            const auto descriptor = ::open (paths[i].c_str(), O_RDONLY | O_CLOEXEC | (folders ? O_DIRECTORY : 0));
+            // EINVAL: a file system that has nothing to sync for a folder.
+            const auto synced = descriptor >= 0 && (::fsync (descriptor) == 0 || (folders && errno == EINVAL));
+            const auto error = errno;
+
+            if (descriptor >= 0)
+                ::close (descriptor);
+
+            if (synced)
+                continue;
+
+            const std::lock_guard<std::mutex> guard (lock);
+
+            if (firstFailed.first < 0 || (int) i < firstFailed.first)
+                firstFailed = { (int) i, error };
+        }
+    };
+
+    std::vector<std::thread> helpers;
+
+    for (size_t t = 1; t < std::min (maxSyncsAtOnce, paths.size()); ++t)
+    {
+        try
+        {
+            helpers.emplace_back (work);
+        }
+        catch (const std::system_error&)
+        {
+            break; // fewer at once, the same work
+        }
+    }
+
+    work();
+
+    for (auto& helper : helpers)
+        helper.join();
+
+    return firstFailed;
+}
+
+juce::Result syncAll (const juce::StringArray& paths, bool folders)
+{
+    std::vector<std::string> plain;
+
+    for (const auto& path : paths)
+        plain.push_back (path.toStdString());
+
+    const auto [failed, error] = syncEach (plain, folders);
+    return failed < 0 ? juce::Result::ok() : writeFailed (juce::File (paths[failed]), error);
+}
 } // namespace
 
 juce::File temporaryFileBeside (const juce::File& target, const juce::String& tag)
@@ -181,6 +283,33 @@ juce::Result syncFolder (const juce::File& folder)
     const auto error = errno;
     ::close (descriptor);
     return synced ? juce::Result::ok() : writeFailed (folder, error);
+}
+
+juce::Result syncFoldersDownTo (const juce::File& root, const juce::Array<juce::File>& entries)
+{
+    std::set<juce::String> folders;
+
+    for (const auto& entry : entries)
+        for (auto folder = entry.getParentDirectory(); folder.isAChildOf (root) || folder == root; folder = folder.getParentDirectory())
+            if (! folders.insert (folder.getFullPathName()).second)
+                break;
+
+    juce::StringArray paths;
+
+    for (const auto& folder : folders)
+        paths.add (folder);
+
+    return syncAll (paths, true);
+}
+
+juce::Result syncFiles (const juce::Array<juce::File>& files)
+{
+    juce::StringArray paths;
+
+    for (const auto& file : files)
+        paths.add (file.getFullPathName());
+
+    return syncAll (paths, false);
 }
 
 juce::Result replaceFileAtomically (const juce::File& target, const ContentWriter& write)
@@ -234,19 +363,8 @@ juce::Result replaceFileAtomically (const juce::File& target, const ContentWrite
         [[maybe_unused]] const auto kept = ::fchmod (descriptor, old.st_mode & 0777);
     }
 
-    DescriptorOutputStream out (descriptor);
-    auto ok = write (out) && out.drain();
-    auto error = out.failure();
-
-    // The size on the disk, after the sync, is what was handed over: a file system that
-    // accepts writes it cannot keep tells at the latest here.
-    struct stat info;
-
-    if (ok && ::fsync (descriptor) != 0)
-        ok = false, error = errno;
-
-    if (ok && (::fstat (descriptor, &info) != 0 || info.st_size != out.getPosition()))
-        ok = false, error = EIO;
+    auto error = writeContent (descriptor, write, true);
+    auto ok = error == 0;
 
     // Renamed while still locked (closing releases the lock); what close could report the
     // sync has reported already.
@@ -262,6 +380,59 @@ juce::Result replaceFileAtomically (const juce::File& target, const ContentWrite
         return writeFailed (target, error);
 
     return syncFolder (folder);
+}
+
+juce::Result writeNewFile (const juce::File& file, const ContentWriter& write)
+{
+    const auto* path = file.getFullPathName().toRawUTF8();
+    const auto descriptor = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+
+    if (descriptor < 0)
+        return writeFailed (file, errno);
+
+    auto error = writeContent (descriptor, write, false);
+
+    if (::close (descriptor) != 0 && error == 0)
+        error = errno;
+
+    if (error == 0)
+        return juce::Result::ok();
+
+    ::unlink (path);
+    return writeFailed (file, error);
+}
+
+juce::Result makeFolderDurably (const juce::File& folder)
+{
+    const auto* path = folder.getFullPathName().toRawUTF8();
+
+    if (::mkdir (path, 0777) != 0)
+        return writeFailed (folder, errno);
+
+    // Taken back when it may not outlive a power cut: whole or nothing.
+    const auto synced = syncFolder (folder.getParentDirectory());
+
+    if (synced.failed())
+        ::rmdir (path);
+
+    return synced;
+}
+
+juce::Result makeFoldersDurably (const juce::File& folder)
+{
+    juce::Array<juce::File> missing;
+
+    for (auto f = folder; ! f.isDirectory() && f.getParentDirectory() != f; f = f.getParentDirectory())
+        missing.insert (0, f);
+
+    for (const auto& f : missing)
+    {
+        // One that another process made at the same moment is as good as ours.
+        if (const auto made = makeFolderDurably (f); made.failed() && ! f.isDirectory())
+            return made;
+    }
+
+    return juce::Result::ok();
 }
 
 juce::Result replaceFileWithText (const juce::File& target, const juce::String& text)

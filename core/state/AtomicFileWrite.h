@@ -41,6 +41,29 @@ juce::Result replaceFileAtomically (const juce::File& target, const ContentWrite
     survives a power cut. */
 juce::Result syncFolder (const juce::File& folder);
 
+/** Syncs every folder on the way from `root` down to each of `entries` (files or folders
+    renamed or made below it), each once, so that those entries survive a power cut. The first
+    failure, if any; every folder is tried. */
+juce::Result syncFoldersDownTo (const juce::File& root, const juce::Array<juce::File>& entries);
+
+/** Makes `file`, which must not exist yet, with what `write` writes, every write and the final
+    size checked; on any failure it is removed again. Not synced: for files that are renamed
+    into place later, after one syncFiles for all of them. */
+juce::Result writeNewFile (const juce::File& file, const ContentWriter& write);
+
+/** Syncs files to the disk before they are renamed into place (their folders are synced after
+    that), several at once: the file system then commits them together, much sooner than one
+    after the other. The first failure, if any; every file is tried. */
+juce::Result syncFiles (const juce::Array<juce::File>& files);
+
+/** Makes one folder whose parent exists and syncs the parent, so that the folder survives a
+    power cut; when the parent cannot be synced the folder is removed again. */
+juce::Result makeFolderDurably (const juce::File& folder);
+
+/** Makes `folder` and every missing folder above it, the highest first, each with
+    makeFolderDurably. A folder that someone else makes at the same moment counts as made. */
+juce::Result makeFoldersDurably (const juce::File& folder);
+
 /** replaceFileAtomically with the UTF-8 bytes of `text`. */
 juce::Result replaceFileWithText (const juce::File& target, const juce::String& text);
 

@@ -1,6 +1,7 @@
 #include "presets/download/FactoryContentPackage.h"
 
 #include "core/presetfiles/PathSafety.h"
+#include "core/state/AtomicFileWrite.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -66,13 +67,25 @@ bool planMoves (const juce::File& stagedFactory, const juce::File& presetsFolder
     return true;
 }
 
-bool moveIntoPlace (const juce::Array<PlannedMove>& moves)
+/** Moves the staged files into place, then syncs the folders that received them (the files
+    were synced when they were unpacked), so that what is reported installed survives a power
+    cut. */
+bool moveIntoPlace (const juce::Array<PlannedMove>& moves, const juce::File& presetsFolder)
 {
-    for (const auto& move : moves)
-        if (move.to.getParentDirectory().createDirectory().failed() || ! move.from.moveFileTo (move.to))
-            return false;
+    juce::Array<juce::File> moved;
+    auto ok = true;
 
-    return true;
+    for (const auto& move : moves)
+    {
+        ok = move.to.getParentDirectory().createDirectory().wasOk() && move.from.moveFileTo (move.to);
+
+        if (! ok)
+            break;
+
+        moved.add (move.to);
+    }
+
+    return syncFoldersDownTo (presetsFolder, moved).wasOk() && ok;
 }
 
 PackageFailure unpackAndInstall (const juce::File& package, const juce::File& presetsFolder, const juce::File& staging,
@@ -95,7 +108,7 @@ PackageFailure unpackAndInstall (const juce::File& package, const juce::File& pr
     if (moves.isEmpty())
         return PackageFailure::noFactoryContent;
 
-    return moveIntoPlace (moves) ? PackageFailure::none : PackageFailure::cannotInstall;
+    return moveIntoPlace (moves, presetsFolder) ? PackageFailure::none : PackageFailure::cannotInstall;
 }
 } // namespace
 

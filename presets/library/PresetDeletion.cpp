@@ -47,8 +47,7 @@ PresetDeletion deleteFromLibrary (PresetLibrary& library, const juce::File& targ
     if (result.message.isNotEmpty())
         return result;
 
-    const auto gone = isPlainFolder (target) ? fileSystem.removeFolderAndContents (target)
-                                             : fileSystem.removeFile (target);
+    const auto gone = fileSystem.removeEntry (target);
 
     result.outcome = gone ? PresetDeletion::Outcome::deleted : PresetDeletion::Outcome::failed;
     result.message = gone ? juce::String() : juce::String (presetWindowText::deleteFailed);

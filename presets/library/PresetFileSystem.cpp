@@ -2,8 +2,8 @@
 
 #include "core/presetfiles/PathSafety.h"
 #include "core/presetfiles/PresetFolderScan.h"
+#include "core/state/AtomicFileWrite.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vl
@@ -20,22 +20,37 @@ bool PresetFileSystem::removeFolder (const juce::File& folder)
 
 bool PresetFileSystem::makeFolder (const juce::File& folder)
 {
-    return ::mkdir (folder.getFullPathName().toRawUTF8(), 0777) == 0;
+    return makeFolderDurably (folder).wasOk();
 }
 
 bool PresetFileSystem::removeFolderAndContents (const juce::File& folder)
 {
+    auto removedAny = false;
+
     // Only real folders are entered: a link to a folder is a file here.
     for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
                                                     juce::File::FollowSymlinks::no))
-    {
-        if (isPlainFolder (entry))
-            removeFolderAndContents (entry);
-        else
-            removeFile (entry);
-    }
+        removedAny = (isPlainFolder (entry) ? removeFolderAndContents (entry) : removeFile (entry)) || removedAny;
 
-    return removeFolder (folder);
+    if (removeFolder (folder))
+        return true;
+
+    // A folder that stays keeps what was removed from it removed after a power cut; one that
+    // went takes its content along once its own parent is synced.
+    if (removedAny)
+        syncFolder (folder);
+
+    return false;
+}
+
+bool PresetFileSystem::removeEntry (const juce::File& target)
+{
+    const auto gone = isPlainFolder (target) ? removeFolderAndContents (target) : removeFile (target);
+
+    if (gone)
+        syncFolder (target.getParentDirectory());
+
+    return gone;
 }
 
 juce::Array<juce::File> PresetFileSystem::makeMissingFolders (const juce::File& folder)

@@ -19,13 +19,18 @@ public:
     /** Removes an empty folder. */
     virtual bool removeFolder (const juce::File& folder);
 
-    /** Makes one folder whose parent exists. */
+    /** Makes one folder whose parent exists, and syncs the parent (vl::makeFolderDurably). */
     virtual bool makeFolder (const juce::File& folder);
 
     /** Removes a folder with everything in it, hidden entries included. Links inside are
         removed as links; every entry is attempted even after one fails. True only when
         the folder is gone. */
     bool removeFolderAndContents (const juce::File& folder);
+
+    /** Removes a preset file (or link), or a real folder with removeFolderAndContents, then
+        syncs the folder it was in, so that the removal survives a power cut. True when it is
+        gone. */
+    bool removeEntry (const juce::File& target);
 
     /** Makes `folder` and every missing folder above it, the highest first, stopping at the
         first that cannot be made. Returns the folders it made, in that order. */

@@ -8,6 +8,7 @@
 
 #include "core/state/ScopedFileLock.h"
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <thread>
@@ -85,18 +86,98 @@ TEST (FactoryPresetInstaller, FreshFolderGetsEveryPresetByName)
     EXPECT_TRUE (presets.findChildFiles (juce::File::findFilesAndDirectories, false, ".*").isEmpty());
 }
 
-TEST (FactoryPresetInstaller, MarkerPresetPreventsInstallation)
+/** What the embedded archive holds, file by file. */
+std::map<juce::String, juce::MemoryBlock> factoryFiles()
 {
-    for (const bool markerIsFolder : { false, true })
-    {
-        SCOPED_TRACE (markerIsFolder ? "folder" : "file");
-        const auto presets = freshPresetsFolder ("marker");
-        const auto marker = presets.getChildFile ("Factory/FX/Phenomenology.vlpreset");
-        ASSERT_TRUE (markerIsFolder ? marker.createDirectory().wasOk() : marker.create().wasOk());
+    return ombrex::test::filesInZip (BinaryData::Presets_zip, (size_t) BinaryData::Presets_zipSize);
+}
 
-        EXPECT_FALSE (installFactoryPresetsIfMissing (presets));
-        EXPECT_FALSE (presets.getChildFile ("User/Default.vlpreset").exists());
+juce::StringArray damagedFactoryFiles (const juce::File& presets)
+{
+    return ombrex::test::filesDifferingBelow (presets, factoryFiles());
+}
+
+constexpr const char* wholePreset = "<OmbrexSettings PresetName=\"Phenomenology\"><Parameters/></OmbrexSettings>";
+
+// Only a marker that reads as a preset (or a folder of its name) means installed: an empty or
+// broken one, as a power cut leaves it, is installed again, along with every other file.
+TEST (FactoryPresetInstaller, TheMarkerCountsOnlyWhenItReadsAsAPreset)
+{
+    const struct { const char* what; const char* content; bool installs; } cases[] {
+        { "folder", nullptr, false },
+        { "whole preset", wholePreset, false },
+        { "empty file", "", true },
+        { "not XML", "\x01\x02garbage", true },
+        { "another document", "<Favorites/>", true },
+        { "no parameters", "<OmbrexSettings PresetName=\"Phenomenology\"/>", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto presets = freshPresetsFolder ("marker");
+        const auto marker = presets.getChildFile (factoryMarkerPath);
+
+        if (c.content == nullptr)
+            ASSERT_TRUE (marker.createDirectory().wasOk());
+        else
+            ASSERT_TRUE (marker.create().wasOk() && (*c.content == 0 || marker.replaceWithText (c.content)));
+
+        EXPECT_EQ (installFactoryPresetsIfMissing (presets), c.installs);
+        EXPECT_TRUE (isFactoryInstallComplete (presets));
+
+        if (c.installs)
+            EXPECT_EQ (damagedFactoryFiles (presets).joinIntoString (", "), "");
+        else
+            EXPECT_FALSE (presets.getChildFile ("User/Default.vlpreset").exists());
     }
+}
+
+// What a power cut after an installation that did not sync its files left: every file there,
+// every one empty. The next start finds the marker empty and makes every file whole again, the
+// user's empty default included; a file of the user's that holds something stays as it is.
+TEST (FactoryPresetInstaller, AnInstallationThatACutEmptiedIsRepaired)
+{
+    const auto presets = freshPresetsFolder ("emptied");
+    ASSERT_TRUE (installFactoryPresetsIfMissing (presets));
+    const auto mine = presets.getChildFile ("User/Mine.vlpreset");
+    ASSERT_TRUE (mine.replaceWithText (wholePreset));
+
+    for (const auto& [path, content] : factoryFiles())
+        std::filesystem::resize_file (presets.getChildFile (path).getFullPathName().toStdString(), 0);
+
+    ASSERT_FALSE (isFactoryInstallComplete (presets));
+    EXPECT_TRUE (installFactoryPresetsIfMissing (presets));
+
+    EXPECT_EQ (damagedFactoryFiles (presets).joinIntoString (", "), "");
+    EXPECT_EQ (mine.loadFileAsString(), wholePreset);
+    EXPECT_FALSE (installFactoryPresetsIfMissing (presets));
+}
+
+// The marker is the last file in, and only when everything before it went in: an installation
+// that stopped half way leaves no marker, so the next start installs again.
+TEST (FactoryPresetInstaller, TheMarkerGoesInLastAndOnlyAfterEverythingElse)
+{
+    {
+        const auto presets = freshPresetsFolder ("order");
+        const auto outcome = installFactoryPresets (presets);
+        ASSERT_TRUE (outcome.result.wasOk()) << outcome.result.getErrorMessage();
+        EXPECT_EQ (outcome.installedFiles.getLast().getFullPathName(), presets.getChildFile (factoryMarkerPath).getFullPathName());
+    }
+
+    const auto presets = freshPresetsFolder ("stopped");
+    const auto archive = makeZip ({
+        { "Factory/FX/Phenomenology.vlpreset", wholePreset },
+        { "Factory/FX/One.vlpreset", wholePreset },
+        { "../Escape.vlpreset", "evil" },
+        { "Factory/FX/Two.vlpreset", wholePreset },
+    });
+
+    const auto outcome = installPresetArchive (presets, archive.getData(), archive.getSize());
+
+    EXPECT_TRUE (outcome.result.failed());
+    EXPECT_EQ (relativeFilesBelow (presets).joinIntoString (", "), "Factory/FX/One.vlpreset");
+    EXPECT_FALSE (isFactoryInstallComplete (presets));
 }
 
 // Two installations never run at once: while another holds the presets folder's lock, one that
@@ -115,7 +196,8 @@ TEST (FactoryPresetInstaller, OneInstallationAtATime)
 
     std::optional<vl::ScopedFileLock> other (std::in_place, presets, 0);
     std::thread installer ([&] { EXPECT_FALSE (installFactoryPresetsIfMissing (presets)); });
-    ASSERT_TRUE (presets.getChildFile ("Factory/FX/Phenomenology.vlpreset").create().wasOk());
+    const auto marker = presets.getChildFile (factoryMarkerPath);
+    ASSERT_TRUE (marker.create().wasOk() && marker.replaceWithText (wholePreset));
     other.reset();
     installer.join();
     EXPECT_EQ (relativeFilesBelow (presets), juce::StringArray ("Factory/FX/Phenomenology.vlpreset"));

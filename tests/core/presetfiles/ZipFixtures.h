@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,40 @@ inline juce::MemoryBlock makeZip (const std::vector<std::pair<juce::String, juce
     juce::MemoryOutputStream out;
     builder.writeToStream (out, nullptr);
     return out.getMemoryBlock();
+}
+
+/** The files an archive in memory holds: relative path -> content. */
+inline std::map<juce::String, juce::MemoryBlock> filesInZip (const void* data, size_t size)
+{
+    std::map<juce::String, juce::MemoryBlock> files;
+    juce::ZipFile archive (new juce::MemoryInputStream (data, size, false), true);
+
+    for (int i = 0; i < archive.getNumEntries(); ++i)
+    {
+        const auto name = archive.getEntry (i)->filename;
+        std::unique_ptr<juce::InputStream> in (archive.createStreamForEntry (i));
+
+        if (! name.endsWithChar ('/') && in != nullptr)
+            in->readIntoMemoryBlock (files[name]);
+    }
+
+    return files;
+}
+
+/** The paths of `files` that are missing below `folder` or hold something else. */
+inline juce::StringArray filesDifferingBelow (const juce::File& folder, const std::map<juce::String, juce::MemoryBlock>& files)
+{
+    juce::StringArray differing;
+
+    for (const auto& [path, content] : files)
+    {
+        juce::MemoryBlock found;
+
+        if (! folder.getChildFile (path).loadFileAsData (found) || found != content)
+            differing.add (path);
+    }
+
+    return differing;
 }
 
 /** All files below a folder, as sorted relative paths with "/" separators. */
