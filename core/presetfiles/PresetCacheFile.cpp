@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <sys/stat.h>
 
 namespace vl
 {
@@ -48,21 +47,6 @@ int readLeadingInteger (const juce::XmlElement& element, juce::StringRef name, i
     return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), negative ? -value : value);
 }
 
-struct Stamp
-{
-    juce::int64 size = -1;
-    juce::int64 modified = 0;
-};
-
-Stamp stampOf (const juce::File& file)
-{
-    struct stat info;
-
-    if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
-        return {};
-
-    return { (juce::int64) info.st_size, (juce::int64) info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec };
-}
 } // namespace
 
 std::optional<PresetCacheContent> readPresetCacheFile (const juce::File& file)
@@ -118,15 +102,14 @@ bool writePresetCacheFile (const juce::File& file, const PresetCacheMap& entries
     return writePresetFile (file, root);
 }
 
-PresetCacheEntry stampedCacheEntry (const juce::File& file)
-{
-    const auto stamp = stampOf (file);
-    return { {}, presetEntryType, stamp.size, stamp.modified };
-}
+PresetCacheEntry stampedCacheEntry (const PresetFileStamp& stamp) { return { {}, presetEntryType, stamp.size, stamp.modified }; }
 
-bool cacheEntryMatches (const PresetCacheEntry& entry, const juce::File& file)
+PresetCacheEntry stampedCacheEntry (const juce::File& file) { return stampedCacheEntry (presetFileStamp (file)); }
+
+bool cacheEntryMatches (const PresetCacheEntry& entry, const PresetFileStamp& stamp)
 {
-    const auto stamp = stampOf (file);
     return entry.size >= 0 && entry.size == stamp.size && entry.modified == stamp.modified;
 }
+
+bool cacheEntryMatches (const PresetCacheEntry& entry, const juce::File& file) { return cacheEntryMatches (entry, presetFileStamp (file)); }
 } // namespace vl

@@ -79,21 +79,21 @@ void PresetLibrary::appendNodes (const std::vector<PresetFolderEntry>& entries, 
             continue;
         }
 
-        const auto info = presetInfo (entry.file, entry.file.getRelativePathFrom (presetsFolder), true, parsed);
+        const auto info = presetInfo (entry.file, entry.stamp, entry.relativePath, true, parsed);
         parent.appendChild (makeNode (info->name, path, info->type, presetFiles.size()), nullptr);
         presetFiles.add (entry.file);
     }
 }
 
-std::optional<PresetCacheEntry> PresetLibrary::presetInfo (const juce::File& file, const juce::String& key,
-                                                           bool cacheUnparsable, int& parsed)
+std::optional<PresetCacheEntry> PresetLibrary::presetInfo (const juce::File& file, const PresetFileStamp& stamp,
+                                                           const juce::String& key, bool cacheUnparsable, int& parsed)
 {
-    if (const auto cached = presetCache.find (key); cached != presetCache.end() && cacheEntryMatches (cached->second, file))
+    if (const auto cached = presetCache.find (key); cached != presetCache.end() && cacheEntryMatches (cached->second, stamp))
         return cached->second;
 
     // Stamped before the file is read: a change while it is read shows at the next look.
     ++parsed;
-    auto entry = stampedCacheEntry (file);
+    auto entry = stampedCacheEntry (stamp);
     const auto root = parseXmlFile (file);
 
     if (root == nullptr && ! cacheUnparsable)
@@ -137,7 +137,7 @@ juce::ValueTree PresetLibrary::buildFavoritesNode()
         if (file == juce::File())
             continue;
 
-        const auto info = presetInfo (file, entry, false, parsed);
+        const auto info = presetInfo (file, presetFileStamp (file), entry, false, parsed);
 
         if (info.has_value() && info->name.isNotEmpty())
             node.appendChild (makeNode (info->name, file.getFullPathName(), info->type, -1), nullptr);

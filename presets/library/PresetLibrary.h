@@ -73,10 +73,11 @@ public:
 private:
     void appendNodes (const std::vector<PresetFolderEntry>& entries, juce::ValueTree& parent, int& parsed);
 
-    /** Name and type of a preset file from the cache when it speaks for the file as it is now;
-        otherwise read from the file and cached under `key` (a file that does not parse only
-        when `cacheUnparsable`, with an empty name and type 2). Nothing for a file that does
-        not parse and is not cached. */
-    std::optional<PresetCacheEntry> presetInfo (const juce::File& file, const juce::String& key, bool cacheUnparsable, int& parsed);
+    /** Name and type of a preset file from the cache when it speaks for the file as stamped
+        (just before); otherwise read from the file and cached under `key` with that stamp (a
+        file that does not parse only when `cacheUnparsable`, with an empty name and type 2).
+        Nothing for a file that does not parse and is not cached. */
+    std::optional<PresetCacheEntry> presetInfo (const juce::File& file, const PresetFileStamp& stamp, const juce::String& key,
+                                                bool cacheUnparsable, int& parsed);
 };
 } // namespace vl
