@@ -1,5 +1,6 @@
 #include "core/presetfiles/PresetCacheFile.h"
 
+#include "core/state/AtomicFileWrite.h"
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"
 
@@ -79,7 +80,7 @@ std::optional<PresetCacheContent> readPresetCacheFile (const juce::File& file)
     return content;
 }
 
-bool writePresetCacheFile (const juce::File& file, const PresetCacheMap& entries, const juce::String& pluginName)
+juce::String presetCacheFileText (const PresetCacheMap& entries, const juce::String& pluginName)
 {
     juce::XmlElement root ("PresetCache");
     root.setAttribute ("version", 2);
@@ -99,7 +100,12 @@ bool writePresetCacheFile (const juce::File& file, const PresetCacheMap& entries
         child->setAttribute ("modified", juce::String (entry.modified));
     }
 
-    return writePresetFile (file, root);
+    return presetFileText (root);
+}
+
+bool writePresetCacheFile (const juce::File& file, const PresetCacheMap& entries, const juce::String& pluginName)
+{
+    return replaceFileWithText (file, presetCacheFileText (entries, pluginName)).wasOk();
 }
 
 PresetCacheEntry stampedCacheEntry (const PresetFileStamp& stamp) { return { {}, presetEntryType, stamp.size, stamp.modified }; }

@@ -55,6 +55,9 @@ struct PresetCacheContent
     is empty, a "type" other than 2 or 3 is 2. */
 std::optional<PresetCacheContent> readPresetCacheFile (const juce::File& file);
 
+/** The file's text for the map, with "fileCount" its size. */
+juce::String presetCacheFileText (const PresetCacheMap& entries, const juce::String& pluginName);
+
 /** Writes the map with "fileCount" its size. False when it could not be written. */
 bool writePresetCacheFile (const juce::File& file, const PresetCacheMap& entries, const juce::String& pluginName);
 

@@ -85,15 +85,28 @@ bool vl_AudioProcessor::loadPresetFile (const juce::File& file, const juce::var&
 //==============================================================================
 void vl_AudioProcessor::scanPresetFolder (const juce::File& folder)
 {
+    // Everything that touches the disk happens before the lock is taken.
+    if (! folder.isDirectory())
+    {
+        scanPresetFolder (folder, {}, nullptr);
+        return;
+    }
+
+    const auto listing = vl::listPresetFolder (folder);
+    const auto cache = vl::readPresetCacheFile (folder.getChildFile (vl::presetCacheFileName));
+    scanPresetFolder (folder, listing, cache.has_value() ? &*cache : nullptr);
+}
+
+void vl_AudioProcessor::scanPresetFolder (const juce::File& folder, const std::vector<vl::PresetFolderEntry>& listing,
+                                          const vl::PresetCacheContent* cache)
+{
     std::atomic_exchange (&scannedFolder, std::make_shared<const juce::String> (folder.getFullPathName()));
 
     if (! folder.isDirectory())
         return;
 
-    // Everything that touches the disk happens before the lock is taken. Names come from the
-    // preset library's cache file where it has one for the file as the listing found it; the
-    // rest are read when asked for.
-    const auto cache = vl::readPresetCacheFile (folder.getChildFile (vl::presetCacheFileName));
+    // Names come from the preset library's cache file where it has one for the file as the
+    // listing found it; the rest are read when asked for.
     juce::Array<ProgramEntry> entries;
 
     const auto append = [&] (const auto& self, const std::vector<vl::PresetFolderEntry>& listing) -> void
@@ -108,7 +121,7 @@ void vl_AudioProcessor::scanPresetFolder (const juce::File& folder)
 
             juce::String name;
 
-            if (cache.has_value())
+            if (cache != nullptr)
                 if (const auto found = cache->entries.find (entry.relativePath);
                     found != cache->entries.end() && vl::cacheEntryMatches (found->second, entry.stamp))
                     name = found->second.name;
@@ -117,7 +130,7 @@ void vl_AudioProcessor::scanPresetFolder (const juce::File& folder)
         }
     };
 
-    append (append, vl::listPresetFolder (folder));
+    append (append, listing);
 
     const juce::SpinLock::ScopedLockType lock (programLock);
     programs.swapWith (entries);

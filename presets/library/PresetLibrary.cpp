@@ -19,6 +19,12 @@ PresetLibrary::PresetLibrary (vl_AudioProcessor& processorIn, const juce::File& 
 
 PresetLibrary::RebuildOutcome PresetLibrary::rebuildLibrary (const juce::File& currentFile)
 {
+    std::vector<PresetFolderEntry> listing;
+    return rebuild (currentFile, listing);
+}
+
+PresetLibrary::RebuildOutcome PresetLibrary::rebuild (const juce::File& currentFile, std::vector<PresetFolderEntry>& listing)
+{
     const auto currentName = processor.currentPresetName;
     const auto previousFile = getCurrentPresetFile();
 
@@ -34,7 +40,7 @@ PresetLibrary::RebuildOutcome PresetLibrary::rebuildLibrary (const juce::File& c
     // What writes that died left is found by the listing and removed before the cache counts
     // the files; so are the globals file's, one folder up.
     std::vector<juce::File> leftovers;
-    const auto listing = listPresetFolder (presetsFolder, presetScanDepth, &leftovers);
+    listing = listPresetFolder (presetsFolder, presetScanDepth, &leftovers);
     removeAbandoned (leftovers);
     removeAbandonedIn (globalsFileFor (presetsFolder).getParentDirectory());
 
@@ -60,8 +66,11 @@ PresetLibrary::RebuildOutcome PresetLibrary::rebuildLibrary (const juce::File& c
 
 PresetLibrary::RebuildOutcome PresetLibrary::folderChanged (const juce::File& currentFile)
 {
-    const auto outcome = rebuildLibrary (currentFile);
-    processor.scanPresetFolder (presetsFolder);
+    // The program list is built from the same listing and the cache file as it is now, which
+    // the rebuild has just read or written.
+    std::vector<PresetFolderEntry> listing;
+    const auto outcome = rebuild (currentFile, listing);
+    processor.scanPresetFolder (presetsFolder, listing, knownCacheFile.read().get());
     return outcome;
 }
 
@@ -148,17 +157,17 @@ juce::ValueTree PresetLibrary::buildFavoritesNode()
 
 bool PresetLibrary::parsePresetCache()
 {
-    auto content = readPresetCacheFile (presetCacheFile);
+    const auto content = knownCacheFile.read();
 
-    if (! content.has_value() || content->version != 2 || content->fileCount != countPresetFiles (presetsFolder))
+    if (content == nullptr || content->version != 2 || content->fileCount != countPresetFiles (presetsFolder))
         return false;
 
-    presetCache = std::move (content->entries);
+    presetCache = content->entries;
     return true;
 }
 
-bool PresetLibrary::savePresetCache() const
+bool PresetLibrary::savePresetCache()
 {
-    return writePresetCacheFile (presetCacheFile, presetCache, processor.getName());
+    return knownCacheFile.write (presetCache, processor.getName());
 }
 } // namespace vl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/presetfiles/KnownPresetCacheFile.h"
 #include "core/presetfiles/PresetCacheFile.h"
 #include "core/presetfiles/PresetFolderScan.h"
 #include "core/processor/vl_AudioProcessor.h"
@@ -60,7 +61,7 @@ public:
     bool parsePresetCache();
 
     /** Writes the whole map to "preset_info.xml" (false when it could not). */
-    bool savePresetCache() const;
+    bool savePresetCache();
 
     vl_AudioProcessor& processor;
     const juce::File presetsFolder;
@@ -71,6 +72,9 @@ public:
     PresetCacheMap presetCache;
 
 private:
+    /** rebuildLibrary, keeping the listing it was built from. */
+    RebuildOutcome rebuild (const juce::File& currentFile, std::vector<PresetFolderEntry>& listing);
+
     void appendNodes (const std::vector<PresetFolderEntry>& entries, juce::ValueTree& parent, int& parsed);
 
     /** Name and type of a preset file from the cache when it speaks for the file as stamped
@@ -79,5 +83,7 @@ private:
         Nothing for a file that does not parse and is not cached. */
     std::optional<PresetCacheEntry> presetInfo (const juce::File& file, const PresetFileStamp& stamp, const juce::String& key,
                                                 bool cacheUnparsable, int& parsed);
+
+    KnownPresetCacheFile knownCacheFile { presetCacheFile };
 };
 } // namespace vl
