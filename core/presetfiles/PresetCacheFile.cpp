@@ -1,20 +1,22 @@
 #include "core/presetfiles/PresetCacheFile.h"
 
 #include "core/state/AtomicFileWrite.h"
+#include "core/state/SafeFileRead.h"
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace vl
 {
 namespace
 {
 /** A size or time as written by writePresetCacheFile: plain decimal digits that fit. */
-juce::int64 readStampAttribute (const juce::XmlElement& element, juce::StringRef name, juce::int64 fallback)
+juce::int64 stampValue (const juce::String& text, juce::int64 fallback)
 {
-    const auto text = element.getStringAttribute (name);
     const juce::String largest ("9223372036854775807");
 
     if (text.isEmpty() || ! text.containsOnly ("0123456789") || text.length() > largest.length()
@@ -25,14 +27,10 @@ juce::int64 readStampAttribute (const juce::XmlElement& element, juce::StringRef
 }
 
 /** An integer as the cache's readers have always read one: its leading decimal digits with
-    an optional sign ("2x" is 2, "x" is 0), clamped to the int range; `fallback` when the
-    attribute is missing. */
-int readLeadingInteger (const juce::XmlElement& element, juce::StringRef name, int fallback)
+    an optional sign ("2x" is 2, "x" is 0), clamped to the int range. */
+int leadingInteger (const juce::String& text)
 {
-    if (! element.hasAttribute (name))
-        return fallback;
-
-    auto p = element.getStringAttribute (name).getCharPointer();
+    auto p = text.getCharPointer();
     p.incrementToEndOfWhitespace();
 
     const auto negative = *p == '-';
@@ -48,11 +46,182 @@ int readLeadingInteger (const juce::XmlElement& element, juce::StringRef name, i
     return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), negative ? -value : value);
 }
 
+/** leadingInteger of an attribute; `fallback` when it is missing. */
+int readLeadingInteger (const juce::XmlElement& element, juce::StringRef name, int fallback)
+{
+    return element.hasAttribute (name) ? leadingInteger (element.getStringAttribute (name)) : fallback;
+}
+
+/** The entry a "Preset" element's attribute values make (each empty when missing, the type
+    then 2). */
+PresetCacheEntry entryFrom (const juce::String& name, const juce::String* type, const juce::String& size, const juce::String& modified)
+{
+    PresetCacheEntry entry;
+    entry.name = name;
+
+    if (type != nullptr && leadingInteger (*type) == sampleEntryType)
+        entry.type = sampleEntryType;
+
+    entry.size = stampValue (size, -1);
+    entry.modified = stampValue (modified, 0);
+    return entry;
+}
+
+/** The file in exactly the form presetCacheFileText writes, read without the general XML
+    reader, which takes a while over a large library: the declaration, the root's attributes
+    "version", "pluginName" and "fileCount", then "Preset" elements with "path", "name",
+    "type", "size" and "modified", in that order, blanks between, values of printable ASCII
+    with the five entities and decimal character references, nothing after the root but
+    blanks. Nothing for a text that departs from that form in the least: the general reader
+    reads it then, and on every text this reads it makes the same. */
+class WrittenFormReader
+{
+public:
+    WrittenFormReader (const char* start, size_t size) : p (start), end (start + size) {}
+
+    std::optional<PresetCacheContent> read()
+    {
+        juce::String version, pluginName, fileCount;
+
+        if (! literal ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") || ! blanks() || ! literal ("<PresetCache")
+            || ! attribute ("version", version) || ! attribute ("pluginName", pluginName) || ! attribute ("fileCount", fileCount))
+            return std::nullopt;
+
+        PresetCacheContent content;
+        content.version = leadingInteger (version);
+        content.fileCount = leadingInteger (fileCount);
+
+        if (! literal ("/>"))
+        {
+            if (! literal (">"))
+                return std::nullopt;
+
+            for (blanks(); ! literal ("</PresetCache>"); blanks())
+            {
+                juce::String path, name, type, size, modified;
+
+                if (! literal ("<Preset") || ! attribute ("path", path) || ! attribute ("name", name) || ! attribute ("type", type)
+                    || ! attribute ("size", size) || ! attribute ("modified", modified) || ! literal ("/>"))
+                    return std::nullopt;
+
+                content.entries[path] = entryFrom (name, &type, size, modified);
+            }
+        }
+
+        blanks();
+        return p == end ? std::optional<PresetCacheContent> (std::move (content)) : std::nullopt;
+    }
+
+private:
+    bool literal (const char* text)
+    {
+        const auto length = std::strlen (text);
+
+        if ((size_t) (end - p) < length || std::memcmp (p, text, length) != 0)
+            return false;
+
+        p += length;
+        return true;
+    }
+
+    /** Steps over blanks; true when there were any. */
+    bool blanks()
+    {
+        const auto* start = p;
+
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
+            ++p;
+
+        return p > start;
+    }
+
+    /** A blank, then name="value". */
+    bool attribute (const char* name, juce::String& value)
+    {
+        if (! blanks() || ! literal (name) || ! literal ("=\""))
+            return false;
+
+        const auto* start = p;
+
+        while (p < end && *p != '"' && *p != '&')
+        {
+            if (*p < 0x20 || *p > 0x7e || *p == '<' || *p == '>')
+                return false;
+
+            ++p;
+        }
+
+        value = juce::String::fromUTF8 (start, (int) (p - start));
+
+        while (p < end && *p == '&')
+        {
+            if (! reference (value))
+                return false;
+
+            const auto* run = p;
+
+            while (p < end && *p != '"' && *p != '&')
+            {
+                if (*p < 0x20 || *p > 0x7e || *p == '<' || *p == '>')
+                    return false;
+
+                ++p;
+            }
+
+            value += juce::String::fromUTF8 (run, (int) (p - run));
+        }
+
+        return literal ("\"");
+    }
+
+    /** At '&': one of the five entities, or a decimal reference to a Unicode character. */
+    bool reference (juce::String& value)
+    {
+        ++p;
+
+        for (const auto& [text, character] : { std::pair ("amp;", '&'), std::pair ("quot;", '"'), std::pair ("apos;", '\''),
+                                                std::pair ("lt;", '<'), std::pair ("gt;", '>') })
+        {
+            if (literal (text))
+            {
+                value += juce::String::charToString ((juce::juce_wchar) character);
+                return true;
+            }
+        }
+
+        if (! literal ("#"))
+            return false;
+
+        juce::int64 code = 0;
+        int digits = 0;
+
+        for (; p < end && *p >= '0' && *p <= '9' && digits < 7; ++p, ++digits)
+            code = code * 10 + (*p - '0');
+
+        if (digits == 0 || code < 1 || code > 0x10ffff || ! literal (";"))
+            return false;
+
+        value << (juce::juce_wchar) code;
+        return true;
+    }
+
+    const char* p;
+    const char* const end;
+};
+
 } // namespace
 
 std::optional<PresetCacheContent> readPresetCacheFile (const juce::File& file)
 {
-    const auto root = parseXmlFile (file);
+    auto bytes = readRegularFile (file, maxXmlFileBytes);
+
+    if (! bytes.has_value())
+        return std::nullopt;
+
+    if (auto written = WrittenFormReader (static_cast<const char*> (bytes->getData()), bytes->getSize()).read())
+        return written;
+
+    const auto root = parseXmlBytes (std::move (*bytes));
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("PresetCache"))
         return std::nullopt;
@@ -66,15 +235,11 @@ std::optional<PresetCacheContent> readPresetCacheFile (const juce::File& file)
         if (! child->getTagName().equalsIgnoreCase ("Preset"))
             continue;
 
-        PresetCacheEntry entry;
-        entry.name = child->getStringAttribute ("name");
-
-        if (readLeadingInteger (*child, "type", presetEntryType) == sampleEntryType)
-            entry.type = sampleEntryType;
-
-        entry.size = readStampAttribute (*child, "size", -1);
-        entry.modified = readStampAttribute (*child, "modified", 0);
-        content.entries[child->getStringAttribute ("path")] = entry;
+        const auto type = child->getStringAttribute ("type");
+        content.entries[child->getStringAttribute ("path")] = entryFrom (child->getStringAttribute ("name"),
+                                                                          child->hasAttribute ("type") ? &type : nullptr,
+                                                                          child->getStringAttribute ("size"),
+                                                                          child->getStringAttribute ("modified"));
     }
 
     return content;
