@@ -3,11 +3,11 @@
 #include "core/state/AtomicFileWrite.h"
 #include "core/state/SafeFileRead.h"
 #include "core/state/SafeXml.h"
-#include "core/state/SettingsDocument.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <utility>
 
 namespace vl
@@ -66,6 +66,76 @@ PresetCacheEntry entryFrom (const juce::String& name, const juce::String* type, 
     entry.modified = stampValue (modified, 0);
     return entry;
 }
+
+/** The text of the document as the framework writes an XmlElement in its default text form
+    (the declaration, CR LF line ends, an attribute moved to a new line once the ones before
+    it on the line passed 60 bytes, characters outside its short list of plain ones written
+    as references), written straight into one buffer: building the elements first and writing
+    them took longer than everything else a rebuild of a large library does. */
+struct PresetCacheText
+{
+    /** After "<tag" at an indentation: the attributes that follow wrap below the first. */
+    void startAttributes (int indentation, const char* tag)
+    {
+        attributeIndent = (size_t) indentation + std::strlen (tag) + 1;
+        lineLength = 0;
+    }
+
+    void attribute (const char* name, const std::string& value) { writeAttribute (name, [&] { out += value; }); }
+    void attribute (const char* name, const juce::String& value) { writeAttribute (name, [&] { escaped (value); }); }
+
+    std::string out;
+
+private:
+    template <typename WriteValue>
+    void writeAttribute (const char* name, WriteValue&& writeValue)
+    {
+        if (lineLength > 60)
+        {
+            out += "\r\n";
+            out.append (attributeIndent, ' ');
+            lineLength = 0;
+        }
+
+        const auto start = out.size();
+        out += ' ';
+        out += name;
+        out += "=\"";
+        writeValue();
+        out += '"';
+        lineLength += (int) (out.size() - start);
+    }
+
+    static bool isPlain (juce::juce_wchar c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+               || (c < 128 && std::strchr (" .,;:-()_+=?!$#@[]/|*%~{}'\\", (int) c) != nullptr && c != 0);
+    }
+
+    void escaped (const juce::String& text)
+    {
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+
+            if (isPlain (c))
+                out += (char) c;
+            else if (c == '&')
+                out += "&amp;";
+            else if (c == '"')
+                out += "&quot;";
+            else if (c == '>')
+                out += "&gt;";
+            else if (c == '<')
+                out += "&lt;";
+            else
+                out += "&#" + std::to_string ((int) c) + ";";
+        }
+    }
+
+    size_t attributeIndent = 0;
+    int lineLength = 0;
+};
 
 /** The file in exactly the form presetCacheFileText writes, read without the general XML
     reader, which takes a while over a large library: the declaration, the root's attributes
@@ -247,25 +317,39 @@ std::optional<PresetCacheContent> readPresetCacheFile (const juce::File& file)
 
 juce::String presetCacheFileText (const PresetCacheMap& entries, const juce::String& pluginName)
 {
-    juce::XmlElement root ("PresetCache");
-    root.setAttribute ("version", 2);
-    root.setAttribute ("pluginName", pluginName);
-    root.setAttribute ("fileCount", (int) entries.size());
+    PresetCacheText text;
+    text.out.reserve (256 + entries.size() * 128);
+    text.out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PresetCache";
+    text.startAttributes (0, "PresetCache");
+    text.attribute ("version", std::string ("2"));
+    text.attribute ("pluginName", pluginName);
+    text.attribute ("fileCount", std::to_string (entries.size()));
 
-    // Last first, each put in front: the framework's append walks the whole list each time.
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+    if (entries.empty())
     {
-        const auto& [path, entry] = *it;
-        auto* child = new juce::XmlElement ("Preset");
-        root.prependChildElement (child);
-        child->setAttribute ("path", path);
-        child->setAttribute ("name", entry.name);
-        child->setAttribute ("type", entry.type);
-        child->setAttribute ("size", juce::String (entry.size));
-        child->setAttribute ("modified", juce::String (entry.modified));
+        text.out += "/>";
+    }
+    else
+    {
+        text.out += ">";
+
+        for (const auto& [path, entry] : entries)
+        {
+            text.out += "\r\n  <Preset";
+            text.startAttributes (2, "Preset");
+            text.attribute ("path", path);
+            text.attribute ("name", entry.name);
+            text.attribute ("type", std::to_string (entry.type));
+            text.attribute ("size", std::to_string (entry.size));
+            text.attribute ("modified", std::to_string (entry.modified));
+            text.out += "/>";
+        }
+
+        text.out += "\r\n</PresetCache>";
     }
 
-    return presetFileText (root);
+    text.out += "\r\n";
+    return juce::String::fromUTF8 (text.out.data(), (int) text.out.size());
 }
 
 bool writePresetCacheFile (const juce::File& file, const PresetCacheMap& entries, const juce::String& pluginName)

@@ -275,3 +275,41 @@ TEST (PresetCache, TheWrittenFormReadsAsTheGeneralReaderReadsIt)
     EXPECT_EQ (back->entries.size(), odd.size());
     EXPECT_EQ (back->entries.at ("User/Tom & \"Jerry\" <x>.vlpreset").name, "Tom & 'Jerry'");
 }
+
+// The cache file's text is written straight, not through the framework's XmlElement: it must
+// be the bytes the framework writes for the same document, wrapping and references included.
+TEST (PresetCache, TheTextIsWhatTheFrameworkWritesForTheDocument)
+{
+    const auto frameworkText = [] (const vl::PresetCacheMap& entries)
+    {
+        juce::XmlElement root ("PresetCache");
+        root.setAttribute ("version", 2);
+        root.setAttribute ("pluginName", "Ombrex");
+        root.setAttribute ("fileCount", (int) entries.size());
+
+        for (const auto& [path, entry] : entries)
+        {
+            auto* child = root.createNewChildElement ("Preset");
+            child->setAttribute ("path", path);
+            child->setAttribute ("name", entry.name);
+            child->setAttribute ("type", entry.type);
+            child->setAttribute ("size", juce::String (entry.size));
+            child->setAttribute ("modified", juce::String (entry.modified));
+        }
+
+        return root.toString (juce::XmlElement::TextFormat());
+    };
+
+    vl::PresetCacheMap odd;
+    odd["User/Tom & \"Jerry\" <x>.vlpreset"] = { "Tom & 'Jerry' \\ {x} [y] |z| ~%*$#@!?=+_()-:;,.", 3, 12, 34 };
+    odd[juce::CharPointer_UTF8 ("User/\xc3\x9cn\xc3\xaf" "code \xf0\x9f\x8e\xb9.vlpreset")] = { juce::CharPointer_UTF8 ("\xe6\x97\xa5\xe6\x9c\xac"), 2, 5, 0 };
+    odd["User/Tab\tand\nline\r.vlpreset"] = { "a\tb\r\nc`^", 2, -1, -7 };
+    odd["Empty.vlpreset"] = {};
+
+    for (int length = 1; length < 90; length += 7)
+        odd["User/" + juce::String::repeatedString ("n", length) + ".vlpreset"] = { juce::String::repeatedString ("m", 90 - length), 2,
+                                                                                   length, (juce::int64) length * 1000000007 };
+
+    for (const auto& entries : { odd, vl::PresetCacheMap() })
+        EXPECT_EQ (vl::presetCacheFileText (entries, "Ombrex"), frameworkText (entries));
+}
