@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <dirent.h>
 #include <fcntl.h>
@@ -148,6 +150,44 @@ bool isListedName (const juce::String& name)
     return ! name.startsWithChar ('.') && name != "__MACOSX";
 }
 
+/** The entries that names of an open folder name, in their order. Each look is a system call
+    of a few microseconds, which adds up over a folder of thousands of presets: a large
+    folder's are looked at on a few threads at once, each a run of its own. */
+std::vector<Entry> entriesOf (const OpenFolder& open, const std::vector<const FolderName*>& names)
+{
+    std::vector<Entry> entries (names.size());
+    constexpr size_t namesPerThread = 1024;
+    const auto threads = std::min<size_t> ({ 4, std::max (1u, std::thread::hardware_concurrency()), 1 + names.size() / namesPerThread });
+    const auto runLength = (names.size() + threads - 1) / std::max<size_t> (threads, 1);
+
+    const auto look = [&] (size_t run)
+    {
+        for (auto i = run * runLength; i < std::min (names.size(), (run + 1) * runLength); ++i)
+            entries[i] = open.entryOf (*names[i]);
+    };
+
+    std::vector<std::thread> helpers;
+
+    for (size_t run = 1; run < threads; ++run)
+    {
+        try
+        {
+            helpers.emplace_back (look, run);
+        }
+        catch (const std::system_error&)
+        {
+            look (run);   // no thread to be had: this one looks instead
+        }
+    }
+
+    look (0);
+
+    for (auto& helper : helpers)
+        helper.join();
+
+    return entries;
+}
+
 /** `leftovers` gathers the leftovers of our own writes that the listing passes, in folders
     reached without a link only: a folder linked in from elsewhere is the user's alone. */
 std::vector<PresetFolderEntry> listFolder (const juce::File& folder, const juce::String& relativeFolder, int depth,
@@ -156,33 +196,36 @@ std::vector<PresetFolderEntry> listFolder (const juce::File& folder, const juce:
     std::vector<PresetFolderEntry> entries;
     OpenFolder open (folder);
     open.sort();
+    std::vector<const FolderName*> listed;
 
     for (const auto& found : open.names)
     {
+        if (isListedName (found.name))
+            listed.push_back (&found);
+        else if (leftovers != nullptr && reachedPlainly && isLeftoverName (found.name))
+            leftovers->push_back (open.fileOf (found));
+    }
+
+    const auto looked = entriesOf (open, listed);
+
+    for (size_t i = 0; i < listed.size(); ++i)
+    {
+        const auto& found = *listed[i];
         const auto& name = found.name;
-
-        if (! isListedName (name))
-        {
-            if (leftovers != nullptr && reachedPlainly && isLeftoverName (name))
-                leftovers->push_back (open.fileOf (found));
-
-            continue;
-        }
-
-        const auto entry = open.entryOf (found);
+        const auto& entry = looked[i];
 
         if (entry.kind == EntryKind::folder)
         {
-            PresetFolderEntry listed { open.fileOf (found), true, {}, relativeFolder + name, {} };
+            PresetFolderEntry subfolder { open.fileOf (found), true, {}, relativeFolder + name, {} };
 
             if (depth > 0 && entered.enter (entry))
             {
-                listed.children = listFolder (listed.file, listed.relativePath + "/", depth - 1, entered,
-                                              reachedPlainly && ! entry.isLink, leftovers);
+                subfolder.children = listFolder (subfolder.file, subfolder.relativePath + "/", depth - 1, entered,
+                                                 reachedPlainly && ! entry.isLink, leftovers);
                 entered.leave();
             }
 
-            entries.push_back (std::move (listed));
+            entries.push_back (std::move (subfolder));
         }
         else if (entry.kind == EntryKind::file && hasPresetExtension (name))
         {
