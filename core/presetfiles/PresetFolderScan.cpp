@@ -3,6 +3,7 @@
 #include "core/state/Leftovers.h"
 
 #include <algorithm>
+#include <numeric>
 #include <set>
 #include <string>
 #include <system_error>
@@ -82,8 +83,8 @@ private:
 };
 
 /** One name of a folder as the framework's listing gives it, with what the folder says of its
-    kind (d_type) and its characters in upper case, by which the framework's comparison
-    ignoring case orders names. */
+    kind (d_type) and, once it is to be sorted, its characters in upper case, by which the
+    framework's comparison ignoring case orders names. */
 struct FolderName
 {
     juce::String name;
@@ -94,6 +95,26 @@ struct FolderName
 bool comesBefore (const FolderName& a, const FolderName& b)
 {
     return a.upperCase != b.upperCase ? a.upperCase < b.upperCase : a.name.compare (b.name) < 0;
+}
+
+std::u32string upperCaseOf (const juce::String& name)
+{
+    std::u32string upperCase;
+    upperCase.reserve ((size_t) name.length());
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+        upperCase.push_back ((char32_t) juce::CharacterFunctions::toUpperCase (p.getAndAdvance()));
+
+    return upperCase;
+}
+
+/** The framework's file order: by name ignoring case, then as written. */
+void sortNames (std::vector<FolderName>& names)
+{
+    for (auto& found : names)
+        found.upperCase = upperCaseOf (found.name);
+
+    std::sort (names.begin(), names.end(), comesBefore);
 }
 
 /** A folder open for listing: its names (what the framework's listing gives: every name
@@ -115,13 +136,7 @@ public:
             if (name.containsOnly ("."))
                 continue;
 
-            std::u32string upperCase;
-            upperCase.reserve ((size_t) name.length());
-
-            for (auto p = name.getCharPointer(); ! p.isEmpty();)
-                upperCase.push_back ((char32_t) juce::CharacterFunctions::toUpperCase (p.getAndAdvance()));
-
-            names.push_back ({ std::move (name), std::move (upperCase), found->d_type });
+            names.push_back ({ std::move (name), {}, found->d_type });
         }
     }
 
@@ -131,7 +146,7 @@ public:
             closedir (dir);
     }
 
-    void sort() { std::sort (names.begin(), names.end(), comesBefore); }
+    void sort() { sortNames (names); }
 
     Entry entryOf (const FolderName& name) const { return entryAt (dirfd (dir), name.name.toRawUTF8()); }
     juce::File fileOf (const FolderName& name) const { return juce::File::createFileWithoutCheckingPath (path + name.name); }
@@ -242,7 +257,8 @@ int countBelow (const juce::File& folder, EnteredFolders& entered)
 {
     int count = 0;
     OpenFolder open (folder);
-    std::vector<std::pair<FolderName, Entry>> folders;
+    std::vector<FolderName> folders;
+    std::vector<Entry> folderEntries;
 
     for (auto& found : open.names)
     {
@@ -255,18 +271,24 @@ int countBelow (const juce::File& folder, EnteredFolders& entered)
         const auto entry = open.entryOf (found);
 
         if (entry.kind == EntryKind::folder)
-            folders.emplace_back (std::move (found), entry);
+        {
+            found.upperCase = upperCaseOf (found.name);
+            folders.push_back (std::move (found));
+            folderEntries.push_back (entry);
+        }
         else if (entry.kind == EntryKind::file && hasPresetExtension (found.name))
             ++count;
     }
 
-    std::sort (folders.begin(), folders.end(), [] (const auto& a, const auto& b) { return comesBefore (a.first, b.first); });
+    std::vector<size_t> order (folders.size());
+    std::iota (order.begin(), order.end(), size_t (0));
+    std::sort (order.begin(), order.end(), [&] (size_t a, size_t b) { return comesBefore (folders[a], folders[b]); });
 
-    for (const auto& [found, entry] : folders)
+    for (const auto i : order)
     {
-        if (entered.enter (entry))
+        if (entered.enter (folderEntries[i]))
         {
-            count += countBelow (open.fileOf (found), entered);
+            count += countBelow (open.fileOf (folders[i]), entered);
             entered.leave();
         }
     }

@@ -6,6 +6,9 @@
 #include "core/state/SafeXml.h"
 #include "presets/library/LibraryPresetInfo.h"
 
+#include <future>
+#include <system_error>
+
 namespace vl
 {
 PresetLibrary::PresetLibrary (vl_AudioProcessor& processorIn, const juce::File& folder)
@@ -37,15 +40,29 @@ PresetLibrary::RebuildOutcome PresetLibrary::rebuild (const juce::File& currentF
     if (! favorites.favorites.isEmpty())
         libraryRoot.appendChild (makeFavoritesNode(), nullptr);
 
+    // The count behind the cache's trust walks the whole folder once more: it runs beside the
+    // listing.
+    std::future<int> counting;
+
+    try
+    {
+        counting = std::async (std::launch::async, countPresetFiles, presetsFolder);
+    }
+    catch (const std::system_error&)
+    {
+    }
+
     // What writes that died left is found by the listing and removed before the cache counts
-    // the files; so are the globals file's, one folder up.
+    // the files (so the count beside it is taken again when there was any); so are the
+    // globals file's, one folder up.
     std::vector<juce::File> leftovers;
     listing = listPresetFolder (presetsFolder, presetScanDepth, &leftovers);
     removeAbandoned (leftovers);
     removeAbandonedIn (globalsFileFor (presetsFolder).getParentDirectory());
 
+    const auto fileCount = counting.valid() && leftovers.empty() ? counting.get() : countPresetFiles (presetsFolder);
     RebuildOutcome outcome;
-    outcome.cacheTrusted = parsePresetCache();
+    outcome.cacheTrusted = parsePresetCache (fileCount);
     appendNodes (listing, libraryRoot, outcome.presetsParsed);
 
     if (! outcome.cacheTrusted && ! presetCache.empty())
@@ -155,11 +172,13 @@ juce::ValueTree PresetLibrary::buildFavoritesNode()
     return node;
 }
 
-bool PresetLibrary::parsePresetCache()
+bool PresetLibrary::parsePresetCache() { return parsePresetCache (countPresetFiles (presetsFolder)); }
+
+bool PresetLibrary::parsePresetCache (int presetFileCount)
 {
     const auto content = knownCacheFile.read();
 
-    if (content == nullptr || content->version != 2 || content->fileCount != countPresetFiles (presetsFolder))
+    if (content == nullptr || content->version != 2 || content->fileCount != presetFileCount)
         return false;
 
     presetCache = content->entries;

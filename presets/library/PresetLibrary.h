@@ -75,6 +75,9 @@ private:
     /** rebuildLibrary, keeping the listing it was built from. */
     RebuildOutcome rebuild (const juce::File& currentFile, std::vector<PresetFolderEntry>& listing);
 
+    /** parsePresetCache with the folder's preset files counted already. */
+    bool parsePresetCache (int presetFileCount);
+
     void appendNodes (const std::vector<PresetFolderEntry>& entries, juce::ValueTree& parent, int& parsed);
 
     /** Name and type of a preset file from the cache when it speaks for the file as stamped
