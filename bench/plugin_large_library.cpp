@@ -11,6 +11,8 @@
 // - star, save, move, delete, import: each operation that rebuilds the library, as the
 //   browser's row star, save window, drag, delete window and import run it, shown again;
 // - model: what the library model (tree, flat list, cache map) holds on the heap.
+// Run it under xvfb-run when no X display is at hand: the editor is made as a window's would be.
+//     bench_plugin_large_library [preset counts...]
 #include "bench/ScratchDataFolder.h"
 #include "core/presetfiles/FactoryPresetInstaller.h"
 #include "core/presetfiles/PresetsFolder.h"
@@ -136,6 +138,16 @@ Figures measure (int count)
     }
 
     OmbrexAudioProcessor processor;
+    {
+        // With the cache file trusted, as the editor's library finds it.
+        const auto before = heapInUse();
+        {
+            vl::PresetLibrary model (processor, presets);
+            model.rebuildLibrary();
+            f.modelMB = (double) (heapInUse() - before) / (1024.0 * 1024.0);
+        }
+    }
+
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 
     f.editor = medianSeconds (runs, [&]
@@ -237,15 +249,6 @@ Figures measure (int count)
     processor.editorBeingDeleted (editor.get());
     editor.reset();
 
-    {
-        const auto before = heapInUse();
-        {
-            vl::PresetLibrary model (processor, presets);
-            model.rebuildLibrary();
-            f.modelMB = (double) (heapInUse() - before) / (1024.0 * 1024.0);
-        }
-    }
-
     data.deleteRecursively();
     return f;
 }
@@ -285,17 +288,29 @@ int main (int argc, char** argv)
         std::printf ("%12d", count);
 
     std::printf ("\n");
-    printRow ("listing the folder (floor)", all, &Figures::listing, 1000.0, "ms");
-    printRow ("instance creation", all, &Figures::creation, 1000.0, "ms");
-    printRow ("editor open (create + first frame)", all, &Figures::editor, 1000.0, "ms");
-    printRow ("browser shown", all, &Figures::show, 1000.0, "ms");
-    printRow ("big folder opened", all, &Figures::folder, 1000.0, "ms");
-    printRow ("preset chosen", all, &Figures::chosen, 1000.0, "ms");
-    printRow ("star in a row", all, &Figures::star, 1000.0, "ms");
-    printRow ("save", all, &Figures::save, 1000.0, "ms");
-    printRow ("move", all, &Figures::move, 1000.0, "ms");
-    printRow ("delete", all, &Figures::remove, 1000.0, "ms");
-    printRow ("import", all, &Figures::import, 1000.0, "ms");
-    printRow ("library model on the heap", all, &Figures::modelMB, 1.0, "MB");
+    const struct
+    {
+        const char* what;
+        double Figures::*field;
+        double scale;
+        const char* unit;
+    } rows[] {
+        { "listing the folder (floor)", &Figures::listing, 1000.0, "ms" },
+        { "instance creation", &Figures::creation, 1000.0, "ms" },
+        { "editor open (create + first frame)", &Figures::editor, 1000.0, "ms" },
+        { "browser shown", &Figures::show, 1000.0, "ms" },
+        { "big folder opened", &Figures::folder, 1000.0, "ms" },
+        { "preset chosen", &Figures::chosen, 1000.0, "ms" },
+        { "star in a row", &Figures::star, 1000.0, "ms" },
+        { "save", &Figures::save, 1000.0, "ms" },
+        { "move", &Figures::move, 1000.0, "ms" },
+        { "delete", &Figures::remove, 1000.0, "ms" },
+        { "import", &Figures::import, 1000.0, "ms" },
+        { "library model on the heap", &Figures::modelMB, 1.0, "MB" },
+    };
+
+    for (const auto& row : rows)
+        printRow (row.what, all, row.field, row.scale, row.unit);
+
     return 0;
 }

@@ -211,23 +211,10 @@ private:
         if (! blanks() || ! literal (name) || ! literal ("=\""))
             return false;
 
-        const auto* start = p;
+        value = {};
 
-        while (p < end && *p != '"' && *p != '&')
+        for (;;)
         {
-            if (*p < 0x20 || *p > 0x7e || *p == '<' || *p == '>')
-                return false;
-
-            ++p;
-        }
-
-        value = juce::String::fromUTF8 (start, (int) (p - start));
-
-        while (p < end && *p == '&')
-        {
-            if (! reference (value))
-                return false;
-
             const auto* run = p;
 
             while (p < end && *p != '"' && *p != '&')
@@ -239,6 +226,12 @@ private:
             }
 
             value += juce::String::fromUTF8 (run, (int) (p - run));
+
+            if (p == end || *p != '&')
+                break;
+
+            if (! reference (value))
+                return false;
         }
 
         return literal ("\"");
