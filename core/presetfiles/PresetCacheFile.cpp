@@ -5,6 +5,7 @@
 #include "core/state/SafeXml.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -106,10 +107,21 @@ private:
         lineLength += (int) (out.size() - start);
     }
 
+    /** The framework's plain characters, written as themselves. */
     static bool isPlain (juce::juce_wchar c)
     {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-               || (c < 128 && std::strchr (" .,;:-()_+=?!$#@[]/|*%~{}'\\", (int) c) != nullptr && c != 0);
+        static const auto table = []
+        {
+            std::array<bool, 128> plain {};
+
+            for (int c = 0; c < 128; ++c)
+                plain[(size_t) c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                                    || (c != 0 && std::strchr (" .,;:-()_+=?!$#@[]/|*%~{}'\\", c) != nullptr);
+
+            return plain;
+        }();
+
+        return c < 128 && table[c];
     }
 
     void escaped (const juce::String& text)
