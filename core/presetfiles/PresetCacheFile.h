@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/presetfiles/PresetFolderScan.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -53,12 +55,19 @@ struct PresetCacheContent
     is empty, a "type" other than 2 or 3 is 2. */
 std::optional<PresetCacheContent> readPresetCacheFile (const juce::File& file);
 
+/** The file's text for the map, with "fileCount" its size. */
+juce::String presetCacheFileText (const PresetCacheMap& entries, const juce::String& pluginName);
+
 /** Writes the map with "fileCount" its size. False when it could not be written. */
 bool writePresetCacheFile (const juce::File& file, const PresetCacheMap& entries, const juce::String& pluginName);
 
-/** An entry with the size and modification time the file has now, no name and type 2. */
+/** An entry with the size and modification time the file has now (or had when it was
+    stamped), no name and type 2. */
 PresetCacheEntry stampedCacheEntry (const juce::File& file);
+PresetCacheEntry stampedCacheEntry (const PresetFileStamp& stamp);
 
-/** True when the entry was made from the file as it is now (same size and modification time). */
+/** True when the entry was made from the file as it is now (same size and modification
+    time), or as it was when stamped. */
 bool cacheEntryMatches (const PresetCacheEntry& entry, const juce::File& file);
+bool cacheEntryMatches (const PresetCacheEntry& entry, const PresetFileStamp& stamp);
 } // namespace vl

@@ -3,8 +3,14 @@
 #include "core/state/Leftovers.h"
 
 #include <algorithm>
+#include <numeric>
 #include <set>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace vl
@@ -13,31 +19,40 @@ namespace
 {
 enum class EntryKind { folder, file, other };
 
-/** What an entry is, links followed (a dangling link is "other"), whether it is a link, and
-    the identity of what it is (device and inode), which no path can disguise. */
+/** What an entry is, links followed (a dangling link is "other"), whether it is a link, the
+    identity of what it is (device and inode), which no path can disguise, and its stamp. */
 struct Entry
 {
     EntryKind kind = EntryKind::other;
     bool isLink = false;
     std::pair<dev_t, ino_t> identity {};
+    PresetFileStamp stamp;
 };
 
-Entry entryOf (const juce::File& file)
+PresetFileStamp stampOf (const struct stat& info)
 {
-    const auto* path = file.getFullPathName().toRawUTF8();
+    return { (juce::int64) info.st_size, (juce::int64) info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec };
+}
+
+/** The entry at `path`, relative to the folder open as `folderDescriptor` (AT_FDCWD for a
+    full path): one look at a plain entry, a second through a link. */
+Entry entryAt (int folderDescriptor, const char* path)
+{
     struct stat info;
 
-    if (lstat (path, &info) != 0)
+    if (fstatat (folderDescriptor, path, &info, AT_SYMLINK_NOFOLLOW) != 0)
         return {};
 
     const auto isLink = S_ISLNK (info.st_mode);
 
-    if (isLink && stat (path, &info) != 0)
-        return { EntryKind::other, true, {} };
+    if (isLink && fstatat (folderDescriptor, path, &info, 0) != 0)
+        return { EntryKind::other, true, {}, {} };
 
     const auto kind = S_ISDIR (info.st_mode) ? EntryKind::folder : S_ISREG (info.st_mode) ? EntryKind::file : EntryKind::other;
-    return { kind, isLink, { info.st_dev, info.st_ino } };
+    return { kind, isLink, { info.st_dev, info.st_ino }, stampOf (info) };
 }
+
+Entry entryOf (const juce::File& file) { return entryAt (AT_FDCWD, file.getFullPathName().toRawUTF8()); }
 
 /** The folders one scan has entered, and those it is inside now. A folder it is inside is
     never entered again (a loop, through a link or a mount), nor is a linked folder that it
@@ -67,85 +82,214 @@ private:
     std::vector<std::pair<dev_t, ino_t>> inside;
 };
 
-bool comesBefore (const juce::File& a, const juce::File& b)
+/** One name of a folder as the framework's listing gives it, with what the folder says of its
+    kind (d_type) and, once it is to be sorted, its characters in upper case, by which the
+    framework's comparison ignoring case orders names. */
+struct FolderName
 {
-    const auto nameA = a.getFileName();
-    const auto nameB = b.getFileName();
-    const auto ignoringCase = nameA.compareIgnoreCase (nameB);
-    return ignoringCase != 0 ? ignoringCase < 0 : nameA.compare (nameB) < 0;
+    juce::String name;
+    std::u32string upperCase;
+    unsigned char type = DT_UNKNOWN;
+};
+
+bool comesBefore (const FolderName& a, const FolderName& b)
+{
+    return a.upperCase != b.upperCase ? a.upperCase < b.upperCase : a.name.compare (b.name) < 0;
 }
 
-/** A folder's direct entries, hidden ones included, in the listing's order. */
-juce::Array<juce::File> sortedEntriesOf (const juce::File& folder)
+std::u32string upperCaseOf (const juce::String& name)
 {
-    auto found = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no);
-    std::sort (found.begin(), found.end(), comesBefore);
-    return found;
+    std::u32string upperCase;
+    upperCase.reserve ((size_t) name.length());
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+        upperCase.push_back ((char32_t) juce::CharacterFunctions::toUpperCase (p.getAndAdvance()));
+
+    return upperCase;
 }
+
+/** The framework's file order: by name ignoring case, then as written. */
+void sortNames (std::vector<FolderName>& names)
+{
+    for (auto& found : names)
+        found.upperCase = upperCaseOf (found.name);
+
+    std::sort (names.begin(), names.end(), comesBefore);
+}
+
+/** A folder open for listing: its names (what the framework's listing gives: every name
+    but those of dots only, hidden ones included), and the entries they name looked at
+    relative to it. A folder that cannot be opened has no names. */
+class OpenFolder
+{
+public:
+    explicit OpenFolder (const juce::File& folderIn)
+        : path (folderIn.getFullPathName() + "/"), dir (opendir (folderIn.getFullPathName().toRawUTF8()))
+    {
+        if (dir == nullptr)
+            return;
+
+        while (const auto* found = readdir (dir))
+        {
+            juce::String name (juce::CharPointer_UTF8 (found->d_name));
+
+            if (name.containsOnly ("."))
+                continue;
+
+            names.push_back ({ std::move (name), {}, found->d_type });
+        }
+    }
+
+    ~OpenFolder()
+    {
+        if (dir != nullptr)
+            closedir (dir);
+    }
+
+    void sort() { sortNames (names); }
+
+    Entry entryOf (const FolderName& name) const { return entryAt (dirfd (dir), name.name.toRawUTF8()); }
+    juce::File fileOf (const FolderName& name) const { return juce::File::createFileWithoutCheckingPath (path + name.name); }
+
+    const juce::String path;   ///< with a trailing separator
+    std::vector<FolderName> names;
+
+private:
+    DIR* const dir;
+
+    JUCE_DECLARE_NON_COPYABLE (OpenFolder)
+};
 
 bool isListedName (const juce::String& name)
 {
     return ! name.startsWithChar ('.') && name != "__MACOSX";
 }
 
+/** The entries that names of an open folder name, in their order. Each look is a system call
+    of a few microseconds, which adds up over a folder of thousands of presets: a large
+    folder's are looked at on a few threads at once, each a run of its own. */
+std::vector<Entry> entriesOf (const OpenFolder& open, const std::vector<const FolderName*>& names)
+{
+    std::vector<Entry> entries (names.size());
+    constexpr size_t namesPerThread = 1024;
+    const auto threads = std::min<size_t> ({ 4, std::max (1u, std::thread::hardware_concurrency()), 1 + names.size() / namesPerThread });
+    const auto runLength = (names.size() + threads - 1) / std::max<size_t> (threads, 1);
+
+    const auto look = [&] (size_t run)
+    {
+        for (auto i = run * runLength; i < std::min (names.size(), (run + 1) * runLength); ++i)
+            entries[i] = open.entryOf (*names[i]);
+    };
+
+    std::vector<std::thread> helpers;
+
+    for (size_t run = 1; run < threads; ++run)
+    {
+        try
+        {
+            helpers.emplace_back (look, run);
+        }
+        catch (const std::system_error&)
+        {
+            look (run);   // no thread to be had: this one looks instead
+        }
+    }
+
+    look (0);
+
+    for (auto& helper : helpers)
+        helper.join();
+
+    return entries;
+}
+
 /** `leftovers` gathers the leftovers of our own writes that the listing passes, in folders
     reached without a link only: a folder linked in from elsewhere is the user's alone. */
-std::vector<PresetFolderEntry> listFolder (const juce::File& folder, int depth, EnteredFolders& entered, bool reachedPlainly,
-                                           std::vector<juce::File>* leftovers)
+std::vector<PresetFolderEntry> listFolder (const juce::File& folder, const juce::String& relativeFolder, int depth,
+                                           EnteredFolders& entered, bool reachedPlainly, std::vector<juce::File>* leftovers)
 {
     std::vector<PresetFolderEntry> entries;
+    OpenFolder open (folder);
+    open.sort();
+    std::vector<const FolderName*> listed;
 
-    for (const auto& file : sortedEntriesOf (folder))
+    for (const auto& found : open.names)
     {
-        const auto name = file.getFileName();
+        if (isListedName (found.name))
+            listed.push_back (&found);
+        else if (leftovers != nullptr && reachedPlainly && isLeftoverName (found.name))
+            leftovers->push_back (open.fileOf (found));
+    }
 
-        if (! isListedName (name))
-        {
-            if (leftovers != nullptr && reachedPlainly && isLeftoverName (name))
-                leftovers->push_back (file);
+    const auto looked = entriesOf (open, listed);
 
-            continue;
-        }
-
-        const auto entry = entryOf (file);
+    for (size_t i = 0; i < listed.size(); ++i)
+    {
+        const auto& found = *listed[i];
+        const auto& name = found.name;
+        const auto& entry = looked[i];
 
         if (entry.kind == EntryKind::folder)
         {
-            PresetFolderEntry listed { file, true, {} };
+            PresetFolderEntry subfolder { open.fileOf (found), true, {}, relativeFolder + name, {} };
 
             if (depth > 0 && entered.enter (entry))
             {
-                listed.children = listFolder (file, depth - 1, entered, reachedPlainly && ! entry.isLink, leftovers);
+                subfolder.children = listFolder (subfolder.file, subfolder.relativePath + "/", depth - 1, entered,
+                                                 reachedPlainly && ! entry.isLink, leftovers);
                 entered.leave();
             }
 
-            entries.push_back (std::move (listed));
+            entries.push_back (std::move (subfolder));
         }
         else if (entry.kind == EntryKind::file && hasPresetExtension (name))
         {
-            entries.push_back ({ file, false, {} });
+            entries.push_back ({ open.fileOf (found), false, {}, relativeFolder + name, entry.stamp });
         }
     }
 
     return entries;
 }
 
+/** Files are counted in any order; only the folders, which the loop rule enters in turn, go
+    in the listing's order. A plain file is known from its folder's word alone. */
 int countBelow (const juce::File& folder, EnteredFolders& entered)
 {
     int count = 0;
+    OpenFolder open (folder);
+    std::vector<FolderName> folders;
+    std::vector<Entry> folderEntries;
 
-    for (const auto& file : sortedEntriesOf (folder))
+    for (auto& found : open.names)
     {
-        const auto entry = entryOf (file);
-
-        if (entry.kind == EntryKind::folder && entered.enter (entry))
+        if (found.type == DT_REG)
         {
-            count += countBelow (file, entered);
-            entered.leave();
+            count += hasPresetExtension (found.name) ? 1 : 0;
+            continue;
         }
-        else if (entry.kind == EntryKind::file && hasPresetExtension (file.getFileName()))
+
+        const auto entry = open.entryOf (found);
+
+        if (entry.kind == EntryKind::folder)
         {
+            found.upperCase = upperCaseOf (found.name);
+            folders.push_back (std::move (found));
+            folderEntries.push_back (entry);
+        }
+        else if (entry.kind == EntryKind::file && hasPresetExtension (found.name))
             ++count;
+    }
+
+    std::vector<size_t> order (folders.size());
+    std::iota (order.begin(), order.end(), size_t (0));
+    std::sort (order.begin(), order.end(), [&] (size_t a, size_t b) { return comesBefore (folders[a], folders[b]); });
+
+    for (const auto i : order)
+    {
+        if (entered.enter (folderEntries[i]))
+        {
+            count += countBelow (open.fileOf (folders[i]), entered);
+            entered.leave();
         }
     }
 
@@ -194,7 +338,14 @@ bool isPlainPresetFile (const juce::File& file)
 std::vector<PresetFolderEntry> listPresetFolder (const juce::File& folder, int depth, std::vector<juce::File>* leftovers)
 {
     EnteredFolders entered (folder);
-    return listFolder (folder, depth, entered, true, leftovers);
+    return listFolder (folder, {}, depth, entered, true, leftovers);
+}
+
+PresetFileStamp presetFileStamp (const juce::File& file)
+{
+    struct stat info;
+
+    return stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? stampOf (info) : PresetFileStamp();
 }
 
 juce::Array<juce::File> presetFilesInOrder (const std::vector<PresetFolderEntry>& entries)

@@ -20,11 +20,24 @@ namespace vl
     Loops: a scan never enters a folder it is already inside (through a link or a mount), nor
     a linked folder whose target it has entered before; any other folder is entered. A folder
     not entered is listed without entries, as are the folders at the depth limit. */
+/** A preset file's size in bytes and modification time in nanoseconds since 1970, links
+    followed; a size of -1 when it could not be looked at. */
+struct PresetFileStamp
+{
+    juce::int64 size = -1;
+    juce::int64 modified = 0;
+};
+
+/** The stamp the file has now. */
+PresetFileStamp presetFileStamp (const juce::File& file);
+
 struct PresetFolderEntry
 {
     juce::File file;
     bool isFolder = false;
     std::vector<PresetFolderEntry> children;   ///< a folder's listed entries; none below the depth limit
+    juce::String relativePath;                 ///< from the listed folder, as getRelativePathFrom forms it
+    PresetFileStamp stamp;                     ///< a preset file's, as the listing looked at it
 };
 
 /** How far below the presets folder folders are entered: its folders and three more levels

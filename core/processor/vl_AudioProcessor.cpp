@@ -5,34 +5,6 @@
 #include "core/state/SafeXml.h"
 #include "core/state/SettingsDocument.h"
 
-namespace
-{
-/** Names from the preset library's cache file, by path relative to the folder, for the files
-    they were read from as those files are now; the rest are read when asked for. */
-juce::StringArray cachedNames (const juce::File& folder, const juce::Array<juce::File>& files)
-{
-    juce::StringArray names;
-    const auto cache = vl::readPresetCacheFile (folder.getChildFile (vl::presetCacheFileName));
-
-    for (const auto& file : files)
-    {
-        juce::String name;
-
-        if (cache.has_value())
-        {
-            const auto found = cache->entries.find (file.getRelativePathFrom (folder));
-
-            if (found != cache->entries.end() && vl::cacheEntryMatches (found->second, file))
-                name = found->second.name;
-        }
-
-        names.add (name);
-    }
-
-    return names;
-}
-} // namespace
-
 //==============================================================================
 /** Repaints the processor's active editor from the message thread. */
 class vl_AudioProcessor::EditorRepaint final : public juce::AsyncUpdater
@@ -113,20 +85,52 @@ bool vl_AudioProcessor::loadPresetFile (const juce::File& file, const juce::var&
 //==============================================================================
 void vl_AudioProcessor::scanPresetFolder (const juce::File& folder)
 {
+    // Everything that touches the disk happens before the lock is taken.
+    if (! folder.isDirectory())
+    {
+        scanPresetFolder (folder, {}, nullptr);
+        return;
+    }
+
+    const auto listing = vl::listPresetFolder (folder);
+    const auto cache = vl::readPresetCacheFile (folder.getChildFile (vl::presetCacheFileName));
+    scanPresetFolder (folder, listing, cache.has_value() ? &*cache : nullptr);
+}
+
+void vl_AudioProcessor::scanPresetFolder (const juce::File& folder, const std::vector<vl::PresetFolderEntry>& listing,
+                                          const vl::PresetCacheContent* cache)
+{
     std::atomic_exchange (&scannedFolder, std::make_shared<const juce::String> (folder.getFullPathName()));
 
     if (! folder.isDirectory())
         return;
 
-    // Everything that touches the disk happens before the lock is taken.
-    const auto files = vl::presetFilesInOrder (vl::listPresetFolder (folder));
-    const auto names = cachedNames (folder, files);
-
+    // Names come from the preset library's cache file where it has one for the file as the
+    // listing found it; the rest are read when asked for.
     juce::Array<ProgramEntry> entries;
-    entries.ensureStorageAllocated (files.size());
 
-    for (int i = 0; i < files.size(); ++i)
-        entries.add ({ files[i], names[i], names[i].isNotEmpty() });
+    const auto append = [&] (const auto& self, const std::vector<vl::PresetFolderEntry>& listing) -> void
+    {
+        for (const auto& entry : listing)
+        {
+            if (entry.isFolder)
+            {
+                self (self, entry.children);
+                continue;
+            }
+
+            juce::String name;
+
+            if (cache != nullptr)
+                if (const auto found = cache->entries.find (entry.relativePath);
+                    found != cache->entries.end() && vl::cacheEntryMatches (found->second, entry.stamp))
+                    name = found->second.name;
+
+            entries.add ({ entry.file, name, name.isNotEmpty() });
+        }
+    };
+
+    append (append, listing);
 
     const juce::SpinLock::ScopedLockType lock (programLock);
     programs.swapWith (entries);

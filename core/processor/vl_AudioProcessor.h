@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/presetfiles/PresetCacheFile.h"
+#include "core/presetfiles/PresetFolderScan.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The maker's reusable processor base: the settings-document operations every product
@@ -29,6 +32,11 @@ public:
         "preset_info.xml" where it has a name for the file as it is now. A folder that does not
         exist keeps the list. The files are listed before the program lock is taken. */
     void scanPresetFolder (const juce::File& folder);
+
+    /** scanPresetFolder with the folder's listing and the content of its "preset_info.xml"
+        (null for none) at hand, as the preset library has them just after its rebuild. */
+    void scanPresetFolder (const juce::File& folder, const std::vector<vl::PresetFolderEntry>& listing,
+                           const vl::PresetCacheContent* cache);
 
     /** Scans the last scanned folder again when it still exists. */
     void rescanPresetFolder();

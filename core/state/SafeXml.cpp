@@ -368,15 +368,16 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
 std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file)
 {
     auto bytes = readRegularFile (file, maxXmlFileBytes);
+    return bytes.has_value() ? parseXmlBytes (std::move (*bytes)) : nullptr;
+}
 
-    if (! bytes.has_value())
-        return nullptr;
-
+std::unique_ptr<juce::XmlElement> parseXmlBytes (juce::MemoryBlock bytes)
+{
     // As the framework reads text files: a byte-order mark gives the encoding, else UTF-8. Its
     // conversion reads one byte past a text that is nothing but a mark, so a zero follows.
-    const auto size = (int) bytes->getSize();
-    bytes->append ("", 1);
-    return parseXmlText (juce::String::createStringFromData (bytes->getData(), size));
+    const auto size = (int) bytes.getSize();
+    bytes.append ("", 1);
+    return parseXmlText (juce::String::createStringFromData (bytes.getData(), size));
 }
 
 double readDouble (const juce::String& text)

@@ -29,6 +29,9 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
     be read or is refused. Reads at most maxXmlFileBytes + 1 bytes and never waits. */
 std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file);
 
+/** parseXmlText of a file's bytes (read with readRegularFile), as parseXmlFile decodes them. */
+std::unique_ptr<juce::XmlElement> parseXmlBytes (juce::MemoryBlock bytes);
+
 /** A number read from text as the framework reads one (its leading decimal number, "nan" and
     "inf" as words, 0 for anything else), except for exponents too long for the int the
     framework reads them into, which overflows ("1e4294967297" read as 10): those read as the

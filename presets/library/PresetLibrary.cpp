@@ -6,6 +6,9 @@
 #include "core/state/SafeXml.h"
 #include "presets/library/LibraryPresetInfo.h"
 
+#include <future>
+#include <system_error>
+
 namespace vl
 {
 PresetLibrary::PresetLibrary (vl_AudioProcessor& processorIn, const juce::File& folder)
@@ -19,6 +22,12 @@ PresetLibrary::PresetLibrary (vl_AudioProcessor& processorIn, const juce::File& 
 
 PresetLibrary::RebuildOutcome PresetLibrary::rebuildLibrary (const juce::File& currentFile)
 {
+    std::vector<PresetFolderEntry> listing;
+    return rebuild (currentFile, listing);
+}
+
+PresetLibrary::RebuildOutcome PresetLibrary::rebuild (const juce::File& currentFile, std::vector<PresetFolderEntry>& listing)
+{
     const auto currentName = processor.currentPresetName;
     const auto previousFile = getCurrentPresetFile();
 
@@ -31,15 +40,29 @@ PresetLibrary::RebuildOutcome PresetLibrary::rebuildLibrary (const juce::File& c
     if (! favorites.favorites.isEmpty())
         libraryRoot.appendChild (makeFavoritesNode(), nullptr);
 
+    // The count behind the cache's trust walks the whole folder once more: it runs beside the
+    // listing.
+    std::future<int> counting;
+
+    try
+    {
+        counting = std::async (std::launch::async, countPresetFiles, presetsFolder);
+    }
+    catch (const std::system_error&)
+    {
+    }
+
     // What writes that died left is found by the listing and removed before the cache counts
-    // the files; so are the globals file's, one folder up.
+    // the files (so the count beside it is taken again when there was any); so are the
+    // globals file's, one folder up.
     std::vector<juce::File> leftovers;
-    const auto listing = listPresetFolder (presetsFolder, presetScanDepth, &leftovers);
+    listing = listPresetFolder (presetsFolder, presetScanDepth, &leftovers);
     removeAbandoned (leftovers);
     removeAbandonedIn (globalsFileFor (presetsFolder).getParentDirectory());
 
+    const auto fileCount = counting.valid() && leftovers.empty() ? counting.get() : countPresetFiles (presetsFolder);
     RebuildOutcome outcome;
-    outcome.cacheTrusted = parsePresetCache();
+    outcome.cacheTrusted = parsePresetCache (fileCount);
     appendNodes (listing, libraryRoot, outcome.presetsParsed);
 
     if (! outcome.cacheTrusted && ! presetCache.empty())
@@ -60,8 +83,11 @@ PresetLibrary::RebuildOutcome PresetLibrary::rebuildLibrary (const juce::File& c
 
 PresetLibrary::RebuildOutcome PresetLibrary::folderChanged (const juce::File& currentFile)
 {
-    const auto outcome = rebuildLibrary (currentFile);
-    processor.scanPresetFolder (presetsFolder);
+    // The program list is built from the same listing and the cache file as it is now, which
+    // the rebuild has just read or written.
+    std::vector<PresetFolderEntry> listing;
+    const auto outcome = rebuild (currentFile, listing);
+    processor.scanPresetFolder (presetsFolder, listing, knownCacheFile.read().get());
     return outcome;
 }
 
@@ -79,21 +105,21 @@ void PresetLibrary::appendNodes (const std::vector<PresetFolderEntry>& entries, 
             continue;
         }
 
-        const auto info = presetInfo (entry.file, entry.file.getRelativePathFrom (presetsFolder), true, parsed);
+        const auto info = presetInfo (entry.file, entry.stamp, entry.relativePath, true, parsed);
         parent.appendChild (makeNode (info->name, path, info->type, presetFiles.size()), nullptr);
         presetFiles.add (entry.file);
     }
 }
 
-std::optional<PresetCacheEntry> PresetLibrary::presetInfo (const juce::File& file, const juce::String& key,
-                                                           bool cacheUnparsable, int& parsed)
+std::optional<PresetCacheEntry> PresetLibrary::presetInfo (const juce::File& file, const PresetFileStamp& stamp,
+                                                           const juce::String& key, bool cacheUnparsable, int& parsed)
 {
-    if (const auto cached = presetCache.find (key); cached != presetCache.end() && cacheEntryMatches (cached->second, file))
+    if (const auto cached = presetCache.find (key); cached != presetCache.end() && cacheEntryMatches (cached->second, stamp))
         return cached->second;
 
     // Stamped before the file is read: a change while it is read shows at the next look.
     ++parsed;
-    auto entry = stampedCacheEntry (file);
+    auto entry = stampedCacheEntry (stamp);
     const auto root = parseXmlFile (file);
 
     if (root == nullptr && ! cacheUnparsable)
@@ -137,7 +163,7 @@ juce::ValueTree PresetLibrary::buildFavoritesNode()
         if (file == juce::File())
             continue;
 
-        const auto info = presetInfo (file, entry, false, parsed);
+        const auto info = presetInfo (file, presetFileStamp (file), entry, false, parsed);
 
         if (info.has_value() && info->name.isNotEmpty())
             node.appendChild (makeNode (info->name, file.getFullPathName(), info->type, -1), nullptr);
@@ -146,19 +172,21 @@ juce::ValueTree PresetLibrary::buildFavoritesNode()
     return node;
 }
 
-bool PresetLibrary::parsePresetCache()
-{
-    auto content = readPresetCacheFile (presetCacheFile);
+bool PresetLibrary::parsePresetCache() { return parsePresetCache (countPresetFiles (presetsFolder)); }
 
-    if (! content.has_value() || content->version != 2 || content->fileCount != countPresetFiles (presetsFolder))
+bool PresetLibrary::parsePresetCache (int presetFileCount)
+{
+    const auto content = knownCacheFile.read();
+
+    if (content == nullptr || content->version != 2 || content->fileCount != presetFileCount)
         return false;
 
-    presetCache = std::move (content->entries);
+    presetCache = content->entries;
     return true;
 }
 
-bool PresetLibrary::savePresetCache() const
+bool PresetLibrary::savePresetCache()
 {
-    return writePresetCacheFile (presetCacheFile, presetCache, processor.getName());
+    return knownCacheFile.write (presetCache, processor.getName());
 }
 } // namespace vl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/presetfiles/KnownPresetCacheFile.h"
 #include "core/presetfiles/PresetCacheFile.h"
 #include "core/presetfiles/PresetFolderScan.h"
 #include "core/processor/vl_AudioProcessor.h"
@@ -60,7 +61,7 @@ public:
     bool parsePresetCache();
 
     /** Writes the whole map to "preset_info.xml" (false when it could not). */
-    bool savePresetCache() const;
+    bool savePresetCache();
 
     vl_AudioProcessor& processor;
     const juce::File presetsFolder;
@@ -71,12 +72,21 @@ public:
     PresetCacheMap presetCache;
 
 private:
+    /** rebuildLibrary, keeping the listing it was built from. */
+    RebuildOutcome rebuild (const juce::File& currentFile, std::vector<PresetFolderEntry>& listing);
+
+    /** parsePresetCache with the folder's preset files counted already. */
+    bool parsePresetCache (int presetFileCount);
+
     void appendNodes (const std::vector<PresetFolderEntry>& entries, juce::ValueTree& parent, int& parsed);
 
-    /** Name and type of a preset file from the cache when it speaks for the file as it is now;
-        otherwise read from the file and cached under `key` (a file that does not parse only
-        when `cacheUnparsable`, with an empty name and type 2). Nothing for a file that does
-        not parse and is not cached. */
-    std::optional<PresetCacheEntry> presetInfo (const juce::File& file, const juce::String& key, bool cacheUnparsable, int& parsed);
+    /** Name and type of a preset file from the cache when it speaks for the file as stamped
+        (just before); otherwise read from the file and cached under `key` with that stamp (a
+        file that does not parse only when `cacheUnparsable`, with an empty name and type 2).
+        Nothing for a file that does not parse and is not cached. */
+    std::optional<PresetCacheEntry> presetInfo (const juce::File& file, const PresetFileStamp& stamp, const juce::String& key,
+                                                bool cacheUnparsable, int& parsed);
+
+    KnownPresetCacheFile knownCacheFile { presetCacheFile };
 };
 } // namespace vl

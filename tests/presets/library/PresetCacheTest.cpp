@@ -218,3 +218,98 @@ TEST (PresetCache, CountsDecideTrust)
     EXPECT_EQ (hidden.library.rebuildLibrary().presetsParsed, 0);
 }
 } // namespace
+
+// The file as we write it is read without the general XML reader; a byte-order mark in front
+// sends the same document to the general reader, and both must read the same, on what we
+// write (odd names included) and on texts near that form.
+TEST (PresetCache, TheWrittenFormReadsAsTheGeneralReaderReadsIt)
+{
+    const auto folder = freshFolder ("written-form");
+    vl::PresetCacheMap odd;
+    odd["User/Tom & \"Jerry\" <x>.vlpreset"] = { "Tom & 'Jerry'", 3, 12, 34 };
+    odd[juce::CharPointer_UTF8 ("User/\xc3\x9cn\xc3\xaf" "code \xf0\x9f\x8e\xb9.vlpreset")] = { juce::CharPointer_UTF8 ("\xe6\x97\xa5\xe6\x9c\xac"), 2, 5, 0 };
+    odd["User/Tab\tand\nline.vlpreset"] = { "a\tb\r\nc", 2, -1, -7 };
+    odd["User/Empty.vlpreset"] = {};
+
+    const auto header = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n");
+    const juce::String texts[] {
+        vl::presetCacheFileText (odd, "Ombrex"),
+        vl::presetCacheFileText ({}, "Ombrex"),
+        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"1\">\r\n  <Preset path=\"A.vlpreset\" name=\"&#0065;&#x42;&AMP;\" type=\" 3x\" size=\"007\" modified=\"99999999999999999999\"/>\r\n</PresetCache>\r\n",
+        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"1\">\r\n  <Preset path=\"A.vlpreset\" name=\"N\" type=\"2\" size=\"1\" modified=\"2\"/>\r\n</PresetCache>\r\n",
+        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"1\"><Preset path=\"A.vlpreset\" name=\"N\"/><preset path=\"B.vlpreset\" name=\"M\" type=\"3\" size=\"1\" modified=\"2\"/></PresetCache>",
+        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"2\">\r\n  <Preset path=\"A.vlpreset\" name=\"first\" type=\"2\" size=\"1\" modified=\"2\"/>\r\n  <Preset path=\"A.vlpreset\" name=\"second\" type=\"3\" size=\"1\" modified=\"2\"/>\r\n</PresetCache>",
+        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"1\">\r\n  <Preset path=\"A.vlpreset\" name=\"&#1114112;\" type=\"2\" size=\"1\" modified=\"2\"/>\r\n</PresetCache>",
+        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"1\">\r\n  <Preset path=\"A.vlpreset\" name=\"N\" type=\"2\" size=\"1\" modified=\"2\"/>\r\n</PresetCache>\r\n<!-- after -->",
+        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"1\">\r\n  <Preset path=\"A.vlpreset\" name=\"N\" type=\"2\" size=\"1\" modified=\"2\"/>\r\n",
+    };
+
+    const auto describe = [] (const std::optional<vl::PresetCacheContent>& content)
+    {
+        if (! content.has_value())
+            return juce::String ("nothing");
+
+        juce::String text;
+        text << content->version << " " << content->fileCount << "\n";
+
+        for (const auto& [path, entry] : content->entries)
+            text << path << "|" << entry.name << "|" << entry.type << "|" << entry.size << "|" << entry.modified << "\n";
+
+        return text;
+    };
+
+    for (const auto& text : texts)
+    {
+        const auto plain = folder.getChildFile ("plain.xml");
+        const auto marked = folder.getChildFile ("marked.xml");
+        ASSERT_TRUE (plain.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        ASSERT_TRUE (marked.replaceWithData ("\xef\xbb\xbf", 3));
+        ASSERT_TRUE (marked.appendData (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        EXPECT_EQ (describe (vl::readPresetCacheFile (plain)), describe (vl::readPresetCacheFile (marked))) << text;
+    }
+
+    const auto written = folder.getChildFile ("written.xml");
+    ASSERT_TRUE (vl::writePresetCacheFile (written, odd, "Ombrex"));
+    const auto back = vl::readPresetCacheFile (written);
+    ASSERT_TRUE (back.has_value());
+    EXPECT_EQ (back->entries.size(), odd.size());
+    EXPECT_EQ (back->entries.at ("User/Tom & \"Jerry\" <x>.vlpreset").name, "Tom & 'Jerry'");
+}
+
+// The cache file's text is written straight, not through the framework's XmlElement: it must
+// be the bytes the framework writes for the same document, wrapping and references included.
+TEST (PresetCache, TheTextIsWhatTheFrameworkWritesForTheDocument)
+{
+    const auto frameworkText = [] (const vl::PresetCacheMap& entries)
+    {
+        juce::XmlElement root ("PresetCache");
+        root.setAttribute ("version", 2);
+        root.setAttribute ("pluginName", "Ombrex");
+        root.setAttribute ("fileCount", (int) entries.size());
+
+        for (const auto& [path, entry] : entries)
+        {
+            auto* child = root.createNewChildElement ("Preset");
+            child->setAttribute ("path", path);
+            child->setAttribute ("name", entry.name);
+            child->setAttribute ("type", entry.type);
+            child->setAttribute ("size", juce::String (entry.size));
+            child->setAttribute ("modified", juce::String (entry.modified));
+        }
+
+        return root.toString (juce::XmlElement::TextFormat());
+    };
+
+    vl::PresetCacheMap odd;
+    odd["User/Tom & \"Jerry\" <x>.vlpreset"] = { "Tom & 'Jerry' \\ {x} [y] |z| ~%*$#@!?=+_()-:;,.", 3, 12, 34 };
+    odd[juce::CharPointer_UTF8 ("User/\xc3\x9cn\xc3\xaf" "code \xf0\x9f\x8e\xb9.vlpreset")] = { juce::CharPointer_UTF8 ("\xe6\x97\xa5\xe6\x9c\xac"), 2, 5, 0 };
+    odd["User/Tab\tand\nline\r.vlpreset"] = { "a\tb\r\nc`^", 2, -1, -7 };
+    odd["Empty.vlpreset"] = {};
+
+    for (int length = 1; length < 90; length += 7)
+        odd["User/" + juce::String::repeatedString ("n", length) + ".vlpreset"] = { juce::String::repeatedString ("m", 90 - length), 2,
+                                                                                   length, (juce::int64) length * 1000000007 };
+
+    for (const auto& entries : { odd, vl::PresetCacheMap() })
+        EXPECT_EQ (vl::presetCacheFileText (entries, "Ombrex"), frameworkText (entries));
+}

@@ -1,0 +1,316 @@
+// What a large preset library costs the host's main thread: copies of one factory preset in
+// the "User" folder (0, 1,000, 10,000 and 50,000 of them, beside the 101 factory presets),
+// each figure the median wall-clock time of a few calls on the message thread, with the cache
+// file already written (the steady state):
+// - listing: the folder's names alone (readdir, nothing else), the floor for everything below;
+// - creation: the processor's construction (its folder scan and program list);
+// - editor: the editor's construction and its first painted frame (its hidden browser builds
+//   the library);
+// - show: the browser shown on a preset of the big folder (its columns opened down to it);
+// - folder: the big folder opened in the first column; chosen: a preset of it chosen;
+// - star, save, move, delete, import: each operation that rebuilds the library, as the
+//   browser's row star, save window, drag, delete window and import run it, shown again;
+// - model: what the library model (tree, flat list, cache map) holds on the heap.
+// Run it under xvfb-run when no X display is at hand: the editor is made as a window's would be.
+//     bench_plugin_large_library [preset counts...]
+#include "bench/ScratchDataFolder.h"
+#include "core/presetfiles/FactoryPresetInstaller.h"
+#include "core/presetfiles/PresetsFolder.h"
+#include "core/processor/OmbrexAudioProcessor.h"
+#include "presets/browser/vl_PresetManager.h"
+#include "presets/library/PresetDeletion.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <dirent.h>
+#include <functional>
+#include <malloc.h>
+#include <vector>
+
+namespace
+{
+const juce::String bigFolder = "User";
+
+double secondsOf (const std::function<void()>& call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+
+/** Median of `runs` timed calls, each after its untimed `prepare`. */
+double medianSeconds (int runs, const std::function<void()>& call, const std::function<void()>& prepare = {})
+{
+    std::vector<double> times;
+
+    for (int i = 0; i < runs; ++i)
+    {
+        if (prepare)
+            prepare();
+
+        times.push_back (secondsOf (call));
+    }
+
+    std::sort (times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+int countNames (const char* path)
+{
+    int count = 0;
+
+    if (auto* dir = opendir (path))
+    {
+        while (auto* entry = readdir (dir))
+        {
+            if (entry->d_name[0] == '.' && (entry->d_name[1] == 0 || (entry->d_name[1] == '.' && entry->d_name[2] == 0)))
+                continue;
+
+            ++count;
+
+            if (entry->d_type == DT_DIR)
+                count += countNames ((juce::String (path) + "/" + juce::String (entry->d_name)).toRawUTF8());
+        }
+
+        closedir (dir);
+    }
+
+    return count;
+}
+
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+/** A fresh data folder with the factory presets and `count` copies of one of them in "User". */
+juce::File makeLibrary (const juce::File& data, int count)
+{
+    setenv ("XDG_DATA_HOME", data.getFullPathName().toRawUTF8(), 1);
+    const auto presets = presetsRootFolder();
+    presets.createDirectory();
+    installFactoryPresets (presets);
+    const auto text = presets.getChildFile ("Factory/BASS").findChildFiles (juce::File::findFiles, false, "*.vlpreset")[0].loadFileAsString();
+
+    for (int i = 0; i < count; ++i)
+        presets.getChildFile (bigFolder + "/Copy " + juce::String (i).paddedLeft ('0', 5) + ".vlpreset").replaceWithText (text);
+
+    presets.getChildFile (bigFolder + "/Sub").createDirectory();
+    return presets;
+}
+
+struct Figures
+{
+    double listing = 0, creation = 0, editor = 0, show = 0, folder = 0, chosen = 0;
+    double star = 0, save = 0, move = 0, remove = 0, import = 0;
+    double modelMB = 0;
+};
+
+int rowNamed (const juce::ValueTree& node, const juce::String& name)
+{
+    for (int i = 0; i < node.getNumChildren(); ++i)
+        if (node.getChild (i)[vl::libraryNodeProperty::name].toString() == name)
+            return i;
+
+    return -1;
+}
+
+Figures measure (int count)
+{
+    Figures f;
+    const auto data = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ombrex-large-library", {});
+    const auto presets = makeLibrary (data, count);
+    const auto runs = count >= 50000 ? 3 : 5;
+
+    f.listing = medianSeconds (runs, [&] { countNames (presets.getFullPathName().toRawUTF8()); });
+
+    // The first processor writes the globals file, its first browser the cache file.
+    {
+        OmbrexAudioProcessor first;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (first.createEditorIfNeeded());
+        first.editorBeingDeleted (editor.get());
+    }
+
+    {
+        std::unique_ptr<OmbrexAudioProcessor> processor;
+        f.creation = medianSeconds (runs, [&] { processor = std::make_unique<OmbrexAudioProcessor>(); },
+                                    [&] { processor.reset(); });
+    }
+
+    OmbrexAudioProcessor processor;
+    {
+        // With the cache file trusted, as the editor's library finds it.
+        const auto before = heapInUse();
+        {
+            vl::PresetLibrary model (processor, presets);
+            model.rebuildLibrary();
+            f.modelMB = (double) (heapInUse() - before) / (1024.0 * 1024.0);
+        }
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+    f.editor = medianSeconds (runs, [&]
+    {
+        editor.reset (processor.createEditorIfNeeded());
+        const auto frame = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        juce::ignoreUnused (frame.getPixelAt (1, 1));
+    }, [&]
+    {
+        if (editor != nullptr)
+            processor.editorBeingDeleted (editor.get());
+
+        editor.reset();
+    });
+
+    vl_PresetManager* browser = nullptr;
+
+    for (auto* child : editor->getChildren())
+        if (auto* found = dynamic_cast<vl_PresetManager*> (child))
+            browser = found;
+
+    auto& library = browser->getLibrary();
+    const auto current = presets.getChildFile (bigFolder + (count > 0 ? "/Copy " + juce::String (count / 2).paddedLeft ('0', 5) + ".vlpreset"
+                                                                      : juce::String ("/Default.vlpreset")));
+
+    f.show = medianSeconds (runs, [&]
+    {
+        browser->setAlpha (0.0f);
+        browser->setVisible (true);
+        browser->showBrowser (true);
+    }, [&]
+    {
+        browser->hideBrowserAtOnce();
+        browser->showRebuiltLibrary();
+        processor.currentPresetName = current.getFileNameWithoutExtension();
+        processor.currentProgram = library.presetFiles.indexOf (current);
+    });
+
+    f.folder = medianSeconds (runs, [&] { browser->getColumn (0)->selectRow (rowNamed (library.libraryRoot, bigFolder)); },
+                              [&] { browser->showRebuiltLibrary(); });
+
+    auto row = 0;
+    f.chosen = medianSeconds (runs, [&] { browser->getColumn (1)->selectRow (row); },
+                              [&] { row = (row + 7) % std::max (1, browser->getColumn (1)->getNumRows()); });
+
+    const juce::StringArray browsePath { bigFolder };
+    const auto starred = presets.getChildFile (bigFolder + "/Default.vlpreset");
+
+    f.star = medianSeconds (runs, [&]
+    {
+        // What a row's star does, once the asynchronous call arrives.
+        browser->toggleFavorite (starred);
+        browser->rebuildLibrary();
+        browser->resized();
+        browser->restoreBrowsePath (browsePath);
+    }, [&] { browser->showRebuiltLibrary (browsePath); });
+
+    auto saved = 0;
+    std::vector<juce::File> savedFiles;
+
+    f.save = medianSeconds (runs, [&]
+    {
+        const auto target = presets.getChildFile (bigFolder + "/Saved " + juce::String (saved++) + ".vlpreset");
+        savedFiles.push_back (target);
+
+        if (browser->savePresetToFile (target))
+            browser->showRebuiltLibrary (browsePath);
+    });
+
+    const auto sub = presets.getChildFile (bigFolder + "/Sub");
+    auto moved = 0;
+
+    f.move = medianSeconds (runs, [&]
+    {
+        const auto& source = savedFiles[(size_t) (moved++ % (int) savedFiles.size())];
+        browser->movePresetToFolder (source, sub);
+    });
+
+    auto deleted = 0;
+    vl::PresetFileSystem fileSystem;
+
+    f.remove = medianSeconds (runs, [&]
+    {
+        const auto target = sub.getChildFile (savedFiles[(size_t) deleted++].getFileName());
+        const auto result = vl::deleteFromLibrary (library, target, browser->getBrowsePath(), fileSystem);
+        browser->showRebuiltLibrary (result.browsePath);
+    });
+
+    const auto imported = data.getChildFile ("Imported.vlpreset");
+    current.copyFileTo (imported);
+    vl::PresetFileOperations operations (library);
+
+    f.import = medianSeconds (runs, [&]
+    {
+        operations.importFile (imported, presets.getChildFile (bigFolder));
+        browser->showRebuiltLibrary (browsePath);
+    });
+
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+
+    data.deleteRecursively();
+    return f;
+}
+
+void printRow (const char* what, const std::vector<Figures>& all, double Figures::*field, double scale, const char* unit)
+{
+    std::printf ("%-34s", what);
+
+    for (const auto& f : all)
+        std::printf ("%12.1f", f.*field * scale);
+
+    std::printf ("  %s\n", unit);
+}
+} // namespace
+
+/** Prints the figures for 0, 1,000, 10,000 and 50,000 presets, or for the counts given. */
+int main (int argc, char** argv)
+{
+    const ScratchDataFolder scratch;
+    const juce::ScopedJuceInitialiser_GUI juce;
+    std::vector<int> counts { 0, 1000, 10000, 50000 };
+
+    if (argc > 1)
+        counts.clear();
+
+    for (int i = 1; i < argc; ++i)
+        counts.push_back (juce::String (argv[i]).getIntValue());
+
+    std::vector<Figures> all;
+
+    for (const auto count : counts)
+        all.push_back (measure (count));
+
+    std::printf ("%-34s", "presets in User (plus 101 factory)");
+
+    for (const auto count : counts)
+        std::printf ("%12d", count);
+
+    std::printf ("\n");
+    const struct
+    {
+        const char* what;
+        double Figures::*field;
+        double scale;
+        const char* unit;
+    } rows[] {
+        { "listing the folder (floor)", &Figures::listing, 1000.0, "ms" },
+        { "instance creation", &Figures::creation, 1000.0, "ms" },
+        { "editor open (create + first frame)", &Figures::editor, 1000.0, "ms" },
+        { "browser shown", &Figures::show, 1000.0, "ms" },
+        { "big folder opened", &Figures::folder, 1000.0, "ms" },
+        { "preset chosen", &Figures::chosen, 1000.0, "ms" },
+        { "star in a row", &Figures::star, 1000.0, "ms" },
+        { "save", &Figures::save, 1000.0, "ms" },
+        { "move", &Figures::move, 1000.0, "ms" },
+        { "delete", &Figures::remove, 1000.0, "ms" },
+        { "import", &Figures::import, 1000.0, "ms" },
+        { "library model on the heap", &Figures::modelMB, 1.0, "MB" },
+    };
+
+    for (const auto& row : rows)
+        printRow (row.what, all, row.field, row.scale, row.unit);
+
+    return 0;
+}
