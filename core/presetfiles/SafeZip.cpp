@@ -219,11 +219,13 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
         return outcome;
     }
 
-    // What an extraction that died here left, unless it is still going on elsewhere.
-    removeAbandonedIn (target, isStagingFolderName);
-
     const InsideFolder inside (target);
     const auto topLevelNames = topLevelNamesOf (archive, inside);
+
+    // What an extraction that died here left, unless it is still going on elsewhere, or is a
+    // folder of this archive's own that an earlier pass over it installed.
+    removeAbandonedIn (target, [&topLevelNames] (const juce::String& name)
+                       { return isStagingFolderName (name) && topLevelNames.count (name) == 0; });
     const StagingFolder stage (target, ".unpacking", [&topLevelNames] (const juce::String& name) { return topLevelNames.count (name) > 0; });
     const auto& staging = stage.getFolder();
 

@@ -100,7 +100,7 @@ void removeAbandoned (const std::vector<juce::File>& entries)
         removeIfAbandoned (entry);
 }
 
-void removeAbandonedIn (const juce::File& folder, bool (*which) (const juce::String&))
+void removeAbandonedIn (const juce::File& folder, const std::function<bool (const juce::String&)>& which)
 {
     // Names only, one readdir: cheap when there is nothing to remove.
     std::vector<juce::File> found;

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <vector>
 
 namespace vl
@@ -37,5 +38,5 @@ void removeAbandoned (const std::vector<juce::File>& entries);
 
 /** removeIfAbandoned for every entry of one folder (not below it) whose name passes `which`
     (isLeftoverName when none is given). */
-void removeAbandonedIn (const juce::File& folder, bool (*which) (const juce::String&) = isLeftoverName);
+void removeAbandonedIn (const juce::File& folder, const std::function<bool (const juce::String&)>& which = isLeftoverName);
 } // namespace vl

@@ -180,6 +180,23 @@ TEST (FactoryPresetInstaller, TheMarkerGoesInLastAndOnlyAfterEverythingElse)
     EXPECT_FALSE (isFactoryInstallComplete (presets));
 }
 
+// The marker's pass over the archive takes a folder of the archive's own that is named like a
+// staging folder for what it is, not for a leftover of a died extraction.
+TEST (FactoryPresetInstaller, TheMarkersPassKeepsWhatTheFirstInstalled)
+{
+    const auto presets = freshPresetsFolder ("staging-named");
+    const auto archive = makeZip ({
+        { ".unpacking/Hidden.vlpreset", wholePreset },
+        { "Factory/FX/Phenomenology.vlpreset", wholePreset },
+    });
+
+    const auto outcome = installPresetArchive (presets, archive.getData(), archive.getSize());
+
+    ASSERT_TRUE (outcome.result.wasOk()) << outcome.result.getErrorMessage();
+    for (const auto& file : outcome.installedFiles)
+        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+}
+
 // Two installations never run at once: while another holds the presets folder's lock, one that
 // gives up waiting installs nothing; one that waited and finds the marker installs nothing more.
 TEST (FactoryPresetInstaller, OneInstallationAtATime)
