@@ -9,7 +9,9 @@
 // - show: the browser shown on a preset of the big folder (its columns opened down to it);
 // - folder: the big folder opened in the first column; chosen: a preset of it chosen;
 // - star, save, move, delete, import: each operation that rebuilds the library, as the
-//   browser's row star, save window, drag, delete window and import run it, shown again;
+//   browser's row star, save window, drag, delete window and import run it, shown again: the
+//   longest the message thread is held (the call, or a message while the rebuild runs in the
+//   background), and how long until the rebuilt library is shown;
 // - model: what the library model (tree, flat list, cache map) holds on the heap.
 // Run it under xvfb-run when no X display is at hand: the editor is made as a window's would be.
 //     bench_plugin_large_library [preset counts...]
@@ -28,7 +30,14 @@
 #include <dirent.h>
 #include <functional>
 #include <malloc.h>
+#include <thread>
 #include <vector>
+
+namespace juce
+{
+// The framework's own step of its message loop (modal loops are off in this build).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -56,6 +65,42 @@ double medianSeconds (int runs, const std::function<void()>& call, const std::fu
 
     std::sort (times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+/** What an operation costs: the longest hold of the message thread, and the time until what
+    it changed is shown. */
+struct Operation
+{
+    double held = 0, shown = 0;
+};
+
+/** Medians of `runs` operations: the call, then the message loop turned (each message timed)
+    until the library's rebuild is in. */
+Operation medianOperation (int runs, const vl::PresetLibrary& library, const std::function<void()>& call)
+{
+    std::vector<double> held, shown;
+
+    for (int i = 0; i < runs; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        auto longest = secondsOf (call);
+
+        while (library.isRebuilding())
+        {
+            bool dispatched = false;
+            longest = std::max (longest, secondsOf ([&] { dispatched = juce::dispatchNextMessageOnSystemQueue (true); }));
+
+            if (! dispatched)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        held.push_back (longest);
+        shown.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+    }
+
+    std::sort (held.begin(), held.end());
+    std::sort (shown.begin(), shown.end());
+    return { held[held.size() / 2], shown[shown.size() / 2] };
 }
 
 int countNames (const char* path)
@@ -102,7 +147,7 @@ juce::File makeLibrary (const juce::File& data, int count)
 struct Figures
 {
     double listing = 0, creation = 0, editor = 0, show = 0, folder = 0, chosen = 0;
-    double star = 0, save = 0, move = 0, remove = 0, import = 0;
+    Operation star, save, move, remove, import;
     double modelMB = 0;
 };
 
@@ -196,31 +241,29 @@ Figures measure (int count)
     const juce::StringArray browsePath { bigFolder };
     const auto starred = presets.getChildFile (bigFolder + "/Default.vlpreset");
 
-    f.star = medianSeconds (runs, [&]
+    f.star = medianOperation (runs, library, [&]
     {
         // What a row's star does, once the asynchronous call arrives.
         browser->toggleFavorite (starred);
-        browser->rebuildLibrary();
-        browser->resized();
-        browser->restoreBrowsePath (browsePath);
-    }, [&] { browser->showRebuiltLibrary (browsePath); });
+        browser->rebuildLibrary (browsePath);
+    });
 
     auto saved = 0;
     std::vector<juce::File> savedFiles;
 
-    f.save = medianSeconds (runs, [&]
+    f.save = medianOperation (runs, library, [&]
     {
         const auto target = presets.getChildFile (bigFolder + "/Saved " + juce::String (saved++) + ".vlpreset");
         savedFiles.push_back (target);
 
         if (browser->savePresetToFile (target))
-            browser->showRebuiltLibrary (browsePath);
+            library.whenRebuilt ([&] { browser->showRebuiltLibrary (browsePath); });
     });
 
     const auto sub = presets.getChildFile (bigFolder + "/Sub");
     auto moved = 0;
 
-    f.move = medianSeconds (runs, [&]
+    f.move = medianOperation (runs, library, [&]
     {
         const auto& source = savedFiles[(size_t) (moved++ % (int) savedFiles.size())];
         browser->movePresetToFolder (source, sub);
@@ -229,21 +272,22 @@ Figures measure (int count)
     auto deleted = 0;
     vl::PresetFileSystem fileSystem;
 
-    f.remove = medianSeconds (runs, [&]
+    f.remove = medianOperation (runs, library, [&]
     {
         const auto target = sub.getChildFile (savedFiles[(size_t) deleted++].getFileName());
-        const auto result = vl::deleteFromLibrary (library, target, browser->getBrowsePath(), fileSystem);
-        browser->showRebuiltLibrary (result.browsePath);
+        const auto shownPath = browser->getBrowsePath();
+        vl::deleteFromLibrary (library, target, shownPath, fileSystem);
+        library.whenRebuilt ([&, shownPath] { browser->showRebuiltLibrary (vl::survivingBrowsePath (library.libraryRoot, shownPath)); });
     });
 
     const auto imported = data.getChildFile ("Imported.vlpreset");
     current.copyFileTo (imported);
     vl::PresetFileOperations operations (library);
 
-    f.import = medianSeconds (runs, [&]
+    f.import = medianOperation (runs, library, [&]
     {
         operations.importFile (imported, presets.getChildFile (bigFolder));
-        browser->showRebuiltLibrary (browsePath);
+        library.whenRebuilt ([&] { browser->showRebuiltLibrary (browsePath); });
     });
 
     processor.editorBeingDeleted (editor.get());
@@ -253,12 +297,12 @@ Figures measure (int count)
     return f;
 }
 
-void printRow (const char* what, const std::vector<Figures>& all, double Figures::*field, double scale, const char* unit)
+void printRow (const char* what, const std::vector<double>& values, const char* unit)
 {
     std::printf ("%-34s", what);
 
-    for (const auto& f : all)
-        std::printf ("%12.1f", f.*field * scale);
+    for (const auto value : values)
+        std::printf ("%12.1f", value);
 
     std::printf ("  %s\n", unit);
 }
@@ -288,29 +332,52 @@ int main (int argc, char** argv)
         std::printf ("%12d", count);
 
     std::printf ("\n");
+    const auto row = [&all] (const char* what, auto&& value, const char* unit)
+    {
+        std::vector<double> values;
+
+        for (const auto& f : all)
+            values.push_back (value (f));
+
+        printRow (what, values, unit);
+    };
+
     const struct
     {
         const char* what;
         double Figures::*field;
-        double scale;
-        const char* unit;
-    } rows[] {
-        { "listing the folder (floor)", &Figures::listing, 1000.0, "ms" },
-        { "instance creation", &Figures::creation, 1000.0, "ms" },
-        { "editor open (create + first frame)", &Figures::editor, 1000.0, "ms" },
-        { "browser shown", &Figures::show, 1000.0, "ms" },
-        { "big folder opened", &Figures::folder, 1000.0, "ms" },
-        { "preset chosen", &Figures::chosen, 1000.0, "ms" },
-        { "star in a row", &Figures::star, 1000.0, "ms" },
-        { "save", &Figures::save, 1000.0, "ms" },
-        { "move", &Figures::move, 1000.0, "ms" },
-        { "delete", &Figures::remove, 1000.0, "ms" },
-        { "import", &Figures::import, 1000.0, "ms" },
-        { "library model on the heap", &Figures::modelMB, 1.0, "MB" },
+    } calls[] {
+        { "listing the folder (floor)", &Figures::listing },
+        { "instance creation", &Figures::creation },
+        { "editor open (create + first frame)", &Figures::editor },
+        { "browser shown", &Figures::show },
+        { "big folder opened", &Figures::folder },
+        { "preset chosen", &Figures::chosen },
     };
 
-    for (const auto& row : rows)
-        printRow (row.what, all, row.field, row.scale, row.unit);
+    for (const auto& call : calls)
+        row (call.what, [&call] (const Figures& f) { return f.*call.field * 1000.0; }, "ms");
+
+    const struct
+    {
+        const char* what;
+        const char* shownAfter;
+        Operation Figures::*field;
+    } operations[] {
+        { "star in a row", "star: shown after", &Figures::star },
+        { "save", "save: shown after", &Figures::save },
+        { "move", "move: shown after", &Figures::move },
+        { "delete", "delete: shown after", &Figures::remove },
+        { "import", "import: shown after", &Figures::import },
+    };
+
+    for (const auto& operation : operations)
+        row (operation.what, [&operation] (const Figures& f) { return (f.*operation.field).held * 1000.0; }, "ms held");
+
+    for (const auto& operation : operations)
+        row (operation.shownAfter, [&operation] (const Figures& f) { return (f.*operation.field).shown * 1000.0; }, "ms");
+
+    row ("library model on the heap", [] (const Figures& f) { return f.modelMB; }, "MB");
 
     return 0;
 }

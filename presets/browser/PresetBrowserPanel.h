@@ -26,13 +26,14 @@ public:
     virtual PresetLibrary& getLibrary() = 0;
 
     /** Saves the current state as a preset file (PresetFileOperations::savePresetToFile: on
-        success the library is rebuilt, the program list rescanned and the host told). */
+        success the library is rebuilt, the program list rescanned and the host told, at once or,
+        for a large library, once PresetLibrary::whenRebuilt runs what waits). */
     virtual bool savePresetToFile (const juce::File& target) = 0;
 
     /** The names of the folders open in the columns, in column order. */
     virtual juce::StringArray getBrowsePath() const = 0;
 
-    /** The library has just been rebuilt: the columns start again on its tree, the panel is
+    /** The library's rebuild is in: the columns start again on its tree, the panel is
         laid out, and the folders of `browsePath` are opened again. */
     virtual void showRebuiltLibrary (const juce::StringArray& browsePath) = 0;
 

@@ -121,22 +121,29 @@ void vl_PresetManager::showBrowser (bool show)
 
     tell ({});
 
-    // Another instance may have starred or unstarred since: the file is the reference.
-    const auto shownFavorites = library.favorites.favorites;
-    library.favorites.loadFavorites();
-
-    if (library.favorites.favorites != shownFavorites)
-    {
-        const auto browsePath = getBrowsePath();
-        library.rebuildLibrary();
-        showRebuiltLibrary (browsePath);
-    }
-
+    // Only the favourites node can change below: the preset to return to is the same one.
     stateSnapshot = operations.getStateXmlText();
     savedPresetName = processor->currentPresetName;
     savedProgram = processor->currentProgram;
     savedPresetFile = getCurrentPresetFile();
-    revealCurrentPreset();
+
+    // Another instance may have starred or unstarred since: the file is the reference.
+    const auto shownFavorites = library.favorites.favorites;
+    library.favorites.loadFavorites();
+
+    if (library.favorites.favorites == shownFavorites)
+    {
+        revealCurrentPreset();
+        return;
+    }
+
+    const auto browsePath = getBrowsePath();
+    library.updateFromDisk (false);
+    library.whenRebuilt ([this, browsePath]
+    {
+        showRebuiltLibrary (browsePath);
+        revealCurrentPreset();
+    });
 }
 
 void vl_PresetManager::stepFade (float progress)
@@ -224,10 +231,14 @@ void vl_PresetManager::removeColumnsAfter (int columnIndex)
     columns.removeRange (columnIndex + 1, columns.size());
 }
 
-void vl_PresetManager::rebuildLibrary()
+void vl_PresetManager::rebuildLibrary (const juce::StringArray& reopen)
 {
-    library.rebuildLibrary();
-    showRebuiltLibrary();
+    library.updateFromDisk (false);
+    library.whenRebuilt ([this, reopen]
+    {
+        showRebuiltLibrary();
+        restoreBrowsePath (reopen);
+    });
 }
 
 void vl_PresetManager::showRebuiltLibrary (const juce::StringArray& browsePath)
@@ -252,7 +263,7 @@ bool vl_PresetManager::movePresetToFolder (const juce::File& source, const juce:
     if (! operations.movePresetToFolder (source, targetFolder))
         return false;
 
-    showRebuiltLibrary (browsePath);
+    library.whenRebuilt ([this, browsePath] { showRebuiltLibrary (browsePath); });
     return true;
 }
 
@@ -401,7 +412,7 @@ void vl_PresetManager::buttonClicked (juce::Button* button)
                     return;
                 }
 
-                showRebuiltLibrary (browsePath);
+                library.whenRebuilt ([this, browsePath] { showRebuiltLibrary (browsePath); });
             });
             break;
         }

@@ -24,8 +24,9 @@
     their faces. Save and Delete open their windows over the browser.
 
     The library model and the file operations do the work; the browser shows the tree they
-    built. After an operation that changed the presets folder (which already rebuilt the model),
-    the browser only recreates its columns and opens the same folders again (the browse path).
+    built. After an operation that changed the presets folder (which rebuilt the model, or has
+    a large one rebuilt in the background), the browser recreates its columns and opens the same
+    folders again (the browse path) once the model is in (vl::PresetLibrary::whenRebuilt).
 
     Message thread only. */
 class vl_PresetManager : public juce::Component,
@@ -91,25 +92,27 @@ public:
 
     void buttonClicked (juce::Button* button) override;
 
-    /** Builds the library from disk again and shows it (column 0 on the root only). */
-    void rebuildLibrary();
+    /** Builds the library from disk again and shows it: column 0 on the root only, then the
+        folders of `reopen` opened again (vl::PresetLibrary::updateFromDisk: a large library
+        shows once it is rebuilt in the background). */
+    void rebuildLibrary (const juce::StringArray& reopen = {});
 
     /** Shows the library tree as the model has it now: every column removed, column 0 on the
-        root, the panel laid out, then the folders of `browsePath` opened again. For after an
-        operation that already rebuilt the model (record the browse path before it: the
-        columns still show the old tree until this). */
+        root, the panel laid out, then the folders of `browsePath` opened again. For once an
+        operation's rebuild is in (vl::PresetLibrary::whenRebuilt; record the browse path
+        before the operation: the columns still show the old tree until this). */
     void showRebuiltLibrary (const juce::StringArray& browsePath = {}) override;
 
     /** Fades the browser out, restoring nothing (as Return does). */
     void fadeOut() override { showBrowser (false); }
 
     /** Moves a library item into a folder (vl::PresetFileOperations::movePresetToFolder); on
-        success the columns are recreated and the browse path opened again. */
+        success the columns are recreated and the browse path opened again once the rebuild is in. */
     bool movePresetToFolder (const juce::File& source, const juce::File& targetFolder);
 
     /** Saves the current state as a preset file (for the save window); on success the model
-        has been rebuilt and the host told, so the caller shows it (showRebuiltLibrary) and
-        reveals the new preset. */
+        is rebuilt, so the caller shows it once it is in (showRebuiltLibrary, from
+        vl::PresetLibrary::whenRebuilt) and reveals the new preset. */
     bool savePresetToFile (const juce::File& target) override;
 
     /** Applies the state taken when the browser was shown, with its preset name, and makes its

@@ -304,9 +304,7 @@ void vl_PresetManagerColumn::toggleFavoriteLater (const juce::String& path)
         if (auto* browser = safeManager.getComponent())
         {
             browser->toggleFavorite (juce::File (path));
-            browser->rebuildLibrary();
-            browser->resized();
-            browser->restoreBrowsePath (browsePath);
+            browser->rebuildLibrary (browsePath);
         }
     });
 }

@@ -109,10 +109,16 @@ void vl_PresetManagerDeleteWindow::deleteTarget()
     if (owner == nullptr)
         return;
 
-    const auto result = vl::deleteFromLibrary (owner->getLibrary(), target(), owner->getBrowsePath(), owner->getFileSystem());
+    auto& library = owner->getLibrary();
+    const auto browsePath = owner->getBrowsePath();
+    const auto result = vl::deleteFromLibrary (library, target(), browsePath, owner->getFileSystem());
 
+    // The panel owns the library, which drops what waits with it; this window may be gone first.
     if (result.outcome != vl::PresetDeletion::Outcome::refused)
-        owner->showRebuiltLibrary (result.browsePath);
+        library.whenRebuilt ([owner, &library, browsePath]
+        {
+            owner->showRebuiltLibrary (vl::survivingBrowsePath (library.libraryRoot, browsePath));
+        });
 
     if (result.outcome == vl::PresetDeletion::Outcome::deleted)
     {

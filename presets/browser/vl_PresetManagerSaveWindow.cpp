@@ -243,8 +243,12 @@ void vl_PresetManagerSaveWindow::commitSave()
         return;
     }
 
-    manager->showRebuiltLibrary ({});
-    manager->revealCurrentPreset();
+    // The panel owns the library, which drops what waits with it; this window goes at once.
+    library.whenRebuilt ([panel = manager]
+    {
+        panel->showRebuiltLibrary ({});
+        panel->revealCurrentPreset();
+    });
 
     if (auto* panel = getParentComponent())
     {

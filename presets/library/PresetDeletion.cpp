@@ -52,8 +52,8 @@ PresetDeletion deleteFromLibrary (PresetLibrary& library, const juce::File& targ
     result.outcome = gone ? PresetDeletion::Outcome::deleted : PresetDeletion::Outcome::failed;
     result.message = gone ? juce::String() : juce::String (presetWindowText::deleteFailed);
 
-    library.folderChanged();
-    library.processor.notifyPresetChanged();
+    library.updateFromDisk (true);
+    library.whenRebuilt ([&owner = library.processor] { owner.notifyPresetChanged(); });
     result.browsePath = survivingBrowsePath (library.libraryRoot, browsePath);
     return result;
 }

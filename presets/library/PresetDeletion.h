@@ -21,7 +21,8 @@ struct PresetDeletion
     juce::String message;
 
     /** The browse path to reopen: the one given, down to its deepest folder that the rebuilt
-        tree still holds. */
+        tree still holds (the tree as it is on return: a large library may still be rebuilt in
+        the background, PresetLibrary::whenRebuilt). */
     juce::StringArray browsePath;
 };
 
@@ -33,8 +34,8 @@ juce::String deletionRefusal (const juce::File& presetsFolder, const juce::File&
 
 /** Deletes a preset file, or a folder with everything in it (hidden entries too), through
     `fileSystem`. Unless refused, the library's folder changed afterwards (library rebuilt and
-    program list rescanned once, even when only part of a folder went) and the host is told
-    once; the current preset keeps its place when it survives. */
+    program list rescanned once, even when only part of a folder went: PresetLibrary::updateFromDisk)
+    and the host is told once the rebuild is in; the current preset keeps its place when it survives. */
 PresetDeletion deleteFromLibrary (PresetLibrary& library, const juce::File& target,
                                   const juce::StringArray& browsePath, PresetFileSystem& fileSystem);
 

@@ -127,8 +127,8 @@ bool PresetFileOperations::savePresetToFile (const juce::File& target)
         return false;
     }
 
-    library.folderChanged (target);
-    processor.notifyPresetChanged();
+    library.updateFromDisk (true, target);
+    library.whenRebuilt ([&owner = processor] { owner.notifyPresetChanged(); });
     return true;
 }
 
@@ -169,8 +169,8 @@ bool PresetFileOperations::movePresetToFolder (const juce::File& source, const j
     syncFolder (source.getParentDirectory());
     syncFolder (targetFolder);
 
-    library.folderChanged (movedCurrent);
-    processor.notifyPresetChanged();
+    library.updateFromDisk (true, movedCurrent);
+    library.whenRebuilt ([&owner = processor] { owner.notifyPresetChanged(); });
     return true;
 }
 
@@ -305,7 +305,7 @@ juce::Result PresetFileOperations::importArchive (const juce::File& archive, con
         return result;
     }
 
-    library.folderChanged();
+    library.updateFromDisk (true);
     return result;
 }
 

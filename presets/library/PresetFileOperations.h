@@ -9,8 +9,9 @@ namespace vl
 /** What moves settings documents between the processor, preset files, the clipboard and zip
     archives: applying, saving and moving presets, the state as text, and the import and export
     behind the browser's buttons. Every operation that changes the presets folder ends in the
-    library's folderChanged (library and program list rebuilt once, over the same folder), so a
-    caller that shows the library only needs to show the rebuilt tree. Names and paths from
+    library's updateFromDisk (library and program list rebuilt once, over the same folder; a large
+    library in the background), so a caller that shows the library only needs to show the
+    rebuilt tree once it is in (PresetLibrary::whenRebuilt); the host is told then. Names and paths from
     outside become files only inside the presets folder; nothing existing is replaced except by
     savePresetToFile, whose caller decides. Message thread only. */
 class PresetFileOperations

@@ -8,6 +8,7 @@
 
 #include <future>
 #include <system_error>
+#include <utility>
 
 namespace vl
 {
@@ -20,25 +21,37 @@ PresetLibrary::PresetLibrary (vl_AudioProcessor& processorIn, const juce::File& 
 {
 }
 
-PresetLibrary::RebuildOutcome PresetLibrary::rebuildLibrary (const juce::File& currentFile)
+PresetLibrary::~PresetLibrary()
 {
-    std::vector<PresetFolderEntry> listing;
-    return rebuild (currentFile, listing);
+    if (worker.joinable())
+        worker.join();
 }
 
-PresetLibrary::RebuildOutcome PresetLibrary::rebuild (const juce::File& currentFile, std::vector<PresetFolderEntry>& listing)
-{
-    const auto currentName = processor.currentPresetName;
-    const auto previousFile = getCurrentPresetFile();
+PresetLibrary::RebuildOutcome PresetLibrary::rebuildLibrary (const juce::File& currentFile) { return rebuildNow ({ false, currentFile }); }
 
-    presetFiles.clearQuick();
-    libraryRoot.removeAllChildren (nullptr);
-    libraryRoot = makeNode ("Presets", {}, rootNodeType, -1);
+PresetLibrary::RebuildOutcome PresetLibrary::folderChanged (const juce::File& currentFile) { return rebuildNow ({ true, currentFile }); }
+
+PresetLibrary::RebuildOutcome PresetLibrary::rebuildNow (const Request& request)
+{
+    // One that runs in the background reads and writes the same files: this one comes after.
+    if (worker.joinable())
+        worker.join();
 
     favorites.loadFavorites();
+    Model model;
+    model.cache = std::move (presetCache);
+    build (model, presetsFolder, ! favorites.favorites.isEmpty(), processor.getName(), knownCacheFile);
+    install (model, request);
+    return model.outcome;
+}
 
-    if (! favorites.favorites.isEmpty())
-        libraryRoot.appendChild (makeFavoritesNode(), nullptr);
+void PresetLibrary::build (Model& model, const juce::File& presetsFolder, bool withFavorites, const juce::String& pluginName,
+                           KnownPresetCacheFile& cacheFile)
+{
+    model.root = makeNode ("Presets", {}, rootNodeType, -1);
+
+    if (withFavorites)
+        model.root.appendChild (makeFavoritesNode(), nullptr);
 
     // The count behind the cache's trust walks the whole folder once more: it runs beside the
     // listing.
@@ -56,42 +69,128 @@ PresetLibrary::RebuildOutcome PresetLibrary::rebuild (const juce::File& currentF
     // the files (so the count beside it is taken again when there was any); so are the
     // globals file's, one folder up.
     std::vector<juce::File> leftovers;
-    listing = listPresetFolder (presetsFolder, presetScanDepth, &leftovers);
+    model.listing = listPresetFolder (presetsFolder, presetScanDepth, &leftovers);
     removeAbandoned (leftovers);
     removeAbandonedIn (globalsFileFor (presetsFolder).getParentDirectory());
 
     const auto fileCount = counting.valid() && leftovers.empty() ? counting.get() : countPresetFiles (presetsFolder);
-    RebuildOutcome outcome;
-    outcome.cacheTrusted = parsePresetCache (fileCount);
-    appendNodes (listing, libraryRoot, outcome.presetsParsed);
+    model.outcome.cacheTrusted = parsePresetCache (cacheFile, fileCount, model.cache);
+    appendNodes (model, model.listing, model.root);
 
-    if (! outcome.cacheTrusted && ! presetCache.empty())
-        savePresetCache();
+    if (! model.outcome.cacheTrusted && ! model.cache.empty())
+        cacheFile.write (model.cache, pluginName);
+
+    // The program list is built from the same listing and the cache file as it is now, which
+    // the rebuild has just read or written.
+    model.cacheContent = cacheFile.read();
+}
+
+void PresetLibrary::install (Model& model, const Request& request)
+{
+    const auto currentName = processor.currentPresetName;
+    const auto previousFile = getCurrentPresetFile();
+
+    libraryRoot = std::move (model.root);
+    presetFiles.swapWith (model.presetFiles);
+    presetCache = std::move (model.cache);
 
     // By name, as the editor shows it; of several files with that name, the one known to be
     // current keeps its place.
     const auto fileName = currentName + ".vlpreset";
     auto index = -1;
 
-    for (const auto& candidate : { currentFile, previousFile })
+    for (const auto& candidate : { request.currentFile, previousFile })
         if (index < 0 && candidate.getFileName() == fileName)
             index = presetFiles.indexOf (candidate);
 
     processor.currentProgram = index >= 0 ? index : indexOfPresetFile (fileName);
-    return outcome;
+
+    if (request.programList)
+        processor.scanPresetFolder (presetsFolder, model.listing, model.cacheContent.get());
 }
 
-PresetLibrary::RebuildOutcome PresetLibrary::folderChanged (const juce::File& currentFile)
+void PresetLibrary::updateFromDisk (bool programList, const juce::File& currentFile)
 {
-    // The program list is built from the same listing and the cache file as it is now, which
-    // the rebuild has just read or written.
-    std::vector<PresetFolderEntry> listing;
-    const auto outcome = rebuild (currentFile, listing);
-    processor.scanPresetFolder (presetsFolder, listing, knownCacheFile.read().get());
-    return outcome;
+    if (isRebuilding())
+    {
+        auto& request = again.has_value() ? *again : again.emplace();
+        request.programList = request.programList || programList;
+        request.currentFile = currentFile != juce::File() ? currentFile : request.currentFile;
+        return;
+    }
+
+    if (presetFiles.size() < backgroundRebuildFrom)
+    {
+        rebuildNow ({ programList, currentFile });
+        return;
+    }
+
+    startRebuild ({ programList, currentFile });
 }
 
-void PresetLibrary::appendNodes (const std::vector<PresetFolderEntry>& entries, juce::ValueTree& parent, int& parsed)
+void PresetLibrary::startRebuild (Request request)
+{
+    favorites.loadFavorites();
+    inBackground = true;
+    running = std::move (request);
+    built = {};
+    built.cache = std::move (presetCache);
+    presetCache.clear();
+
+    auto work = [this, withFavorites = ! favorites.favorites.isEmpty(), pluginName = processor.getName()]
+    {
+        build (built, presetsFolder, withFavorites, pluginName, knownCacheFile);
+        triggerAsyncUpdate();
+    };
+
+    try
+    {
+        worker = std::thread (work);
+    }
+    catch (const std::system_error&)
+    {
+        work();   // no thread to be had: the rebuild holds the message thread, as a small one does
+    }
+}
+
+void PresetLibrary::handleAsyncUpdate()
+{
+    if (worker.joinable())
+        worker.join();
+
+    inBackground = false;
+    install (built, running);
+    built = {};
+
+    if (again.has_value())
+    {
+        auto next = std::move (*again);
+        again.reset();
+        startRebuild (std::move (next));
+        return;
+    }
+
+    // What runs may ask for another rebuild, and what waits for that one stays queued for it.
+    auto queued = std::exchange (waiting, {});
+
+    for (auto& then : queued)
+    {
+        if (isRebuilding())
+            waiting.push_back (std::move (then));
+        else
+            then();
+    }
+}
+
+void PresetLibrary::whenRebuilt (std::function<void()> then)
+{
+    if (isRebuilding())
+        waiting.push_back (std::move (then));
+    else
+        then();
+}
+
+void PresetLibrary::appendNodes (Model& model, const std::vector<PresetFolderEntry>& entries, juce::ValueTree& parent)
 {
     for (const auto& entry : entries)
     {
@@ -100,22 +199,22 @@ void PresetLibrary::appendNodes (const std::vector<PresetFolderEntry>& entries, 
         if (entry.isFolder)
         {
             auto node = makeNode (entry.file.getFileName(), path, folderNodeType, -1);
-            appendNodes (entry.children, node, parsed);
+            appendNodes (model, entry.children, node);
             parent.appendChild (node, nullptr);
             continue;
         }
 
-        const auto info = presetInfo (entry.file, entry.stamp, entry.relativePath, true, parsed);
-        parent.appendChild (makeNode (info->name, path, info->type, presetFiles.size()), nullptr);
-        presetFiles.add (entry.file);
+        const auto info = presetInfo (model.cache, entry.file, entry.stamp, entry.relativePath, true, model.outcome.presetsParsed);
+        parent.appendChild (makeNode (info->name, path, info->type, model.presetFiles.size()), nullptr);
+        model.presetFiles.add (entry.file);
     }
 }
 
-std::optional<PresetCacheEntry> PresetLibrary::presetInfo (const juce::File& file, const PresetFileStamp& stamp,
+std::optional<PresetCacheEntry> PresetLibrary::presetInfo (PresetCacheMap& cache, const juce::File& file, const PresetFileStamp& stamp,
                                                            const juce::String& key, bool cacheUnparsable, int& parsed)
 {
-    if (const auto cached = presetCache.find (key); cached != presetCache.end() && cacheEntryMatches (cached->second, stamp))
-        return cached->second;
+    if (const auto found = cache.find (key); found != cache.end() && cacheEntryMatches (found->second, stamp))
+        return found->second;
 
     // Stamped before the file is read: a change while it is read shows at the next look.
     ++parsed;
@@ -132,7 +231,7 @@ std::optional<PresetCacheEntry> PresetLibrary::presetInfo (const juce::File& fil
         entry.type = info.type;
     }
 
-    presetCache[key] = entry;
+    cache[key] = entry;
     return entry;
 }
 
@@ -163,7 +262,7 @@ juce::ValueTree PresetLibrary::buildFavoritesNode()
         if (file == juce::File())
             continue;
 
-        const auto info = presetInfo (file, presetFileStamp (file), entry, false, parsed);
+        const auto info = presetInfo (presetCache, file, presetFileStamp (file), entry, false, parsed);
 
         if (info.has_value() && info->name.isNotEmpty())
             node.appendChild (makeNode (info->name, file.getFullPathName(), info->type, -1), nullptr);
@@ -172,16 +271,16 @@ juce::ValueTree PresetLibrary::buildFavoritesNode()
     return node;
 }
 
-bool PresetLibrary::parsePresetCache() { return parsePresetCache (countPresetFiles (presetsFolder)); }
+bool PresetLibrary::parsePresetCache() { return parsePresetCache (knownCacheFile, countPresetFiles (presetsFolder), presetCache); }
 
-bool PresetLibrary::parsePresetCache (int presetFileCount)
+bool PresetLibrary::parsePresetCache (KnownPresetCacheFile& cacheFile, int presetFileCount, PresetCacheMap& cache)
 {
-    const auto content = knownCacheFile.read();
+    const auto content = cacheFile.read();
 
     if (content == nullptr || content->version != 2 || content->fileCount != presetFileCount)
         return false;
 
-    presetCache = content->entries;
+    cache = content->entries;
     return true;
 }
 

@@ -7,22 +7,29 @@
 #include "presets/library/LibraryNodes.h"
 #include "presets/library/PresetFavorites.h"
 
+#include <functional>
+#include <thread>
+
 namespace vl
 {
 /** The preset library's model of the presets folder, as the browser shows it: the library tree
     (`libraryRoot`, nodes made by makeNode), the flat list of its preset files in tree order
     (`presetFiles`, the same files in the same order as the processor's program list), the
     favourites and the preset cache. Everything is rebuilt from disk as a whole; nodes are never
-    edited in place. Message thread only.
+    edited in place. Message thread only; a large library is rebuilt on a thread of its own (see
+    updateFromDisk), which touches nothing the message thread reads.
 
     Tree after a rebuild: the root ("Presets", empty path, index -1); as its first child the
     favourites node when any favourite is left after pruning (always without children, see
     buildFavoritesNode); then the entries of the presets folder as vl::listPresetFolder lists
     them, each folder holding its own. A preset node's "index" is its position in `presetFiles`. */
-class PresetLibrary
+class PresetLibrary : private juce::AsyncUpdater
 {
 public:
     PresetLibrary (vl_AudioProcessor& processor, const juce::File& presetsFolder);
+
+    /** Waits for a rebuild that is running (our own thread, reading and writing the folder). */
+    ~PresetLibrary() override;
 
     struct RebuildOutcome
     {
@@ -42,6 +49,22 @@ public:
     /** Every change to the folder ends here: rebuildLibrary, then the processor's program list
         scanned again over the same folder, so both keep naming the same files by index. */
     RebuildOutcome folderChanged (const juce::File& currentFile = {});
+
+    /** What the browser's operations call after they changed the folder or the favourites:
+        folderChanged (with `programList`) or rebuildLibrary. With fewer than
+        `backgroundRebuildFrom` presets in the library, at once. With more, the rebuild grows too
+        long for the host's main thread: it runs on a thread of its own while the model stays as
+        it was (the columns keep showing it), and the new one is swapped in on the message thread
+        when it is ready; a request while one runs is merged into one more rebuild after it. */
+    void updateFromDisk (bool programList, const juce::File& currentFile = {});
+
+    /** Runs `then` on the message thread once no rebuild is waiting or running (at once when
+        none is): what shows the rebuilt model, or depends on it. Dropped with the library. */
+    void whenRebuilt (std::function<void()> then);
+
+    bool isRebuilding() const noexcept { return inBackground || again.has_value(); }
+
+    int backgroundRebuildFrom = 5000;
 
     /** Position in `presetFiles` of the first file whose file name (with extension) equals the
         given one exactly; -1 when none does. */
@@ -72,21 +95,56 @@ public:
     PresetCacheMap presetCache;
 
 private:
-    /** rebuildLibrary, keeping the listing it was built from. */
-    RebuildOutcome rebuild (const juce::File& currentFile, std::vector<PresetFolderEntry>& listing);
+    /** What one rebuild reads from disk: everything but the current index. */
+    struct Model
+    {
+        juce::ValueTree root;
+        juce::Array<juce::File> presetFiles;
+        PresetCacheMap cache;
+        std::vector<PresetFolderEntry> listing;
+        std::shared_ptr<const PresetCacheContent> cacheContent;   ///< the file as it is now
+        RebuildOutcome outcome;
+    };
+
+    /** The favourites loaded, then the rest built: touches nothing but `knownCacheFile` and the
+        disk, so it may run on any thread. */
+    static void build (Model& model, const juce::File& presetsFolder, bool withFavorites, const juce::String& pluginName,
+                       KnownPresetCacheFile& cacheFile);
+    struct Request
+    {
+        bool programList = false;
+        juce::File currentFile;
+    };
+
+    RebuildOutcome rebuildNow (const Request& request);
+    /** The model made current, with the index chosen as rebuildLibrary says, and the program
+        list scanned when asked for (message thread). */
+    void install (Model& model, const Request& request);
+
+    void startRebuild (Request request);
+    void handleAsyncUpdate() override;
 
     /** parsePresetCache with the folder's preset files counted already. */
-    bool parsePresetCache (int presetFileCount);
+    static bool parsePresetCache (KnownPresetCacheFile& cacheFile, int presetFileCount, PresetCacheMap& cache);
 
-    void appendNodes (const std::vector<PresetFolderEntry>& entries, juce::ValueTree& parent, int& parsed);
+    static void appendNodes (Model& model, const std::vector<PresetFolderEntry>& entries, juce::ValueTree& parent);
 
     /** Name and type of a preset file from the cache when it speaks for the file as stamped
         (just before); otherwise read from the file and cached under `key` with that stamp (a
         file that does not parse only when `cacheUnparsable`, with an empty name and type 2).
         Nothing for a file that does not parse and is not cached. */
-    std::optional<PresetCacheEntry> presetInfo (const juce::File& file, const PresetFileStamp& stamp, const juce::String& key,
-                                                bool cacheUnparsable, int& parsed);
+    static std::optional<PresetCacheEntry> presetInfo (PresetCacheMap& cache, const juce::File& file, const PresetFileStamp& stamp,
+                                                       const juce::String& key, bool cacheUnparsable, int& parsed);
 
     KnownPresetCacheFile knownCacheFile { presetCacheFile };
+
+    // The rebuild in the background: its thread (joined on the message thread), what it makes,
+    // what it was asked for, what was asked while it ran, and what waits for the last.
+    std::thread worker;
+    bool inBackground = false;
+    Model built;
+    Request running;
+    std::optional<Request> again;
+    std::vector<std::function<void()>> waiting;
 };
 } // namespace vl

@@ -3,7 +3,8 @@
 // program list with its names, the bytes of "preset_info.xml" and "favorites.xml", and the
 // rows and stars of the open columns. The expected text is tests/data/library_results.txt
 // (each CR of the files written as "\r"); a run that differs writes what it saw beside the
-// build's other outputs.
+// build's other outputs. A large library is rebuilt in the background: the same run with every
+// rebuild there must come to the same text, the old model shown until each is in.
 #include "tests/presets/browser/BrowserFixtures.h"
 
 #include "core/presetfiles/PresetCacheFile.h"
@@ -96,11 +97,48 @@ struct ResultsBench : BrowserBench
     {
         browser->showRebuiltLibrary ({ "User" });
     }
+
+    /** A browser on the folder, its rebuilds in the background when `inBackground`. */
+    void openBrowser()
+    {
+        open();
+        browser->getLibrary().backgroundRebuildFrom = inBackground ? 0 : 5000;
+    }
+
+    /** After an operation: in the background, the model it started from is still the one
+        shown (nothing is swapped in without the message loop), until the rebuild is in. */
+    void settle()
+    {
+        auto& library = browser->getLibrary();
+
+        if (! inBackground)
+        {
+            EXPECT_FALSE (library.isRebuilding());
+            return;
+        }
+
+        EXPECT_TRUE (library.isRebuilding());
+        EXPECT_EQ (library.presetFiles, shownFiles);
+        EXPECT_TRUE (runMessageLoopUntil ([&library] { return ! library.isRebuilding(); }));
+    }
+
+    void remember() { shownFiles = browser->getLibrary().presetFiles; }
+
+    bool inBackground = false;
+    juce::Array<juce::File> shownFiles;
 };
 
-TEST (LibraryResults, TreeListProgramsCacheRowsAndStarsStayAsTheyWere)
+class LibraryResults : public testing::TestWithParam<bool>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P (Rebuilds, LibraryResults, testing::Values (false, true),
+                          [] (const auto& info) { return info.param ? "InTheBackground" : "AtOnce"; });
+
+TEST_P (LibraryResults, TreeListProgramsCacheRowsAndStarsStayAsTheyWere)
 {
     ResultsBench bench;
+    bench.inBackground = GetParam();
     for (const auto& path : { "Factory/BASS/Acid.vlpreset", "Factory/BASS/bass two.vlpreset", "Factory/LEAD/Lead.vlpreset",
                               "User/Default.vlpreset", "User/b.vlpreset", "User/B.vlpreset", "User/Bass/Low.vlpreset",
                               "User/bass 2/Lower.vlpreset", "User/Pad Soft.vlpreset", "User/Pad/Pad Inner.vlpreset",
@@ -122,46 +160,61 @@ TEST (LibraryResults, TreeListProgramsCacheRowsAndStarsStayAsTheyWere)
                                              "<Favorite path=\"User/Gone.vlpreset\"/><Favorite path=\"Factory/BASS/Acid.vlpreset\"/></Favorites>");
 
     bench.processor.currentPresetName = "Low";
-    bench.open();
+    bench.openBrowser();
     bench.processor.scanPresetFolder (bench.folder);
     juce::String seen;
     seen << bench.describe ("opened");
 
+    bench.remember();
     bench.browser->rebuildLibrary();
+    bench.settle();
     bench.showUser();
     seen << bench.describe ("rebuilt");
 
+    bench.remember();
     bench.browser->toggleFavorite (bench.file ("User/Default.vlpreset"));
     bench.browser->rebuildLibrary();
+    bench.settle();
     bench.showUser();
     seen << bench.describe ("starred");
 
+    bench.remember();
     ASSERT_TRUE (bench.browser->savePresetToFile (bench.file ("User/Bass/New.vlpreset")));
+    bench.settle();
     bench.showUser();
     seen << bench.describe ("saved");
 
+    bench.remember();
     ASSERT_TRUE (bench.browser->movePresetToFolder (bench.file ("User/Bass/New.vlpreset"), bench.file ("User/bass 2")));
+    bench.settle();
     seen << bench.describe ("moved");
 
+    bench.remember();
     vl::PresetFileSystem fileSystem;
-    const auto deleted = vl::deleteFromLibrary (bench.browser->getLibrary(), bench.file ("User/b.vlpreset"), bench.browser->getBrowsePath(), fileSystem);
-    bench.browser->showRebuiltLibrary (deleted.browsePath);
+    const auto browsePath = bench.browser->getBrowsePath();
+    vl::deleteFromLibrary (bench.browser->getLibrary(), bench.file ("User/b.vlpreset"), browsePath, fileSystem);
+    bench.settle();
+    bench.browser->showRebuiltLibrary (vl::survivingBrowsePath (bench.browser->getLibrary().libraryRoot, browsePath));
     seen << bench.describe ("deleted");
 
     // With nothing uncounted left, a browser made now trusts the cache it writes.
     bench.file ("User/.hidden.vlpreset").deleteFile();
     bench.file ("User/a/b/c/d/Too Deep.vlpreset").deleteFile();
     bench.file ("__MACOSX").deleteRecursively();
-    bench.open();
+    bench.openBrowser();
     bench.showUser();
     seen << bench.describe ("reopened");
+    bench.remember();
     bench.browser->rebuildLibrary();
+    bench.settle();
     bench.showUser();
     seen << bench.describe ("trusted");
 
     const auto outside = freshFolder ("import").getChildFile ("Brought In.vlpreset");
     writeText (outside, presetText ("PresetName=\"Brought In\""));
+    bench.remember();
     ASSERT_TRUE (bench.browser->operations.importFile (outside, bench.file ("User")).wasOk());
+    bench.settle();
     bench.browser->showRebuiltLibrary ({ "User" });
     seen << bench.describe ("imported");
 
@@ -169,7 +222,8 @@ TEST (LibraryResults, TreeListProgramsCacheRowsAndStarsStayAsTheyWere)
 
     if (seen != expected.loadFileAsString())
     {
-        const auto actual = juce::File (juce::String (OMBREX_SCREENSHOT_DIR)).getSiblingFile ("library_results.txt");
+        const auto actual = juce::File (juce::String (OMBREX_SCREENSHOT_DIR))
+                                .getSiblingFile (GetParam() ? "library_results_in_the_background.txt" : "library_results.txt");
         actual.replaceWithData (seen.toRawUTF8(), seen.getNumBytesAsUTF8());
         FAIL () << "the library's results changed; what was seen is in " << actual.getFullPathName();
     }
