@@ -186,7 +186,13 @@ public:
                     || ! attribute ("size", size) || ! attribute ("modified", modified) || ! literal ("/>"))
                     return std::nullopt;
 
-                content.entries[path] = entryFrom (name, &type, size, modified);
+                // We write the paths in the map's order: each goes at the end, in constant time.
+                auto& entries = content.entries;
+
+                if (entries.empty() || entries.key_comp() (entries.rbegin()->first, path))
+                    entries.emplace_hint (entries.end(), path, entryFrom (name, &type, size, modified));
+                else
+                    entries[path] = entryFrom (name, &type, size, modified);
             }
         }
 

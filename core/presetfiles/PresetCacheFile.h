@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -35,10 +36,14 @@ struct PresetCacheEntry
     juce::int64 modified = 0;
 };
 
-/** Keys in the order of their UTF-8 bytes (which is the order of their code points). */
+/** Keys in the order of their UTF-8 bytes, which is the order of their code points (the
+    framework's comparison decodes every character on the way to the same answer). */
 struct Utf8Order
 {
-    bool operator() (const juce::String& a, const juce::String& b) const { return a.compare (b) < 0; }
+    bool operator() (const juce::String& a, const juce::String& b) const
+    {
+        return std::strcmp (a.toRawUTF8(), b.toRawUTF8()) < 0;
+    }
 };
 
 using PresetCacheMap = std::map<juce::String, PresetCacheEntry, Utf8Order>;

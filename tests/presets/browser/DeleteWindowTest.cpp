@@ -64,6 +64,25 @@ TEST (DeleteWindow, DoItDeletesAndTheBrowserReopensWhatSurvives)
     EXPECT_TRUE (d.panel.isVisible());   // the browser stays
 }
 
+TEST (DeleteWindow, ALargeLibraryReopensWhatSurvivesOnceItsRebuildIsIn)
+{
+    DeleteBench d ("User/Drums");
+    auto& library = d.bench().library;
+    library.backgroundRebuildFrom = 0;
+    const auto notifications = d.bench().processor.hostNotifications;
+    d.press (0);
+
+    // Gone from the disk and the window closed; the columns still show the old tree.
+    EXPECT_FALSE (d.bench().file ("User/Drums").exists());
+    EXPECT_FALSE (d.isOpen());
+    EXPECT_TRUE (d.panel.calls.isEmpty());
+    EXPECT_EQ (d.bench().processor.hostNotifications, notifications);
+
+    ASSERT_TRUE (runMessageLoopUntil ([&library] { return ! library.isRebuilding(); }));
+    EXPECT_EQ (d.panel.calls, juce::StringArray ("show [User]"));
+    EXPECT_EQ (d.bench().processor.hostNotifications, notifications + 1);
+}
+
 TEST (DeleteWindow, AMissingPresetCountsAsDeleted)
 {
     DeleteBench d ("User/Gone.vlpreset");

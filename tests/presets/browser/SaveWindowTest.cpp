@@ -105,6 +105,25 @@ TEST (SaveWindow, ASlashMakesTheFolderAndTheBrowserShowsTheNewPreset)
     EXPECT_FALSE (s.isOpen());
 }
 
+TEST (SaveWindow, ALargeLibraryShowsTheNewPresetOnceItsRebuildIsIn)
+{
+    SaveBench s;
+    auto& library = s.bench().library;
+    library.backgroundRebuildFrom = 0;
+    const auto notifications = s.bench().processor.hostNotifications;
+    s.type ("Foo/Bar");
+    s.press (*s.window->commitButton);
+
+    EXPECT_FALSE (s.isOpen());
+    EXPECT_EQ (s.panel.calls, juce::StringArray ("save User/Foo/Bar.vlpreset", "fade out"));
+    EXPECT_EQ (s.bench().processor.hostNotifications, notifications);
+
+    ASSERT_TRUE (runMessageLoopUntil ([&library] { return ! library.isRebuilding(); }));
+    EXPECT_EQ (s.panel.calls, juce::StringArray ("save User/Foo/Bar.vlpreset", "fade out", "show []", "reveal"));
+    EXPECT_EQ (library.getCurrentPresetFile(), s.bench().file ("User/Foo/Bar.vlpreset"));
+    EXPECT_EQ (s.bench().processor.hostNotifications, notifications + 1);
+}
+
 TEST (SaveWindow, ReturnInTheFieldSaves)
 {
     SaveBench s;
