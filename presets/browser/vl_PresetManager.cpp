@@ -97,6 +97,8 @@ bool vl_PresetManager::toggleFavorite (const juce::File& presetFile)
     if (! toggled)
         tell (presetWindowText::favoriteFailed);
 
+    // The row's star shows it now, before a large library's rebuild is in.
+    repaint();
     return toggled;
 }
 
