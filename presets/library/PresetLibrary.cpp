@@ -33,9 +33,8 @@ PresetLibrary::RebuildOutcome PresetLibrary::folderChanged (const juce::File& cu
 
 PresetLibrary::RebuildOutcome PresetLibrary::rebuildNow (const Request& request)
 {
-    // One that runs in the background reads and writes the same files: this one comes after.
-    if (worker.joinable())
-        worker.join();
+    // One in the background reads and writes the same files, and its model would come after.
+    jassert (! isRebuilding());
 
     favorites.loadFavorites();
     Model model;
@@ -170,16 +169,8 @@ void PresetLibrary::handleAsyncUpdate()
         return;
     }
 
-    // What runs may ask for another rebuild, and what waits for that one stays queued for it.
-    auto queued = std::exchange (waiting, {});
-
-    for (auto& then : queued)
-    {
-        if (isRebuilding())
-            waiting.push_back (std::move (then));
-        else
-            then();
-    }
+    for (auto& then : std::exchange (waiting, {}))
+        then();
 }
 
 void PresetLibrary::whenRebuilt (std::function<void()> then)

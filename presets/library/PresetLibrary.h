@@ -43,11 +43,12 @@ public:
         folders it lists (vl::removeAbandoned). Then sets the processor's `currentProgram` to the preset file of its
         `currentPresetName`: `currentFile` when given and of that name, else the file that was
         current before when it still is in the list under that name, else the first file of that
-        name; -1 when none. */
+        name; -1 when none. Not while isRebuilding(). */
     RebuildOutcome rebuildLibrary (const juce::File& currentFile = {});
 
-    /** Every change to the folder ends here: rebuildLibrary, then the processor's program list
-        scanned again over the same folder, so both keep naming the same files by index. */
+    /** rebuildLibrary, then the processor's program list scanned again over the same folder,
+        so both keep naming the same files by index. Every change to the folder ends here, at
+        once or in the background (updateFromDisk). */
     RebuildOutcome folderChanged (const juce::File& currentFile = {});
 
     /** What the browser's operations call after they changed the folder or the favourites:
@@ -58,12 +59,16 @@ public:
         when it is ready; a request while one runs is merged into one more rebuild after it. */
     void updateFromDisk (bool programList, const juce::File& currentFile = {});
 
-    /** Runs `then` on the message thread once no rebuild is waiting or running (at once when
-        none is): what shows the rebuilt model, or depends on it. Dropped with the library. */
+    /** Runs `then` on the message thread once the rebuild that runs or waits is in (at once
+        when there is none): what shows the rebuilt model, or depends on it. Dropped with the
+        library. */
     void whenRebuilt (std::function<void()> then);
 
+    /** A rebuild runs in the background, or waits to run after the one that does. */
     bool isRebuilding() const noexcept { return inBackground || again.has_value(); }
 
+    /** The size (presets) from which updateFromDisk rebuilds in the background: a rebuild of
+        5,000 holds the message thread for about 50 ms. */
     int backgroundRebuildFrom = 5000;
 
     /** Position in `presetFiles` of the first file whose file name (with extension) equals the
