@@ -296,16 +296,6 @@ int countBelow (const juce::File& folder, EnteredFolders& entered)
     return count;
 }
 
-void appendPresetFiles (const std::vector<PresetFolderEntry>& entries, juce::Array<juce::File>& files)
-{
-    for (const auto& entry : entries)
-    {
-        if (entry.isFolder)
-            appendPresetFiles (entry.children, files);
-        else
-            files.add (entry.file);
-    }
-}
 } // namespace
 
 bool hasPresetExtension (const juce::String& name)
@@ -348,11 +338,15 @@ PresetFileStamp presetFileStamp (const juce::File& file)
     return stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? stampOf (info) : PresetFileStamp();
 }
 
-juce::Array<juce::File> presetFilesInOrder (const std::vector<PresetFolderEntry>& entries)
+void forEachPresetFile (const std::vector<PresetFolderEntry>& entries, const std::function<void (const PresetFolderEntry&)>& visit)
 {
-    juce::Array<juce::File> files;
-    appendPresetFiles (entries, files);
-    return files;
+    for (const auto& entry : entries)
+    {
+        if (entry.isFolder)
+            forEachPresetFile (entry.children, visit);
+        else
+            visit (entry);
+    }
 }
 
 int countPresetFiles (const juce::File& folder)

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <vector>
 
 namespace vl
@@ -51,8 +52,9 @@ constexpr int presetScanDepth = 3;
 std::vector<PresetFolderEntry> listPresetFolder (const juce::File& folder, int depth = presetScanDepth,
                                                  std::vector<juce::File>* leftovers = nullptr);
 
-/** The preset files of a listing in its order (each folder's files where the folder stands). */
-juce::Array<juce::File> presetFilesInOrder (const std::vector<PresetFolderEntry>& entries);
+/** Visits the preset files of a listing in its order (each folder's files where the folder
+    stands). */
+void forEachPresetFile (const std::vector<PresetFolderEntry>& entries, const std::function<void (const PresetFolderEntry&)>& visit);
 
 /** Every regular "*.vlpreset" file below a folder at any depth, hidden ones and those inside
     "__MACOSX" included, links followed under the listing's loop rule. It counts at least

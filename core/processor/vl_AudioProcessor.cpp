@@ -109,28 +109,17 @@ void vl_AudioProcessor::scanPresetFolder (const juce::File& folder, const std::v
     // listing found it; the rest are read when asked for.
     juce::Array<ProgramEntry> entries;
 
-    const auto append = [&] (const auto& self, const std::vector<vl::PresetFolderEntry>& listing) -> void
+    vl::forEachPresetFile (listing, [&] (const vl::PresetFolderEntry& entry)
     {
-        for (const auto& entry : listing)
-        {
-            if (entry.isFolder)
-            {
-                self (self, entry.children);
-                continue;
-            }
+        juce::String name;
 
-            juce::String name;
+        if (cache != nullptr)
+            if (const auto found = cache->entries.find (entry.relativePath);
+                found != cache->entries.end() && vl::cacheEntryMatches (found->second, entry.stamp))
+                name = found->second.name;
 
-            if (cache != nullptr)
-                if (const auto found = cache->entries.find (entry.relativePath);
-                    found != cache->entries.end() && vl::cacheEntryMatches (found->second, entry.stamp))
-                    name = found->second.name;
-
-            entries.add ({ entry.file, name, name.isNotEmpty() });
-        }
-    };
-
-    append (append, listing);
+        entries.add ({ entry.file, name, name.isNotEmpty() });
+    });
 
     const juce::SpinLock::ScopedLockType lock (programLock);
     programs.swapWith (entries);
