@@ -77,7 +77,7 @@ void PresetLibrary::build (Model& model, const juce::File& presetsFolder, bool w
     appendNodes (model, model.listing, model.root);
 
     if (! model.outcome.cacheTrusted && ! model.cache.empty())
-        cacheFile.write (model.cache, pluginName);
+        savePresetCache (cacheFile, model.cache, pluginName);
 
     // The program list is built from the same listing and the cache file as it is now, which
     // the rebuild has just read or written.
@@ -275,8 +275,8 @@ bool PresetLibrary::parsePresetCache (KnownPresetCacheFile& cacheFile, int prese
     return true;
 }
 
-bool PresetLibrary::savePresetCache()
+bool PresetLibrary::savePresetCache (KnownPresetCacheFile& cacheFile, const PresetCacheMap& cache, const juce::String& pluginName)
 {
-    return knownCacheFile.write (presetCache, processor.getName());
+    return cacheFile.write (cache, pluginName);
 }
 } // namespace vl

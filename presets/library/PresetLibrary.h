@@ -8,7 +8,9 @@
 #include "presets/library/PresetFavorites.h"
 
 #include <functional>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace vl
 {
@@ -88,9 +90,6 @@ public:
         false and leaves the map as it is. */
     bool parsePresetCache();
 
-    /** Writes the whole map to "preset_info.xml" (false when it could not). */
-    bool savePresetCache();
-
     vl_AudioProcessor& processor;
     const juce::File presetsFolder;
     juce::ValueTree libraryRoot;
@@ -131,6 +130,9 @@ private:
 
     /** parsePresetCache with the folder's preset files counted already. */
     static bool parsePresetCache (KnownPresetCacheFile& cacheFile, int presetFileCount, PresetCacheMap& cache);
+
+    /** Writes the whole map to "preset_info.xml" (false when it could not). */
+    static bool savePresetCache (KnownPresetCacheFile& cacheFile, const PresetCacheMap& cache, const juce::String& pluginName);
 
     static void appendNodes (Model& model, const std::vector<PresetFolderEntry>& entries, juce::ValueTree& parent);
 
