@@ -116,7 +116,7 @@ private:
                        KnownPresetCacheFile& cacheFile);
     struct Request
     {
-        bool programList = false;
+        bool programList;
         juce::File currentFile;
     };
 
@@ -150,7 +150,7 @@ private:
     std::thread worker;
     bool inBackground = false;
     Model built;
-    Request running;
+    Request running {};
     std::optional<Request> again;
     std::vector<std::function<void()>> waiting;
 };
