@@ -1,6 +1,6 @@
 #include "editor/Drawing.h"
 
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorTexts.h"
+#include "editor/look/EditorTexts.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -8,7 +8,7 @@
 
 /** Where everything of the editor window goes, as a pure function of its size: the panel is
     100 layout units wide (a unit is a hundredth of the width) and about 46.13 units high.
-    Controls take their places from the tables of editor/EditorTexts.h; each of x, y, width
+    Controls take their places from the tables of editor/look/EditorTexts.h; each of x, y, width
     and height is the unit multiple truncated to whole pixels separately. */
 
 /** The width-to-height ratio the window keeps (neither 2000/923 nor 1200/554). */

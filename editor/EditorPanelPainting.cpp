@@ -5,7 +5,7 @@
 
 #include "core/processor/OmbrexAudioProcessor.h"
 #include "editor/Drawing.h"
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 #include "editor/PanelTextures.h"
 #include "editor/PanelTitle.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/globals/GlobalSettingsFile.h"
 #include "core/processor/OmbrexAudioProcessor.h"
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 #include "editor/PanelTextures.h"
 #include "editor/widgets/FaderPainter.h"
 #include "editor/widgets/KnobPainter.h"

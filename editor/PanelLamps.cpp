@@ -1,6 +1,6 @@
 #include "editor/PanelLamps.h"
 
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 
 #include <cmath>
 

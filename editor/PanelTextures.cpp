@@ -1,6 +1,6 @@
 #include "editor/PanelTextures.h"
 
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "editor/SharedInterface.h"
 
 #include "core/processor/OmbrexAudioProcessor.h"
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 
 SharedInterface::SharedInterface (OmbrexAudioProcessor& processorToUse, juce::AudioProcessorValueTreeState& parameterStateToUse)
     : processor (&processorToUse), parameterState (&parameterStateToUse)

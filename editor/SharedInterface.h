@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/FontRoles.h"
+#include "editor/look/FontRoles.h"
 #include "editor/ParameterLink.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -4,7 +4,7 @@
 #include "core/globals/GlobalSettingsFile.h"
 #include "core/parameters/ParameterLayout.h"
 #include "core/presetfiles/PresetsFolder.h"
-#include "editor/OmbrexAudioProcessorEditor.h"
+#include "core/processor/EditorFactory.h"
 #include "engine/dsp/vldsp_math.h"
 #include "platform/midi/TimeOrderedMidi.h"
 
@@ -89,7 +89,7 @@ OmbrexAudioProcessor::~OmbrexAudioProcessor()
 
 const juce::String OmbrexAudioProcessor::getName() const { return "Ombrex"; }
 
-juce::AudioProcessorEditor* OmbrexAudioProcessor::createEditor() { return new OmbrexAudioProcessorEditor (*this, valueTreeState); }
+juce::AudioProcessorEditor* OmbrexAudioProcessor::createEditor() { return createOmbrexEditor (*this, valueTreeState); }
 
 bool OmbrexAudioProcessor::hasEditor() const { return true; }
 

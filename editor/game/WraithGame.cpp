@@ -1,7 +1,7 @@
 #include "editor/game/WraithGame.h"
 
 #include "core/processor/OmbrexAudioProcessor.h"
-#include "editor/EditorTexts.h"
+#include "editor/look/EditorTexts.h"
 #include "editor/SharedInterface.h"
 #include "editor/game/WraithCamera.h"
 #include "editor/game/WraithHud.h"

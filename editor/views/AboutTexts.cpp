@@ -1,6 +1,6 @@
 #include "editor/views/AboutTexts.h"
 
-#include "editor/EditorTexts.h"
+#include "editor/look/EditorTexts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,7 +1,7 @@
 #include "editor/views/ExtrasView.h"
 
 #include "editor/Drawing.h"
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 #include "editor/SharedInterface.h"
 #include "editor/views/ViewParts.h"
 #include "editor/widgets/KnobPainter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorTexts.h"
+#include "editor/look/EditorTexts.h"
 #include "editor/ParameterLink.h"
 #include "editor/widgets/Knob.h"
 

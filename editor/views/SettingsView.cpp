@@ -2,8 +2,8 @@
 
 #include "core/processor/OmbrexAudioProcessor.h"
 #include "editor/Drawing.h"
-#include "editor/EditorTexts.h"
-#include "editor/Palette.h"
+#include "editor/look/EditorTexts.h"
+#include "editor/look/Palette.h"
 #include "editor/SharedInterface.h"
 #include "editor/views/ViewParts.h"
 #include "editor/widgets/KnobPainter.h"

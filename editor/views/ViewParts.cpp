@@ -2,8 +2,8 @@
 
 #include "editor/Drawing.h"
 #include "editor/EditorLayout.h"
-#include "editor/EditorTexts.h"
-#include "editor/Palette.h"
+#include "editor/look/EditorTexts.h"
+#include "editor/look/Palette.h"
 #include "editor/SharedInterface.h"
 
 namespace viewParts

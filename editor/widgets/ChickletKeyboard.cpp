@@ -1,7 +1,7 @@
 #include "editor/widgets/ChickletKeyboard.h"
 
 #include "editor/Drawing.h"
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 #include "editor/SharedInterface.h"
 
 #include <algorithm>

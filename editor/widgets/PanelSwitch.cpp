@@ -1,8 +1,8 @@
 #include "editor/widgets/PanelSwitch.h"
 
 #include "editor/Drawing.h"
-#include "editor/FontRoles.h"
-#include "editor/Palette.h"
+#include "editor/look/FontRoles.h"
+#include "editor/look/Palette.h"
 #include "editor/SharedInterface.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "editor/widgets/PopView.h"
 
-#include "editor/FontRoles.h"
-#include "editor/Palette.h"
+#include "editor/look/FontRoles.h"
+#include "editor/look/Palette.h"
 #include "editor/SharedInterface.h"
 #include "editor/widgets/PopUp.h"
 

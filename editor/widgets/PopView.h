@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Animation.h"
+#include "editor/look/Animation.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

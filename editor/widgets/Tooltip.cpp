@@ -1,8 +1,8 @@
 #include "editor/widgets/Tooltip.h"
 
-#include "editor/EditorTexts.h"
+#include "editor/look/EditorTexts.h"
 #include "editor/Drawing.h"
-#include "editor/FontRoles.h"
+#include "editor/look/FontRoles.h"
 #include "editor/SharedInterface.h"
 
 namespace vl

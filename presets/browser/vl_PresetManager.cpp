@@ -1,8 +1,8 @@
 #include "presets/browser/vl_PresetManager.h"
 
-#include "editor/EditorTexts.h"
-#include "editor/FontCoverage.h"
-#include "editor/FontRoles.h"
+#include "editor/look/EditorTexts.h"
+#include "editor/look/FontCoverage.h"
+#include "editor/look/FontRoles.h"
 #include "presets/browser/BrowserIcons.h"
 #include "presets/browser/ClickTarget.h"
 #include "presets/library/PresetWindowTexts.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/processor/vl_AudioProcessor.h"
-#include "editor/Animation.h"
+#include "editor/look/Animation.h"
 #include "presets/browser/BrowserLayout.h"
 #include "presets/browser/PresetBrowserPanel.h"
 #include "presets/library/PresetFileOperations.h"

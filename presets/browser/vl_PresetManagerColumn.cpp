@@ -1,6 +1,6 @@
 #include "presets/browser/vl_PresetManagerColumn.h"
 
-#include "editor/FontRoles.h"
+#include "editor/look/FontRoles.h"
 #include "presets/browser/BrowserDrop.h"
 #include "presets/browser/BrowserIcons.h"
 #include "presets/library/LibraryNodes.h"

@@ -1,6 +1,6 @@
 #include "presets/browser/vl_PresetManagerDeleteWindow.h"
 
-#include "editor/FontRoles.h"
+#include "editor/look/FontRoles.h"
 #include "presets/browser/ClickTarget.h"
 #include "presets/library/PresetDeletion.h"
 #include "presets/browser/PresetWindowDrawing.h"

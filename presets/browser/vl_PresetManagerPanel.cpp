@@ -1,5 +1,5 @@
 // The browser's panel: layout, painting and keys.
-#include "editor/FontRoles.h"
+#include "editor/look/FontRoles.h"
 #include "presets/browser/UserLanguage.h"
 #include "presets/browser/vl_PresetManager.h"
 

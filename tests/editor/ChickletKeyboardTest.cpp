@@ -1,4 +1,4 @@
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 #include "editor/widgets/ChickletKeyboard.h"
 #include "tests/editor/EditorFixture.h"
 

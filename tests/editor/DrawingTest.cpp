@@ -1,6 +1,6 @@
 #include "editor/Drawing.h"
-#include "editor/FontRoles.h"
-#include "editor/Palette.h"
+#include "editor/look/FontRoles.h"
+#include "editor/look/Palette.h"
 #include "tests/editor/EditorFixture.h"
 
 #include <gtest/gtest.h>

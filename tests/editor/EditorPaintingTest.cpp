@@ -3,7 +3,7 @@
 #include "tests/editor/EditorWindowFixture.h"
 
 #include "editor/Drawing.h"
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 #include "editor/PanelLamps.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/Snapshot.h"

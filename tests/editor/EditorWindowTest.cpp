@@ -3,7 +3,7 @@
 #include "tests/editor/EditorWindowFixture.h"
 
 #include "core/globals/GlobalSettingsFile.h"
-#include "editor/EditorTexts.h"
+#include "editor/look/EditorTexts.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/Snapshot.h"

@@ -1,4 +1,4 @@
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 #include "editor/widgets/FaderPainter.h"
 #include "editor/widgets/KnobPainter.h"
 #include "tests/editor/EditorFixture.h"

@@ -1,6 +1,6 @@
 #include "editor/PanelTitle.h"
 
-#include "editor/EditorTexts.h"
+#include "editor/look/EditorTexts.h"
 #include "tests/editor/EditorFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "editor/FontRoles.h"
-#include "editor/Palette.h"
+#include "editor/look/FontRoles.h"
+#include "editor/look/Palette.h"
 #include "tests/editor/EditorFixture.h"
 
 #include <BinaryData.h>

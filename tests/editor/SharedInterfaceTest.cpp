@@ -1,4 +1,4 @@
-#include "editor/FontRoles.h"
+#include "editor/look/FontRoles.h"
 #include "editor/SharedInterface.h"
 #include "tests/editor/EditorFixture.h"
 

@@ -5,7 +5,7 @@
 #include "core/globals/GlobalSettingsFile.h"
 #include "core/state/ScopedFileLock.h"
 #include "editor/EditorLayout.h"
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 #include "editor/widgets/FaderPainter.h"
 #include "editor/PanelLamps.h"
 #include "presets/browser/RandomPresetNames.h"

@@ -2,7 +2,7 @@
 // its two faces as the game starts and ends, closing, and what it paints.
 #include "editor/views/AboutView.h"
 
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 #include "editor/game/WraithScreen.h"
 #include "editor/views/AboutTexts.h"
 #include "tests/editor/EditorFixture.h"

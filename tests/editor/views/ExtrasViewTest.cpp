@@ -1,5 +1,5 @@
-#include "editor/EditorTexts.h"
-#include "editor/Palette.h"
+#include "editor/look/EditorTexts.h"
+#include "editor/look/Palette.h"
 #include "editor/views/ExtrasView.h"
 #include "tests/editor/views/ViewTestSupport.h"
 

@@ -1,5 +1,5 @@
 // The Settings and Extras views inside the real editor window, opened by its buttons.
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 #include "editor/widgets/PopView.h"
 #include "editor/widgets/Tooltip.h"
 #include "tests/editor/EditorWindowFixture.h"

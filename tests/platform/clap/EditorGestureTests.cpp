@@ -1,7 +1,7 @@
 // The instrument's own editor, made through "clap.gui", handled with the mouse: what its
 // controls change reaches the host as whole gestures, begin, values, end, in that order.
 #include "core/processor/OmbrexAudioProcessor.h"
-#include "editor/EditorTexts.h"
+#include "editor/look/EditorTexts.h"
 #include "editor/OmbrexAudioProcessorEditor.h"
 #include "platform/clap/ParameterMap.h"
 #include "tests/platform/clap/ClapFixtures.h"

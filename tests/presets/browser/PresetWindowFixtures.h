@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/FontRoles.h"
+#include "editor/look/FontRoles.h"
 #include "presets/browser/PresetBrowserPanel.h"
 #include "tests/presets/library/LibraryFixtures.h"
 #include "tests/support/MessageLoop.h"

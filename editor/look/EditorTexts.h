@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/parameters/ParameterIDs.h"
-#include "editor/FontRoles.h"
+#include "editor/look/FontRoles.h"
 
 #include <juce_core/juce_core.h>
 

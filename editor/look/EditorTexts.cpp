@@ -1,6 +1,6 @@
-#include "editor/EditorTexts.h"
+#include "editor/look/EditorTexts.h"
 
-#include "editor/Palette.h"
+#include "editor/look/Palette.h"
 
 #include <cstring>
 

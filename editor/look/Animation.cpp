@@ -1,4 +1,4 @@
-#include "editor/Animation.h"
+#include "editor/look/Animation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "editor/Animation.h"
+#include "editor/look/Animation.h"
 #include "tests/support/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

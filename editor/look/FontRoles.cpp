@@ -1,4 +1,4 @@
-#include "editor/FontRoles.h"
+#include "editor/look/FontRoles.h"
 
 #include <BinaryData.h>
 

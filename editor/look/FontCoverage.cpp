@@ -1,6 +1,6 @@
-#include "editor/FontCoverage.h"
+#include "editor/look/FontCoverage.h"
 
-#include "editor/FontRoles.h"
+#include "editor/look/FontRoles.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,8 +1,8 @@
 // JUCE 7 has no font fallback: a character the typeface lacks draws as nothing (or as the
 // font's empty-box glyph). Every text the editor draws must therefore be covered by the
 // embedded font of the role it is drawn in.
-#include "editor/EditorTexts.h"
-#include "editor/FontRoles.h"
+#include "editor/look/EditorTexts.h"
+#include "editor/look/FontRoles.h"
 #include "presets/library/PresetWindowTexts.h"
 #include "presets/browser/RandomPresetNames.h"
 #include "tests/editor/EditorFixture.h"

@@ -1,0 +1,9 @@
+#include "core/processor/EditorFactory.h"
+
+#include "editor/OmbrexAudioProcessorEditor.h"
+
+juce::AudioProcessorEditor* createOmbrexEditor (OmbrexAudioProcessor& processor,
+                                                juce::AudioProcessorValueTreeState& parameters)
+{
+    return new OmbrexAudioProcessorEditor (processor, parameters);
+}
