@@ -1,25 +1,25 @@
 #include "editor/game/X11WraithKeySource.h"
 
-#include <X11/Xlib.h>
+#include "platform/x11/X11Library.h"
+
 #include <X11/keysym.h>
 
 #include <cstdint>
-#include <dlfcn.h>
 
 namespace
 {
 constexpr KeySym arrowKeys[4] = { XK_Up, XK_Down, XK_Left, XK_Right };
 } // namespace
 
-/** libX11, loaded at run time, and the game's own connection to the display. */
+/** The game's own connection to the display, through libX11 loaded at run time. */
 struct X11WraithKeySource::Connection
 {
     explicit Connection (const char* displayName)
     {
-        library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-        if (library == nullptr || ! bind())
+        x = vl::x11::X11Library::load();
+        if (x == nullptr)
             return;
-        display = openDisplay (displayName);
+        display = x->openDisplay (displayName);
         if (display != nullptr)
             lookUpArrowKeys();
     }
@@ -27,31 +27,13 @@ struct X11WraithKeySource::Connection
     ~Connection()
     {
         if (display != nullptr)
-            closeDisplay (display);
-        if (library != nullptr)
-            dlclose (library);
-    }
-
-    template <typename Function>
-    bool bindOne (Function& f, const char* name)
-    {
-        f = reinterpret_cast<Function> (dlsym (library, name));
-        return f != nullptr;
-    }
-
-    bool bind()
-    {
-        return bindOne (openDisplay, "XOpenDisplay") && bindOne (closeDisplay, "XCloseDisplay")
-               && bindOne (queryKeymap, "XQueryKeymap") && bindOne (keysymToKeycode, "XKeysymToKeycode")
-               && bindOne (eventsQueued, "XEventsQueued") && bindOne (nextEvent, "XNextEvent")
-               && bindOne (refreshKeyboardMapping, "XRefreshKeyboardMapping")
-               && bindOne (getWindowAttributes, "XGetWindowAttributes");
+            x->closeDisplay (display);
     }
 
     void lookUpArrowKeys()
     {
         for (int i = 0; i < 4; ++i)
-            arrowCodes[i] = keysymToKeycode (display, arrowKeys[i]);
+            arrowCodes[i] = x->keysymToKeycode (display, arrowKeys[i]);
     }
 
     /** The server sends every client the keyboard's mapping changes, and nothing else reads
@@ -59,13 +41,13 @@ struct X11WraithKeySource::Connection
         their key codes when the user switches layouts. */
     void takeMappingChanges()
     {
-        while (eventsQueued (display, QueuedAlready) > 0)
+        while (x->eventsQueued (display, QueuedAlready) > 0)
         {
             XEvent event;
-            nextEvent (display, &event);
+            x->nextEvent (display, &event);
             if (event.type == MappingNotify)
             {
-                refreshKeyboardMapping (&event.xmapping);
+                x->refreshKeyboardMapping (&event.xmapping);
                 lookUpArrowKeys();
             }
         }
@@ -74,7 +56,7 @@ struct X11WraithKeySource::Connection
     WraithArrows poll()
     {
         char keys[32] {};
-        queryKeymap (display, keys);
+        x->queryKeymap (display, keys);
         takeMappingChanges();
 
         bool down[4] {};
@@ -86,18 +68,9 @@ struct X11WraithKeySource::Connection
         return { down[0], down[1], down[2], down[3] };
     }
 
-    void* library = nullptr;
+    const vl::x11::X11Library* x = nullptr;
     Display* display = nullptr;
     KeyCode arrowCodes[4] {};
-
-    Display* (*openDisplay) (const char*) = nullptr;
-    int (*closeDisplay) (Display*) = nullptr;
-    int (*queryKeymap) (Display*, char[32]) = nullptr;
-    KeyCode (*keysymToKeycode) (Display*, KeySym) = nullptr;
-    int (*eventsQueued) (Display*, int) = nullptr;
-    int (*nextEvent) (Display*, XEvent*) = nullptr;
-    int (*refreshKeyboardMapping) (XMappingEvent*) = nullptr;
-    Status (*getWindowAttributes) (Display*, Window, XWindowAttributes*) = nullptr;
 };
 
 X11WraithKeySource::X11WraithKeySource (const char* displayName)
@@ -124,7 +97,7 @@ bool X11WraithKeySource::isViewable (void* nativeWindow)
 
     XWindowAttributes attributes {};
     const auto window = static_cast<Window> (reinterpret_cast<std::uintptr_t> (nativeWindow));
-    if (connection->getWindowAttributes (connection->display, window, &attributes) == 0)
+    if (connection->x->getWindowAttributes (connection->display, window, &attributes) == 0)
         return true;
     return attributes.map_state == IsViewable;
 }

@@ -1,10 +1,8 @@
-// Plain Xlib, loaded at run time as JUCE loads it, so that the plug-in still loads where
-// libX11 is missing. No JUCE header here: Xlib's names clash with the framework's.
+// Plain Xlib (platform/x11/X11Library.h). No JUCE header here: Xlib's names clash with the
+// framework's.
 #include "platform/clap/WindowManagerAtoms.h"
 
-#include <X11/Xlib.h>
-
-#include <dlfcn.h>
+#include "platform/x11/X11Library.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -19,35 +17,6 @@ namespace
         "WM_STATE",     "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
     };
 
-    struct Xlib
-    {
-        decltype (&XOpenDisplay) openDisplay = nullptr;
-        decltype (&XInternAtoms) internAtoms = nullptr;
-        decltype (&XCloseDisplay) closeDisplay = nullptr;
-
-        bool loaded() const { return openDisplay != nullptr && internAtoms != nullptr && closeDisplay != nullptr; }
-    };
-
-    // Loaded once and kept, as JUCE keeps its own handle to the same library.
-    const Xlib& xlib()
-    {
-        static const Xlib functions = []
-        {
-            Xlib x;
-
-            if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
-            {
-                x.openDisplay = reinterpret_cast<decltype (&XOpenDisplay)> (dlsym (library, "XOpenDisplay"));
-                x.internAtoms = reinterpret_cast<decltype (&XInternAtoms)> (dlsym (library, "XInternAtoms"));
-                x.closeDisplay = reinterpret_cast<decltype (&XCloseDisplay)> (dlsym (library, "XCloseDisplay"));
-            }
-
-            return x;
-        }();
-
-        return functions;
-    }
-
     // The display JUCE opens.
     const char* displayName()
     {
@@ -58,12 +27,12 @@ namespace
 
 WindowManagerAtoms::WindowManagerAtoms()
 {
-    const auto& x = xlib();
+    const auto* x = x11::X11Library::load();
 
-    if (! x.loaded())
+    if (x == nullptr)
         return;
 
-    auto* display = x.openDisplay (displayName());
+    auto* display = x->openDisplay (displayName());
 
     if (display == nullptr)
         return;
@@ -75,13 +44,13 @@ WindowManagerAtoms::WindowManagerAtoms()
         names[i] = const_cast<char*> (lookedUpAtoms[i]);
 
     // One round trip; the atoms exist on the server once it returns.
-    x.internAtoms (display, names, (int) std::size (lookedUpAtoms), False, atoms);
+    x->internAtoms (display, names, (int) std::size (lookedUpAtoms), False, atoms);
     connection = display;
 }
 
 WindowManagerAtoms::~WindowManagerAtoms()
 {
     if (connection != nullptr)
-        xlib().closeDisplay (static_cast<Display*> (connection));
+        x11::X11Library::load()->closeDisplay (static_cast<Display*> (connection));
 }
 } // namespace vl::clap
