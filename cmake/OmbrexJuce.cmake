@@ -13,7 +13,8 @@ pkg_check_modules(OMBREX_SYSTEM_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconf
 # built instead of compiling it again: OMBREX_JUCE_BUILD_TREE names that tree, whose library
 # is brought up to date before anything here is compiled (scripts/test.sh --sanitize uses
 # build/).
-set(OMBREX_JUCE_BUILD_TREE "" CACHE PATH "A Release build tree of these sources whose JUCE library is linked instead of compiling one")
+set(OMBREX_JUCE_BUILD_TREE "" CACHE PATH
+    "A Release build tree of these sources whose JUCE library is linked instead of compiling one")
 
 set(OMBREX_JUCE_SYSTEM_LIBRARIES PkgConfig::OMBREX_SYSTEM_LIBS Threads::Threads ${CMAKE_DL_LIBS} rt)
 

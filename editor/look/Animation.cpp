@@ -104,7 +104,10 @@ void ManualAnimationClock::advance (double milliseconds)
 
 void ManualAnimationClock::attach (Tween& tween) { running.push_back (&tween); }
 
-void ManualAnimationClock::detach (Tween& tween) { running.erase (std::remove (running.begin(), running.end(), &tween), running.end()); }
+void ManualAnimationClock::detach (Tween& tween)
+{
+    running.erase (std::remove (running.begin(), running.end(), &tween), running.end());
+}
 
 Tween::Tween (double duration, Easing easingToUse, std::function<void (float)> step)
     : durationMs (duration), easing (std::move (easingToUse)), onStep (std::move (step))

@@ -90,7 +90,9 @@ struct KnobScale
 };
 inline constexpr const char* minimumWord = "MIN";
 inline constexpr const char* maximumWord = "MAX";
-inline constexpr std::array<KnobScale, 3> minMaxScales { { { 75.5f, 2.0f, 25.8f }, { 82.5f, 2.0f, 25.8f }, { 92.0f, 3.2f, 27.5f } } };
+inline constexpr std::array<KnobScale, 3> minMaxScales {
+    { { 75.5f, 2.0f, 25.8f }, { 82.5f, 2.0f, 25.8f }, { 92.0f, 3.2f, 27.5f } }
+};
 
 /** The lamps' words, left-aligned beside their lamps. */
 inline constexpr FontRole lampWordRole = fontRegular;
@@ -368,7 +370,8 @@ inline constexpr const char* deviceDescription = "Linux (Desktop)";
 
 inline constexpr const char* webTip = "Opens a browser window to the Velloran web site.";
 inline constexpr const char* communityTip = "Opens a browser with an invite to the Velloran Discord server.";
-inline constexpr const char* mailTip = "Opens an email, addressed to the Velloran support address, pre-populated with system info.";
+inline constexpr const char* mailTip =
+    "Opens an email, addressed to the Velloran support address, pre-populated with system info.";
 
 /** The game's screen texts, in the pixel font; scores and sectors are decimal digits. */
 inline constexpr FontRole gameRole = fontPixel;
@@ -394,11 +397,15 @@ inline constexpr std::array<const char*, 9> buttonLabels { {
 inline constexpr std::array<const char*, 8> buttonTooltips { {
     "Copies current state of the plugin to the system clipboard.",
     "Paste contents of the system clipboard to the plugin.",
-    "Opens a native file chooser to select a single preset, or a zip file containing presets. The zip will be unzipped to the current selected folder.",
-    "Opens a native file chooser to select a destination, then exports currently selected folder (as a zip) or single preset.",
+    "Opens a native file chooser to select a single preset, or a zip file containing presets. "
+    "The zip will be unzipped to the current selected folder.",
+    "Opens a native file chooser to select a destination, then exports currently selected folder "
+    "(as a zip) or single preset.",
     "Deletes currently selected folder or preset.",
-    "Saves current state of the plugin to the selected folder. You will get the opportunity to name the preset in the next step.",
-    "Downloads the factory preset package and installs it to the appropriate location. (Approximately 280mb of data transfer)",
+    "Saves current state of the plugin to the selected folder. "
+    "You will get the opportunity to name the preset in the next step.",
+    "Downloads the factory preset package and installs it to the appropriate location. "
+    "(Approximately 280mb of data transfer)",
     "Restore the plugin to its state before the browser was opened and close.",
 } };
 inline constexpr const char* exportPresetLabel = "Export Single Preset";

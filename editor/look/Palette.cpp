@@ -48,7 +48,10 @@ const juce::Colour& panelColour (int panelColor)
     return colours[(size_t) clampedPanelColour (panelColor)];
 }
 
-const char* panelColourName (int panelColor) noexcept { return panelColourTable[(size_t) clampedPanelColour (panelColor)].name; }
+const char* panelColourName (int panelColor) noexcept
+{
+    return panelColourTable[(size_t) clampedPanelColour (panelColor)].name;
+}
 
 bool isOnoSendai (int panelColor) noexcept { return clampedPanelColour (panelColor) == onoSendaiPanel; }
 

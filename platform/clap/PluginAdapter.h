@@ -30,24 +30,11 @@ class ProcessorCapabilities;
     thread. The adapter owns the processor, holds one GUI-support count and one count of the
     message loop, and deletes itself when the host calls destroy.
 
-    Threads: create() may run on any thread, as the factory's calls may, possibly under a lock
-    of the host's that its callbacks take too: it makes only the adapter, and waits for
-    nothing our message loop holds. The processor is built in init(), on the host's main
-    thread, holding the message thread as the other main-thread calls that reach the
-    processor's framework objects do (state, preset load, the editor): the host's main thread
-    is not the message thread while our own loop thread runs (while the host drives the loop
-    it is, and the lock is a no-op). A host that can drive the loop is attached once init has
-    returned: on the first main-thread callback, or when the editor is created.
-
-    Host parameter values reach the parameters and their listeners at once (on the audio
-    thread inside process); the editor's changes reach the host through a lock-free queue,
-    drained by process() or flush(). The queue's one producer is the thread that changes
-    parameters from the editor (the message thread). The flush and main-thread callbacks that
-    our own message thread asks for reach the host from a thread of HostRequests: every
-    main-thread call above may wait for our message thread, so it never waits for a host. The editor's resize requests wait for
-    the host's main thread (a main-thread callback), which asks for the latest size wanted by
-    then: hosts answer there at once, neither thread waits for the other, a drag costs the
-    host one request a callback, and destroy waits for nothing of the host's. */
+    Threads: the README's "Threads" section is the plug-in's threads design (which thread makes
+    which call, which calls hold our message thread, why nothing of ours waits for the host);
+    this class follows it. Its own part: host parameter values reach the parameters and their
+    listeners on the audio thread inside process(); the editor's changes reach the host through
+    a lock-free queue whose one producer is the message thread, drained by process() or flush(). */
 class PluginAdapter : private juce::AudioProcessorListener,
                       private MessageLoop::HostDriver
 {
