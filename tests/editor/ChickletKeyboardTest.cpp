@@ -104,7 +104,8 @@ TEST (KeyboardGeometry, AKeyboardTooNarrowForKeysPlaysNothing)
     for (const auto width : { 17.0f, 18.0f, 0.0f })
         for (const auto x : { 6.0f, 9.0f, 11.0f })
             for (const auto y : { 30.0f, 90.0f })
-                EXPECT_EQ ((KeyboardGeometry { 10.0f, width, 118.0f }.noteAt ({ x, y }, 0)), -1) << width << " " << x << " " << y;
+                EXPECT_EQ ((KeyboardGeometry { 10.0f, width, 118.0f }.noteAt ({ x, y }, 0)), -1)
+                    << width << " " << x << " " << y;
 }
 
 TEST (KeyboardGeometry, ThirteenBlackKeysOnTheBoundariesThatHaveThem)
@@ -169,7 +170,11 @@ TEST (ChickletKeyboard, PressesDragsAndReleasesOfEachTouch)
         const char* notes;
     } table[] {
         { "sliding across keys plays legato steps, and off the keys keeps the last note",
-          { { press, 0, key (0) }, { drag, 0, key (0) + juce::Point<float> (3, 0) }, { drag, 0, key (1) }, { drag, 0, offTheKeys }, { release, 0, {} } },
+          { { press, 0, key (0) },
+            { drag, 0, key (0) + juce::Point<float> (3, 0) },
+            { drag, 0, key (1) },
+            { drag, 0, offTheKeys },
+            { release, 0, {} } },
           "+41@2 -41 +43@2 -43" },
         { "two touches hold their notes independently",
           { { press, 0, key (0) }, { press, 1, key (2) }, { release, 0, {} }, { release, 1, {} } },
@@ -275,7 +280,8 @@ TEST (ChickletKeyboard, BlackChickletsAreLighterOnlyOnTheBlackPanel)
     const auto t = 0.58f * 20.0f;
     const juce::Point<int> middle (juce::roundToInt (boundary (0)), juce::roundToInt (9.0f + 25.0f - t * 0.5f + t * 0.5f));
 
-    for (const auto& [panel, chicklet] : { std::pair { 0, paletteDark() }, { 3, juce::Colour (0xff4f5054) }, { 4, paletteDark() } })
+    for (const auto& [panel, chicklet] :
+         { std::pair { 0, paletteDark() }, { 3, juce::Colour (0xff4f5054) }, { 4, paletteDark() } })
     {
         k.fixture.processor->globalSettings.panelColor = panel;
         const auto image = snapshotOf (*k.keys);

@@ -48,8 +48,8 @@ TEST (Drawing, RaisedButtonTextIsOffWhiteOnTheFace)
     EditorFixture fixture;
     const auto image = paintInto (120, 50, [&] (juce::Graphics& g)
     {
-        drawRaisedButton (g, { 5.0f, 5.0f, 100.0f, 36.0f }, "SETTINGS", 12.0f, fixture.shared->fontByRole (fontRegular, 14.0f),
-                          false, paletteBlue());
+        drawRaisedButton (g, { 5.0f, 5.0f, 100.0f, 36.0f }, "SETTINGS", 12.0f,
+                          fixture.shared->fontByRole (fontRegular, 14.0f), false, paletteBlue());
     });
     saveSnapshot (image, "raised_button_text");
 

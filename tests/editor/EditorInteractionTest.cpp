@@ -96,7 +96,9 @@ TEST (EditorButtons, LatchOffReleasesTheKeyboardsNotesInClickOrderThenClearsTheF
     NoteRecorder recorder (processor.keyboardState);
     window.clickButton ("LATCH");
 
-    const std::vector<NoteEvent> expected { { false, 2, notes[0], 0.0f }, { false, 2, notes[1], 0.0f }, { false, 2, notes[2], 0.0f } };
+    const std::vector<NoteEvent> expected { { false, 2, notes[0], 0.0f },
+                                            { false, 2, notes[1], 0.0f },
+                                            { false, 2, notes[2], 0.0f } };
     EXPECT_EQ (recorder.events, expected);
     EXPECT_TRUE (keyboard.getLatchedNotes().empty());
     EXPECT_FALSE (keyboard.isLatched());
@@ -226,7 +228,9 @@ TEST (PresetDisplay, EachClickPointStepsFavouritesOrOpensTheBrowser)
 
         window.clickAt (point.x, point.y);
 
-        const auto expectedProgram = point.expected == Click::next ? start + 1 : point.expected == Click::previous ? start - 1 : start;
+        const auto expectedProgram = point.expected == Click::next       ? start + 1
+                                     : point.expected == Click::previous ? start - 1
+                                                                         : start;
         EXPECT_EQ (processor.currentProgram, expectedProgram) << point.where;
         EXPECT_EQ (processor.currentPresetName, processor.getProgramName (expectedProgram)) << point.where;
         EXPECT_EQ (browser.isFavorite (file), point.expected == Click::star) << point.where;

@@ -100,7 +100,8 @@ TEST (EditorOnScreen, ANameTypedAfterSavePresetIsSavedWhenTheWindowGetsTheFocusL
     // The musician was in another window for a while.
     const auto elsewhere = x->createWindow (64, 64);
     x->focus (elsewhere);
-    ASSERT_TRUE (waitFor ("the editor's window hearing it lost the focus", [&] { return ! browser.hasKeyboardFocus (true); }));
+    ASSERT_TRUE (
+        waitFor ("the editor's window hearing it lost the focus", [&] { return ! browser.hasKeyboardFocus (true); }));
 
     browser.buttonClicked (&browser.getButton (5)); // Save Preset
     auto* save = browser.getSaveWindow();
@@ -151,7 +152,8 @@ TEST (EditorOnScreen, APressedCapIsRepaintedWithItsShadow)
             differing = 0;
             for (int py = area.getY(); py < area.getBottom(); ++py)
                 for (int px = area.getX(); px < area.getRight(); ++px)
-                    differing += near (juce::Colour (0xff000000 | shown.at (px, py)), painted.getPixelAt (px, py), 3) ? 0 : 1;
+                    differing +=
+                        near (juce::Colour (0xff000000 | shown.at (px, py)), painted.getPixelAt (px, py), 3) ? 0 : 1;
             if (differing == 0)
                 return testing::AssertionSuccess();
         }

@@ -137,7 +137,8 @@ TEST (EditorWindow, TooltipsFollowTheSettingAndTheControlsAlwaysCarryTheirTexts)
         ASSERT_NE (window->getPanelSwitch (8), nullptr);
         EXPECT_EQ (window->getPanelSwitch (8)->getTooltip(), editorText::text (editorText::panelSwitches[8].tooltip));
         EXPECT_EQ (window->findButton ("ABOUT")->getTooltip(), editorText::text ("About: plugin info and credits"));
-        EXPECT_EQ (window->findButton ("LATCH")->getTooltip(), editorText::text ("Latch: pressed keys hold until pressed again"));
+        EXPECT_EQ (window->findButton ("LATCH")->getTooltip(),
+                   editorText::text ("Latch: pressed keys hold until pressed again"));
     }
 }
 

@@ -24,7 +24,8 @@ TEST (KnobGeometry, AngleAcrossTheRotaryRange)
     } table[] { { 0.0f, 1.2f * pi }, { 0.5f, 2.0f * pi }, { 1.0f, 2.8f * pi } };
 
     for (const auto& row : table)
-        EXPECT_NEAR (vl::knobAngle (vl::Knob::rotaryStart, vl::Knob::rotaryEnd, row.proportion), row.angle, 1.0e-5f) << row.proportion;
+        EXPECT_NEAR (vl::knobAngle (vl::Knob::rotaryStart, vl::Knob::rotaryEnd, row.proportion), row.angle, 1.0e-5f)
+            << row.proportion;
 
     // Angles run clockwise from straight up.
     const auto up = KnobPainter::pointAt ({ 50, 50 }, 10, 2.0f * pi);
@@ -135,7 +136,8 @@ TEST (KnobPainter, PointerAtTheValueInTheAccentColourOverADarkCap)
         const auto image = snapshotOf (knob);
         saveSnapshot (image, proportion == 0.0 ? "knob_min" : "knob_max");
 
-        const auto angle = vl::knobAngle (knob.getRotaryParameters().startAngleRadians, knob.getRotaryParameters().endAngleRadians, (float) proportion);
+        const auto angle = vl::knobAngle (knob.getRotaryParameters().startAngleRadians,
+                                          knob.getRotaryParameters().endAngleRadians, (float) proportion);
         const auto onPointer = KnobPainter::pointAt (centre, 0.7f * r, angle).toInt();
         const auto otherSide = KnobPainter::pointAt (centre, 0.7f * r, angle + pi).toInt();
         EXPECT_TRUE (near (image.getPixelAt (onPointer.x, onPointer.y), paletteOrange())) << proportion;
@@ -164,7 +166,8 @@ TEST (KnobPainter, TicksOrArcInTheInkOfThePanel)
 
         // Straight up: the middle tick spans 0.75 R .. R (less the inset); the arc lies at 0.78 R.
         const auto ink = inkColour (row.panelColor);
-        const auto at = [&image] (float radiusFromTop) { return image.getPixelAt (54, juce::roundToInt (54.0f - radiusFromTop)); };
+        const auto at = [&image] (float radiusFromTop)
+        { return image.getPixelAt (54, juce::roundToInt (54.0f - radiusFromTop)); };
         const auto inset = row.inset * 12.0f;
         if (row.arc)
         {

@@ -25,7 +25,8 @@ struct SwitchOnProcessor
     {
         fixture.shared->layoutUnit = 12.0f;
         const auto& entry = textsFor (id);
-        panelSwitch = std::make_unique<PanelSwitch> (*fixture.shared, fixture.parameter (id), OmbrexAudioProcessorEditor::panelSwitchRows (entry), entry.side,
+        panelSwitch = std::make_unique<PanelSwitch> (*fixture.shared, fixture.parameter (id),
+                                                     OmbrexAudioProcessorEditor::panelSwitchRows (entry), entry.side,
                                                      entry.rowPitch, &fixture.processor->undoManager);
         panelSwitch->setSize ((int) (entry.w * 12.0f), (int) (entry.h * 12.0f));
         fixture.clearUndo();
@@ -135,7 +136,8 @@ TEST (PanelSwitch, DragAcrossRowsMakesOneStepPerRowChange)
     const auto geo = rangeSwitch.geometry();
     const auto x = geo.leverCentreX();
     rangeSwitch.mouseDown (mouseAt (rangeSwitch, { x, geo.rowCentre (0) }));
-    for (const auto y : { geo.rowCentre (0) + 3.0f, geo.rowCentre (1), geo.rowCentre (1) + 4.0f, geo.rowCentre (2), geo.rowCentre (3) })
+    for (const auto y :
+         { geo.rowCentre (0) + 3.0f, geo.rowCentre (1), geo.rowCentre (1) + 4.0f, geo.rowCentre (2), geo.rowCentre (3) })
     {
         rangeSwitch.mouseDrag (mouseAt (rangeSwitch, { x, y }));
         s.fixture.undoSteps(); // a hand takes longer per row than the tree takes to record a change
@@ -179,7 +181,8 @@ TEST (PanelSwitch, PaintsTheLeverOnTheCurrentRowAndLabelsInTheInk)
         const auto geo = s.panelSwitch->geometry();
         const auto bx = juce::roundToInt (geo.leverCentreX());
         const auto u = 12.0f;
-        EXPECT_TRUE (near (image.getPixelAt (bx, juce::roundToInt (geo.rowCentre (1) - 0.5f * u)), paletteGraphite())) << panel;
+        EXPECT_TRUE (near (image.getPixelAt (bx, juce::roundToInt (geo.rowCentre (1) - 0.5f * u)), paletteGraphite()))
+            << panel;
         EXPECT_TRUE (near (image.getPixelAt (bx, juce::roundToInt (geo.rowCentre (0))), paletteDark())) << "bare slot";
 
         // Ink in each line of the two-line label, none between them and the next row.
@@ -208,7 +211,8 @@ TEST (PanelSwitch, IconsWithoutLabelsAreDrawnInTheInk)
     const auto u = 12.0f;
     for (int row = 0; row < 4; ++row)
     {
-        const juce::Rectangle<float> box (geo.leverCentreX() + 1.9f * u, geo.rowCentre (row) - 0.375f * u, 1.2f * u, 0.75f * u);
+        const juce::Rectangle<float> box (geo.leverCentreX() + 1.9f * u, geo.rowCentre (row) - 0.375f * u, 1.2f * u,
+                                          0.75f * u);
         int ink = 0;
         for (int y = (int) box.getY() - 1; y <= (int) box.getBottom() + 1; ++y)
             for (int x = (int) box.getX() - 1; x <= (int) box.getRight() + 1; ++x)

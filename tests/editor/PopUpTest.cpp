@@ -19,7 +19,8 @@ struct PopUpInWindow
     {
         fixture.shared->layoutUnit = 10.0f;
         window.setSize (600, 300);
-        popUp = std::make_unique<PopUpType> (*fixture.shared, items, selected, [this] (int index) { changes.push_back (index); });
+        popUp = std::make_unique<PopUpType> (*fixture.shared, items, selected,
+                                             [this] (int index) { changes.push_back (index); });
         window.addAndMakeVisible (*popUp);
         popUp->setBounds (74, 76, 112, 24);
     }
@@ -30,7 +31,10 @@ struct PopUpInWindow
         return popUp->getList();
     }
 
-    juce::Point<float> entryCentre (int index) const { return popUp->getList()->getEntry (index).getBounds().getCentre().toFloat(); }
+    juce::Point<float> entryCentre (int index) const
+    {
+        return popUp->getList()->getEntry (index).getBounds().getCentre().toFloat();
+    }
 
     EditorFixture fixture;
     vl::ManualAnimationClock clock;
@@ -68,7 +72,9 @@ TEST (PopViewLayout, LongListInAShortWindowSpreadsOverColumnsAndIsPulledBackInsi
     {
         int entry;
         juce::Rectangle<int> bounds;
-    } table[] { { 0, { 328, 18, 90, 18 } }, { 4, { 328, 90, 90, 18 } }, { 7, { 418, 54, 90, 18 } }, { 19, { 598, 90, 90, 18 } } };
+    } table[] {
+        { 0, { 328, 18, 90, 18 } }, { 4, { 328, 90, 90, 18 } }, { 7, { 418, 54, 90, 18 } }, { 19, { 598, 90, 90, 18 } }
+    };
     for (const auto& row : table)
         EXPECT_EQ (layout.entries[(size_t) row.entry], row.bounds) << row.entry;
 }

@@ -65,7 +65,8 @@ TEST (Resources, EachFontRoleNamesItsEmbeddedFile)
 
 TEST (Resources, FontLicencesTravelWithTheBuild)
 {
-    const auto build = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
+    const auto build =
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
     for (const auto* package : { "fonts-quicksand", "fonts-dotgothic16", "fonts-mplus" })
     {
         const auto licence = build.getChildFile ("licences").getChildFile (juce::String (package) + ".txt");
@@ -86,7 +87,8 @@ TEST (Resources, ImagesAreMadeOfFilledPathsOnly)
         int paths = 0;
         std::function<void (const juce::XmlElement&)> check = [&] (const juce::XmlElement& e)
         {
-            EXPECT_TRUE (e.hasTagName ("svg") || e.hasTagName ("g") || e.hasTagName ("path")) << image.file << ": " << e.getTagName();
+            EXPECT_TRUE (e.hasTagName ("svg") || e.hasTagName ("g") || e.hasTagName ("path"))
+                << image.file << ": " << e.getTagName();
             for (int i = 0; i < e.getNumAttributes(); ++i)
             {
                 const auto name = e.getAttributeName (i);
@@ -96,7 +98,8 @@ TEST (Resources, ImagesAreMadeOfFilledPathsOnly)
             if (e.hasTagName ("path"))
             {
                 ++paths;
-                EXPECT_EQ (juce::Colour::fromString ("FF" + e.getStringAttribute ("fill").substring (1)).getARGB(), image.artwork)
+                EXPECT_EQ (juce::Colour::fromString ("FF" + e.getStringAttribute ("fill").substring (1)).getARGB(),
+                           image.artwork)
                     << image.file;
             }
             for (auto* child : e.getChildIterator())
@@ -124,7 +127,8 @@ TEST (Resources, LogoTakesTheInkColourAndItsOutlineFillsLikeTheDrawing)
 
     const auto inked = countPixels (drawn, [] (juce::Colour c) { return c.getAlpha() > 128; });
     EXPECT_GT (inked, 1500);
-    EXPECT_EQ (countPixels (drawn, [] (juce::Colour c) { return c.getAlpha() > 128 && ! showsColour (c, paletteDark(), 8); }), 0);
+    EXPECT_EQ (
+        countPixels (drawn, [] (juce::Colour c) { return c.getAlpha() > 128 && ! showsColour (c, paletteDark(), 8); }), 0);
 
     // The About page fills the logo's outline: overlapping strokes and the O's counter must
     // come out as in the drawing.
@@ -141,7 +145,8 @@ TEST (Resources, LogoTakesTheInkColourAndItsOutlineFillsLikeTheDrawing)
     int mismatched = differing;
     for (int y = 0; y < 65; ++y)
         for (int x = 0; x < 186; ++x)
-            mismatched += (drawn.getPixelAt (x, y).getAlpha() > 128) != (outlined.getPixelAt (x, y).getAlpha() > 128) ? 1 : 0;
+            mismatched +=
+                (drawn.getPixelAt (x, y).getAlpha() > 128) != (outlined.getPixelAt (x, y).getAlpha() > 128) ? 1 : 0;
     EXPECT_LT (mismatched, inked / 50);
 }
 

@@ -60,7 +60,8 @@ TEST (Tooltip, ALongTipWrapsAtThirtyUnits)
     vl::Tooltip<SharedInterface> tooltip (*fixture.shared, parent);
 
     const auto shortTip = tooltip.textBounds ("Noise level");
-    const auto longTip = tooltip.textBounds (juce::String::repeatedString ("Pulse Width: width of the pulse wave, or depth of its modulation. ", 4));
+    const auto longTip = tooltip.textBounds (
+        juce::String::repeatedString ("Pulse Width: width of the pulse wave, or depth of its modulation. ", 4));
     EXPECT_LT (shortTip.getWidth(), 30.0f * unit);
     EXPECT_LE (longTip.getWidth(), 30.0f * unit);
     EXPECT_GT (longTip.getHeight(), 4.0f * shortTip.getHeight());

@@ -112,7 +112,8 @@ const std::vector<Case>& cases()
     // come out exact; the lanes take over from two voices on.
     static const std::vector<Case> table = {
         { "mono saw, retriggered notes", 1, [] (vl::Rozoz101& e) { e.setCutoff (3000.0f); },
-          { { 0, Event::on, 48 }, { 40, Event::on, 55 }, { 80, Event::off, 55 }, { 120, Event::off, 48 }, { 150, Event::on, 60 } } },
+          { { 0, Event::on, 48 }, { 40, Event::on, 55 }, { 80, Event::off, 55 }, { 120, Event::off, 48 },
+            { 150, Event::on, 60 } } },
         { "mono glide between legato notes", 1,
           [] (vl::Rozoz101& e) {
               e.setTriggerMode (0);
@@ -122,7 +123,8 @@ const std::vector<Case>& cases()
               e.setCutoff (1500.0f);
               e.setResonance (0.5f);
           },
-          { { 0, Event::on, 40 }, { 30, Event::on, 52 }, { 90, Event::on, 45 }, { 150, Event::off, 45 }, { 200, Event::off, 52 } } },
+          { { 0, Event::on, 40 }, { 30, Event::on, 52 }, { 90, Event::on, 45 }, { 150, Event::off, 45 },
+            { 200, Event::off, 52 } } },
         { "poly glide: stolen and re-struck voices slide from their last pitch", 8,
           [] (vl::Rozoz101& e) {
               e.setPortamentoMode (2);
@@ -133,7 +135,8 @@ const std::vector<Case>& cases()
           { { 0, Event::on, 48 }, { 0, Event::on, 52 }, { 0, Event::on, 55 }, { 2, Event::on, 59 }, { 2, Event::on, 62 },
             { 4, Event::on, 65 }, { 4, Event::on, 69 }, { 6, Event::on, 72 }, { 60, Event::on, 36 }, { 80, Event::on, 84 },
             { 100, Event::on, 52 }, { 150, Event::off, 59 }, { 160, Event::on, 43 } } },
-        { "poly chord of eight", 8, [] (vl::Rozoz101& e) { e.setSpread (0.6f); }, chord ({ 48, 52, 55, 59, 62, 65, 69, 72 }, 200) },
+        { "poly chord of eight", 8, [] (vl::Rozoz101& e) { e.setSpread (0.6f); },
+          chord ({ 48, 52, 55, 59, 62, 65, 69, 72 }, 200) },
         { "poly high resonance ringing", 8,
           [] (vl::Rozoz101& e) {
               e.setResonance (1.0f);

@@ -23,10 +23,14 @@ struct Recorder : public juce::MPEInstrument::Listener
 
     void add (const char* what, const juce::MPENote& n)
     {
-        calls.push_back (std::string (what) + " ch " + std::to_string (n.midiChannel) + " key " + std::to_string (n.initialNote)
-                         + " vel " + std::to_string (n.noteOnVelocity.as14BitInt()) + " off " + std::to_string (n.noteOffVelocity.as14BitInt())
-                         + " bend " + std::to_string (n.pitchbend.as14BitInt()) + " press " + std::to_string (n.pressure.as14BitInt())
-                         + " timbre " + std::to_string (n.timbre.as14BitInt()) + " total " + std::to_string (n.totalPitchbendInSemitones)
+        calls.push_back (std::string (what) + " ch " + std::to_string (n.midiChannel)
+                         + " key " + std::to_string (n.initialNote)
+                         + " vel " + std::to_string (n.noteOnVelocity.as14BitInt())
+                         + " off " + std::to_string (n.noteOffVelocity.as14BitInt())
+                         + " bend " + std::to_string (n.pitchbend.as14BitInt())
+                         + " press " + std::to_string (n.pressure.as14BitInt())
+                         + " timbre " + std::to_string (n.timbre.as14BitInt())
+                         + " total " + std::to_string (n.totalPitchbendInSemitones)
                          + " state " + std::to_string ((int) n.keyState));
     }
 
@@ -48,33 +52,35 @@ struct StreamShape
     pedals, resets, bend ranges (RPN 0) and zone messages. */
 std::vector<juce::MidiMessage> midiStream (int seed, int count, const StreamShape& shape)
 {
+    using M = juce::MidiMessage;
     juce::Random random (seed);
-    std::vector<juce::MidiMessage> stream;
+    std::vector<M> stream;
+    const auto add = [&] (const M& m) { stream.push_back (m); };
     const auto pick = [&] (const auto& items) { return items[(size_t) random.nextInt ((int) items.size())]; };
     const auto channel = [&] { return pick (shape.channels); };
     const auto key = [&] { return 60 + random.nextInt (6); };
     const auto rpn = [&] (int ch, int number, int value)
     {
-        for (const auto& m : { juce::MidiMessage::controllerEvent (ch, 101, 0), juce::MidiMessage::controllerEvent (ch, 100, number),
-                               juce::MidiMessage::controllerEvent (ch, 6, value) })
-            stream.push_back (m);
+        for (const auto& m : { M::controllerEvent (ch, 101, 0), M::controllerEvent (ch, 100, number),
+                               M::controllerEvent (ch, 6, value) })
+            add (m);
     };
 
     for (int i = 0; i < count; ++i)
     {
         switch (random.nextInt (15))
         {
-            case 0: case 1: case 2: stream.push_back (juce::MidiMessage::noteOn (channel(), key(), (juce::uint8) (1 + random.nextInt (127)))); break;
-            case 3: case 4: stream.push_back (juce::MidiMessage::noteOff (channel(), key(), (juce::uint8) random.nextInt (128))); break;
-            case 5: stream.push_back (juce::MidiMessage::noteOn (channel(), key(), (juce::uint8) 0)); break;
-            case 6: stream.push_back (juce::MidiMessage::pitchWheel (channel(), random.nextInt (16384))); break;
-            case 7: stream.push_back (juce::MidiMessage::channelPressureChange (channel(), random.nextInt (128))); break;
-            case 8: stream.push_back (juce::MidiMessage::aftertouchChange (channel(), key(), random.nextInt (128))); break;
-            case 9: stream.push_back (juce::MidiMessage::controllerEvent (channel(), random.nextBool() ? 64 : 66, random.nextBool() ? 127 : 0)); break;
-            case 10: stream.push_back (juce::MidiMessage::controllerEvent (channel(), random.nextBool() ? 74 : 70, random.nextInt (128))); break;
-            case 11: stream.push_back (juce::MidiMessage::controllerEvent (channel(), random.nextBool() ? 102 : 106, random.nextInt (128))); break;
-            case 12: stream.push_back (random.nextInt (4) == 0 ? juce::MidiMessage::allControllersOff (channel())
-                                                               : juce::MidiMessage::controllerEvent (channel(), 1, random.nextInt (128))); break;
+            case 0: case 1: case 2: add (M::noteOn (channel(), key(), (juce::uint8) (1 + random.nextInt (127)))); break;
+            case 3: case 4: add (M::noteOff (channel(), key(), (juce::uint8) random.nextInt (128))); break;
+            case 5: add (M::noteOn (channel(), key(), (juce::uint8) 0)); break;
+            case 6: add (M::pitchWheel (channel(), random.nextInt (16384))); break;
+            case 7: add (M::channelPressureChange (channel(), random.nextInt (128))); break;
+            case 8: add (M::aftertouchChange (channel(), key(), random.nextInt (128))); break;
+            case 9: add (M::controllerEvent (channel(), random.nextBool() ? 64 : 66, random.nextBool() ? 127 : 0)); break;
+            case 10: add (M::controllerEvent (channel(), random.nextBool() ? 74 : 70, random.nextInt (128))); break;
+            case 11: add (M::controllerEvent (channel(), random.nextBool() ? 102 : 106, random.nextInt (128))); break;
+            case 12: add (random.nextInt (4) == 0 ? M::allControllersOff (channel())
+                                                  : M::controllerEvent (channel(), 1, random.nextInt (128))); break;
             case 13: rpn (random.nextBool() ? 1 : 16, 0, random.nextInt (97)); break;
             default:
                 if (! shape.zoneMessages.empty())
@@ -98,7 +104,8 @@ TEST (MpeNoteTracker, AnswersAsTheFrameworksInstrumentDoes)
         StreamShape shape;
     };
     const juce::MPEZoneLayout lower (juce::MPEZone (juce::MPEZone::Type::lower, 15, 48, 2));
-    const juce::MPEZoneLayout both (juce::MPEZone (juce::MPEZone::Type::lower, 5, 24, 3), juce::MPEZone (juce::MPEZone::Type::upper, 6, 12, 7));
+    const juce::MPEZoneLayout both (juce::MPEZone (juce::MPEZone::Type::lower, 5, 24, 3),
+                                    juce::MPEZone (juce::MPEZone::Type::upper, 6, 12, 7));
     const std::vector<int> anyCount { 0, 1, 3, 7, 14, 15 };
     const Mode modes[] = {
         { "legacy mode over every channel, range 2",
@@ -166,7 +173,8 @@ TEST (MpeNoteTracker, ModeChangesReleaseTheNotesAsTheFrameworksInstrumentDoes)
 
     const auto play = [&]
     {
-        for (const auto& m : { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), juce::MidiMessage::noteOn (3, 64, (juce::uint8) 90) })
+        for (const auto& m :
+             { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), juce::MidiMessage::noteOn (3, 64, (juce::uint8) 90) })
         {
             framework.processNextMidiEvent (m);
             tracker.processNextMidiEvent (m);

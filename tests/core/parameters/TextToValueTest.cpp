@@ -73,6 +73,7 @@ TEST_F (ParameterTreeTest, TextThatDoesNotParseKeepsTheCurrentValue)
         param.setValueNotifyingHost (0.7f);
         const auto current = param.getValue();
         EXPECT_FLOAT_EQ (param.getValueForText (row.text), current);
-        EXPECT_FALSE (dynamic_cast<const vl::clap::ParameterTextReader&> (param).normalisedValueForText (row.text).has_value());
+        EXPECT_FALSE (
+            dynamic_cast<const vl::clap::ParameterTextReader&> (param).normalisedValueForText (row.text).has_value());
     }
 }

@@ -34,8 +34,9 @@ TEST_F (ValueGridTest, EveryHeldValueSurvivesItsPositionBitForBit)
         for (int i = 0; i < 100000; ++i)
         {
             // Random positions, and the smallest ones where the conversions are steepest.
-            const auto position = i % 2 == 0 ? std::uniform_real_distribution<float> (0.0f, 1.0f) (random)
-                                             : std::ldexp (std::uniform_real_distribution<float> (1.0f, 2.0f) (random), -(i % 40));
+            const auto position = i % 2 == 0
+                                      ? std::uniform_real_distribution<float> (0.0f, 1.0f) (random)
+                                      : std::ldexp (std::uniform_real_distribution<float> (1.0f, 2.0f) (random), -(i % 40));
             const auto value = p.convertFrom0to1 (position);
             const auto back = p.convertFrom0to1 (p.convertTo0to1 (value));
             if (! sameBits (back, value) && drifted++ == 0)

@@ -207,29 +207,38 @@ TEST (BlockProcessing, OddBlocksDoNotPoisonLaterBlocks)
         const char* name;
         std::function<void (ProcessorHarness&)> oddBlock;
     } cases[] = {
-        { "blocks of one sample", [] (ProcessorHarness& h) { for (int i = 0; i < 600; ++i) h.processBlock (1, i == 0 ? noteOn (64) : juce::MidiBuffer {}); } },
+        { "blocks of one sample",
+          [] (ProcessorHarness& h)
+          {
+              for (int i = 0; i < 600; ++i)
+                  h.processBlock (1, i == 0 ? noteOn (64) : juce::MidiBuffer {});
+          } },
         { "a block of 4096 samples", [] (ProcessorHarness& h) { h.processBlock (4096, noteOn (64)); } },
         { "a block of 0 samples", [] (ProcessorHarness& h) { h.processBlock (0, noteOn (64)); } },
         { "no output channels", [] (ProcessorHarness& h) { h.processBlock (512, noteOn (64), 0); } },
         { "a long mono block", [] (ProcessorHarness& h) { h.processBlock (4096, noteOn (64), 1); } },
-        { "three channels", [] (ProcessorHarness& h)
+        { "three channels",
+          [] (ProcessorHarness& h)
           {
               const auto out = h.processBlock (512, noteOn (64), 3);
               EXPECT_EQ (peakOf (out.getReadPointer (2), 512), 0.0f) << "channels beyond the second stay clear";
           } },
-        { "an event beyond the block", [] (ProcessorHarness& h)
+        { "an event beyond the block",
+          [] (ProcessorHarness& h)
           {
               const auto out = h.processBlock (256, noteOn (64, 1, 100000));
               EXPECT_TRUE (h.processor.engine.getVoice (0).gate) << "handled at the block's end";
               EXPECT_EQ (peakOf (out.getReadPointer (0), 256), 0.0f) << "nothing sounds before it";
           } },
-        { "NaN in every parameter", [] (ProcessorHarness& h)
+        { "NaN in every parameter",
+          [] (ProcessorHarness& h)
           {
               for (int i = 0; i < numParameters; ++i)
                   h.setRawValue ((NumericalParamID) i, std::numeric_limits<float>::quiet_NaN());
               h.processBlock (512, noteOn (64));
           } },
-        { "infinite parameter values", [] (ProcessorHarness& h)
+        { "infinite parameter values",
+          [] (ProcessorHarness& h)
           {
               for (int i = 0; i < numParameters; ++i)
                   h.setRawValue ((NumericalParamID) i, (i % 2 == 0 ? 1.0f : -1.0f) * std::numeric_limits<float>::infinity());

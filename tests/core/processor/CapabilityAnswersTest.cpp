@@ -48,7 +48,10 @@ protected:
         return file;
     }
 
-    juce::File userFile (const char* name) const { return processor.presetsFolder.getChildFile ("User").getChildFile (name); }
+    juce::File userFile (const char* name) const
+    {
+        return processor.presetsFolder.getChildFile ("User").getChildFile (name);
+    }
 };
 } // namespace
 
@@ -61,12 +64,18 @@ TEST_F (CapabilityAnswersTest, EightRemoteControlPagesAsListed)
     };
     const Page pages[] = {
         { "Main", { "Cutoff", "Resonance", "Env To Cutoff", "Attack", "Decay", "Sustain", "Release", "Volume" } },
-        { "VCO", { "Range", "Pulse Width", "PW Mod Source", "Saw Level", "Pulse Level", "Sub Level", "Sub Type", "Noise Level" } },
-        { "VCF", { "Cutoff", "Resonance", "Filter Drive", "Env To Cutoff", "LFO To Cutoff", "Key Tracking", "Vel To VCF", "Pre-Filter Sat" } },
+        { "VCO",
+          { "Range", "Pulse Width", "PW Mod Source", "Saw Level", "Pulse Level", "Sub Level", "Sub Type", "Noise Level" } },
+        { "VCF",
+          { "Cutoff", "Resonance", "Filter Drive", "Env To Cutoff", "LFO To Cutoff", "Key Tracking", "Vel To VCF",
+            "Pre-Filter Sat" } },
         { "ENV / VCA", { "Attack", "Decay", "Sustain", "Release", "VCA Mode", "Vel To VCA", "Trigger Mode", "Volume" } },
-        { "LFO", { "LFO Rate", "LFO Shape", "LFO Sync", "LFO Retrig", "LFO Delay", "LFO To Pitch", "LFO To Cutoff", "AT To LFO Rate" } },
+        { "LFO",
+          { "LFO Rate", "LFO Shape", "LFO Sync", "LFO Retrig", "LFO Delay", "LFO To Pitch", "LFO To Cutoff",
+            "AT To LFO Rate" } },
         { "Keyboard", { "Voices", "Spread", "Age", "Tune", "Portamento", "Portamento Mode", "", "" } },
-        { "Aftertouch", { "AT To VCF Freq", "AT To VCF Mod", "AT To VCO Mod", "AT To LFO Rate", "Vel To VCF", "Vel To VCA", "", "" } },
+        { "Aftertouch",
+          { "AT To VCF Freq", "AT To VCF Mod", "AT To VCO Mod", "AT To LFO Rate", "Vel To VCF", "Vel To VCA", "", "" } },
         { "Output", { "Volume", "Post Dist", "Tilt", "", "", "", "", "" } },
     };
 
@@ -133,7 +142,8 @@ TEST_F (CapabilityAnswersTest, LoadingAPresetOfTheListSelectsItsProgram)
 
     // Through the load key when the location is empty.
     processor.currentProgram = 0;
-    EXPECT_TRUE (processor.presetLoadFromLocation (CLAP_PRESET_DISCOVERY_LOCATION_FILE, "", file.getFullPathName().toRawUTF8()));
+    EXPECT_TRUE (
+        processor.presetLoadFromLocation (CLAP_PRESET_DISCOVERY_LOCATION_FILE, "", file.getFullPathName().toRawUTF8()));
     EXPECT_EQ (processor.currentProgram, index);
 }
 
@@ -168,7 +178,8 @@ TEST_F (CapabilityAnswersTest, WhatCannotBeAppliedIsAFailureAndChangesNothing)
     const auto outside = juce::File (ombrex::test::makeTempFolder ("outside"));
     const auto folder = outside.getChildFile ("Folder.vlpreset");
     ASSERT_TRUE (folder.createDirectory());
-    const auto broken = write (outside.getChildFile ("Broken.vlpreset"), "<OmbrexSettings PresetName=\"Cut Short\"><Parameters>");
+    const auto broken =
+        write (outside.getChildFile ("Broken.vlpreset"), "<OmbrexSettings PresetName=\"Cut Short\"><Parameters>");
     const auto foreign = write (outside.getChildFile ("Foreign.vlpreset"), document ("SomethingElse", "Foreign", 500.0f));
     const auto oversize = write (outside.getChildFile ("Huge.vlpreset"),
                                  document ("OmbrexSettings", "Huge", 500.0f).replace ("<Parameters>",

@@ -80,11 +80,15 @@ public:
             e.value = values[i];
             events.push_back (e);
         }
-        const clap_input_events_t in { &events, [] (const clap_input_events_t* list)
-                                       { return (uint32_t) static_cast<std::vector<clap_event_param_value_t>*> (list->ctx)->size(); },
-                                       [] (const clap_input_events_t* list, uint32_t index) -> const clap_event_header_t*
-                                       { return &(*static_cast<std::vector<clap_event_param_value_t>*> (list->ctx))[index].header; } };
-        const clap_output_events_t out { nullptr, [] (const clap_output_events_t*, const clap_event_header_t*) { return true; } };
+        const clap_input_events_t in {
+            &events,
+            [] (const clap_input_events_t* list)
+            { return (uint32_t) static_cast<std::vector<clap_event_param_value_t>*> (list->ctx)->size(); },
+            [] (const clap_input_events_t* list, uint32_t index) -> const clap_event_header_t*
+            { return &(*static_cast<std::vector<clap_event_param_value_t>*> (list->ctx))[index].header; }
+        };
+        const clap_output_events_t out { nullptr,
+                                         [] (const clap_output_events_t*, const clap_event_header_t*) { return true; } };
         params->flush (plugin, &in, &out);
     }
 
@@ -158,8 +162,9 @@ TEST (HostStateRoundTrip, RandomValuesReadTheSameBitForBitAfterTwoRounds)
 
             ++drifted[a.infos[i].name];
             if (firstDrift.empty())
-                firstDrift = std::string (a.infos[i].name) + ": " + juce::String (before[i], 17).toStdString() + " came back as "
-                             + juce::String (firstRound[i], 17).toStdString() + ", then " + juce::String (secondRound[i], 17).toStdString();
+                firstDrift = std::string (a.infos[i].name) + ": " + juce::String (before[i], 17).toStdString()
+                             + " came back as " + juce::String (firstRound[i], 17).toStdString() + ", then "
+                             + juce::String (secondRound[i], 17).toStdString();
         }
     }
 
@@ -191,7 +196,8 @@ TEST (HostStateRoundTrip, WholeNumberDefaultsReadAsThoseNumbers)
 
         SCOPED_TRACE (fresh.infos[i].name);
         EXPECT_TRUE (sameBits (values[i], expected->second)) << juce::String (values[i], 17);
-        EXPECT_TRUE (sameBits (fresh.infos[i].default_value, expected->second)) << juce::String (fresh.infos[i].default_value, 17);
+        EXPECT_TRUE (sameBits (fresh.infos[i].default_value, expected->second))
+            << juce::String (fresh.infos[i].default_value, 17);
     }
 
     // Saved and loaded untouched, they still read so.

@@ -33,7 +33,8 @@ const MappingCase mappingCases[] = {
     { "Sub Type 2.9 truncates", paramSubType, 2.9f, [] (auto& p) { return (float) lastVoice (p).subType; }, 2.0f },
     { "Pulse Width percent", paramPulseWidth, 25.0f, [] (auto& p) { return lastVoice (p).pulseWidth; }, 0.25f },
     { "Saw Level above 100 clamps", paramSawLevel, 250.0f, [] (auto& p) { return lastVoice (p).sawLevel; }, 1.0f },
-    { "Pre-Filter Sat 100 is gain 8", paramPreFilterSat, 100.0f, [] (auto& p) { return lastVoice (p).preFilterGain; }, 8.0f },
+    { "Pre-Filter Sat 100 is gain 8", paramPreFilterSat, 100.0f, [] (auto& p) { return lastVoice (p).preFilterGain; },
+      8.0f },
     { "Cutoff in Hz", paramCutoff, 1234.0f, [] (auto& p) { return lastVoice (p).cutoff; }, 1234.0f },
     { "Cutoff NaN is the default", paramCutoff, nanValue, [] (auto& p) { return lastVoice (p).cutoff; }, 20000.0f },
     { "Cutoff below range clamps", paramCutoff, -5.0f, [] (auto& p) { return lastVoice (p).cutoff; }, 10.0f },
@@ -46,11 +47,17 @@ const MappingCase mappingCases[] = {
     { "Trigger Mode in engine", paramTriggerMode, 2.0f, [] (auto& p) { return (float) p.engine.getTriggerMode(); }, 2.0f },
     { "Trigger Mode in voices", paramTriggerMode, 0.0f, [] (auto& p) { return (float) lastVoice (p).triggerMode; }, 0.0f },
     { "LFO Delay 0 has no fade-in", paramLfoDelay, 0.0f, [] (auto& p) { return lastVoice (p).lfoDelayIncrement; }, 1.0f },
-    { "LFO Delay 500 ms at 48 kHz", paramLfoDelay, 500.0f, [] (auto& p) { return lastVoice (p).lfoDelayIncrement; }, 1.0f / 24000.0f },
+    { "LFO Delay 500 ms at 48 kHz", paramLfoDelay, 500.0f, [] (auto& p) { return lastVoice (p).lfoDelayIncrement; },
+      1.0f / 24000.0f },
     { "LFO Shape", paramLfoShape, 3.0f, [] (auto& p) { return (float) p.engine.getLfoShape(); }, 3.0f },
     { "LFO Retrig", paramLfoRetrig, 1.0f, [] (auto& p) { return p.engine.getLfoRetrigger() ? 1.0f : 0.0f; }, 1.0f },
     { "LFO Sync", paramLfoSync, 1.0f,
-      [] (auto& p) { return dynamic_cast<vl::SyncedFrequencyParameter*> (p.valueTreeState.getParameter ("LFO Rate"))->synced ? 1.0f : 0.0f; }, 1.0f },
+      [] (auto& p)
+      {
+          const auto* rate = dynamic_cast<vl::SyncedFrequencyParameter*> (p.valueTreeState.getParameter ("LFO Rate"));
+          return rate->synced ? 1.0f : 0.0f;
+      },
+      1.0f },
     { "Portamento in seconds", paramPortamento, 250.0f, [] (auto& p) { return p.engine.getGlideTime(); }, 0.25f },
     { "Portamento Mode", paramPortamentoMode, 2.0f, [] (auto& p) { return (float) p.engine.getPortamentoMode(); }, 2.0f },
     { "Tune in cents", paramTune, -25.0f, [] (auto& p) { return lastVoice (p).tune; }, -25.0f },

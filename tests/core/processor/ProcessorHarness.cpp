@@ -81,7 +81,8 @@ double dominantFrequency (const std::vector<float>& samples, double sampleRate, 
     const auto n = samples.size();
     std::vector<double> windowed (n);
     for (size_t i = 0; i < n; ++i)
-        windowed[i] = samples[i] * (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (double) i / (double) (n - 1)));
+        windowed[i] =
+            samples[i] * (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (double) i / (double) (n - 1)));
 
     double best = low, bestPower = -1.0;
     for (double f = low; f <= high; f += step)

@@ -74,9 +74,12 @@ TEST (ProcessorConstruction, LoadsTheDefaultUserPresetOnlyWhenItIsASettingsDocum
     } cases[] = {
         { "missing", nullptr, "- Init -", 20000.0f },
         { "not XML", "not a document", "- Init -", 20000.0f },
-        { "foreign tag", "<OtherSettings PresetName=\"X\"><Parameters><PARAM id=\"Cutoff\" value=\"500.0\"/></Parameters></OtherSettings>",
+        { "foreign tag",
+          "<OtherSettings PresetName=\"X\"><Parameters><PARAM id=\"Cutoff\" value=\"500.0\"/></Parameters></OtherSettings>",
           "- Init -", 20000.0f },
-        { "tag in lower case", "<ombrexsettings PresetName=\"Warm\" Version=\"65536\"><Parameters><PARAM id=\"Cutoff\" value=\"500.0\"/></Parameters></ombrexsettings>",
+        { "tag in lower case",
+          "<ombrexsettings PresetName=\"Warm\" Version=\"65536\">"
+          "<Parameters><PARAM id=\"Cutoff\" value=\"500.0\"/></Parameters></ombrexsettings>",
           "Warm", 500.0f },
     };
 
@@ -100,7 +103,8 @@ TEST (ProcessorConstruction, ReadsAnExistingGlobalsFileAndKeepsIt)
     const auto globals = [] { ProcessorHarness first; return first.processor.presetsFolder; }()
                              .getParentDirectory()
                              .getChildFile ("Ombrex_globals.txt");
-    ASSERT_TRUE (globals.replaceWithText ("<OmbrexGlobals uiWidth=\"1400\" uiHeight=\"646\" toolTips=\"1\" panelColor=\"3\"/>"));
+    ASSERT_TRUE (
+        globals.replaceWithText ("<OmbrexGlobals uiWidth=\"1400\" uiHeight=\"646\" toolTips=\"1\" panelColor=\"3\"/>"));
 
     ProcessorHarness h;
     EXPECT_EQ (h.processor.globalSettings.uiWidth, 1400);

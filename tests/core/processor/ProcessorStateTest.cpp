@@ -61,7 +61,9 @@ TEST (ProcessorState, SaveThenRestoreGivesTheSameSoundAndEditorSize)
 
     // The stored form: attributes in order, the size after the version.
     const auto xml = juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 8, (int) state.getSize() - 9);
-    EXPECT_TRUE (xml.contains ("<OmbrexSettings PresetName=\"Round Trip\" Version=\"65536\" uiWidth=\"1400\" uiHeight=\"646\">")) << xml.substring (0, 120);
+    EXPECT_TRUE (xml.contains ("<OmbrexSettings PresetName=\"Round Trip\" Version=\"65536\" "
+                               "uiWidth=\"1400\" uiHeight=\"646\">"))
+        << xml.substring (0, 120);
 }
 
 TEST (ProcessorState, PresetFileRoundTrip)
@@ -88,13 +90,14 @@ TEST (ProcessorState, DocumentRulesOfTheLoader)
     ProcessorHarness harness;
     auto& processor = harness.processor;
     const auto cutoff = [&] { return processor.valueTreeState.getRawParameterValue ("Cutoff")->load(); };
+    const auto load = [&] (const char* text) { processor.loadStateFromXml (vl::parseXmlText (text).get(), {}); };
 
     // Another tag, no "Parameters", or "Parameters" written otherwise: nothing changes.
     processor.currentPresetName = "Before";
     const auto cutoffBefore = cutoff();
-    processor.loadStateFromXml (vl::parseXmlText ("<Other PresetName=\"X\"><Parameters><PARAM id=\"Cutoff\" value=\"100\"/></Parameters></Other>").get(), {});
-    processor.loadStateFromXml (vl::parseXmlText ("<OmbrexSettings PresetName=\"X\"/>").get(), {});
-    processor.loadStateFromXml (vl::parseXmlText ("<OmbrexSettings PresetName=\"X\"><parameters><PARAM id=\"Cutoff\" value=\"100\"/></parameters></OmbrexSettings>").get(), {});
+    load ("<Other PresetName=\"X\"><Parameters><PARAM id=\"Cutoff\" value=\"100\"/></Parameters></Other>");
+    load ("<OmbrexSettings PresetName=\"X\"/>");
+    load ("<OmbrexSettings PresetName=\"X\"><parameters><PARAM id=\"Cutoff\" value=\"100\"/></parameters></OmbrexSettings>");
     processor.loadStateFromXml (nullptr, {});
     EXPECT_EQ (processor.currentPresetName, "Before");
     EXPECT_EQ (cutoff(), cutoffBefore);
@@ -103,7 +106,7 @@ TEST (ProcessorState, DocumentRulesOfTheLoader)
     harness.setParameter (paramCutoff, 500.0f);
     processor.undoManager.beginNewTransaction();
     processor.valueTreeState.state.setProperty ("marker", 1, &processor.undoManager);
-    processor.loadStateFromXml (vl::parseXmlText ("<ombrexsettings><Parameters><PARAM id=\"Cutoff\" value=\"100\"/></Parameters></ombrexsettings>").get(), {});
+    load ("<ombrexsettings><Parameters><PARAM id=\"Cutoff\" value=\"100\"/></Parameters></ombrexsettings>");
     EXPECT_EQ (processor.currentPresetName, "");
     EXPECT_EQ (cutoff(), 100.0f);
     EXPECT_FALSE (processor.undoManager.canUndo());
@@ -121,7 +124,9 @@ TEST (ProcessorState, APartialDocumentKeepsTheValuesItDoesNotName)
     harness.setParameter (paramTilt, 40.0f);
     harness.setParameter (paramCutoff, 500.0f);
     processor.loadStateFromXml (vl::parseXmlText ("<OmbrexSettings><Parameters><PARAM id=\"Cutoff\" value=\"2000\"/>"
-                                                  "<PARAM id=\"Tilt\" value=\"loud\"/></Parameters></OmbrexSettings>").get(), {});
+                                                  "<PARAM id=\"Tilt\" value=\"loud\"/></Parameters></OmbrexSettings>")
+                                    .get(),
+                                {});
     EXPECT_FLOAT_EQ (value ("Cutoff"), 2000.0f);
     EXPECT_FLOAT_EQ (value ("Tilt"), 0.0f);
     EXPECT_NEAR (value ("Decay"), 900.0f, 0.001f);
@@ -170,14 +175,17 @@ TEST (ProcessorState, HostileHostStatesLeaveTheInstanceWorking)
 {
     const std::string deep = juce::String::repeatedString ("<Parameters>", 100000).toStdString();
     const std::string params = "<OmbrexSettings PresetName=\"Hostile\"><Parameters>";
+    const std::string end = "</Parameters></OmbrexSettings>";
 
     const std::string documents[] = {
         "<OmbrexSettings PresetName=\"Cut",
         params + "<PARAM id=\"Cutoff\" value=\"1e999\"/><PARAM id=\"Tilt\" value=\"-1e300\"/>",
-        params + "<PARAM id=\"Cutoff\" value=\"NaN\"/><PARAM id=\"Volume\" value=\"inf\"/><PARAM id=\"Range\" value=\"-inf\"/></Parameters></OmbrexSettings>",
-        params + "<PARAM id=\"Cutoff\" value=\"1e999\"/><PARAM id=\"Resonance\" value=\"1e38\"/><PARAM id=\"Voices\" value=\"9e9\"/></Parameters></OmbrexSettings>",
-        params + "<PARAM id=\"Cutoff\"/><PARAM value=\"5\"/><PARAM id=\"\" value=\"5\"/><PARAM/></Parameters></OmbrexSettings>",
-        params + "<PARAM id=\"LFO Rate\" value=\"-3\"/><PARAM id=\"Attack\" value=\"0x7fffffff\"/></Parameters></OmbrexSettings>",
+        params + "<PARAM id=\"Cutoff\" value=\"NaN\"/><PARAM id=\"Volume\" value=\"inf\"/>"
+                 "<PARAM id=\"Range\" value=\"-inf\"/>" + end,
+        params + "<PARAM id=\"Cutoff\" value=\"1e999\"/><PARAM id=\"Resonance\" value=\"1e38\"/>"
+                 "<PARAM id=\"Voices\" value=\"9e9\"/>" + end,
+        params + "<PARAM id=\"Cutoff\"/><PARAM value=\"5\"/><PARAM id=\"\" value=\"5\"/><PARAM/>" + end,
+        params + "<PARAM id=\"LFO Rate\" value=\"-3\"/><PARAM id=\"Attack\" value=\"0x7fffffff\"/>" + end,
         "<WrongTag><Parameters><PARAM id=\"Cutoff\" value=\"nan\"/></Parameters></WrongTag>",
         "<OmbrexSettings PresetName=\"No Parameters\"/>",
         "<OmbrexSettings>" + deep,
@@ -198,7 +206,8 @@ TEST (ProcessorState, HostileHostStatesLeaveTheInstanceWorking)
         out.write (document.data(), document.size());
         harness.processor.setStateInformation (out.getData(), (int) out.getDataSize());
 
-        harness.processor.loadStateFromXml (vl::parseXmlText (juce::String::fromUTF8 (document.data(), (int) document.size())).get(), {});
+        const auto text = juce::String::fromUTF8 (document.data(), (int) document.size());
+        harness.processor.loadStateFromXml (vl::parseXmlText (text).get(), {});
 
         expectSaneValues (harness.processor);
         const auto block = harness.processBlock (256, noteOn (60));

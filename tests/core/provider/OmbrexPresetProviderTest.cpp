@@ -43,7 +43,10 @@ struct Recorder
     }
 
     static Recorder& of (const clap_preset_discovery_indexer_t* i) { return *static_cast<Recorder*> (i->indexer_data); }
-    static Recorder& of (const clap_preset_discovery_metadata_receiver_t* r) { return *static_cast<Recorder*> (r->receiver_data); }
+    static Recorder& of (const clap_preset_discovery_metadata_receiver_t* r)
+    {
+        return *static_cast<Recorder*> (r->receiver_data);
+    }
 
     clap_preset_discovery_indexer_t indexer {
         {}, "test indexer", "test", "", "1", this,
@@ -52,7 +55,8 @@ struct Recorder
             return of (i).acceptFileType;
         },
         [] (const clap_preset_discovery_indexer_t* i, const clap_preset_discovery_location_t* l) {
-            of (i).locations.push_back (std::to_string (l->flags) + "|" + l->name + "|" + std::to_string (l->kind) + "|" + l->location);
+            of (i).locations.push_back (std::to_string (l->flags) + "|" + l->name + "|" + std::to_string (l->kind) + "|"
+                                        + l->location);
             return true;
         },
         [] (const clap_preset_discovery_indexer_t*, const clap_preset_discovery_soundpack_t*) { return true; },
@@ -146,7 +150,8 @@ TEST (OmbrexPresetProvider, DeclaresNoFolderThatDoesNotExist)
     EXPECT_TRUE (recorder.locations.empty());
 
     const auto missing = presetsRootFolder().getChildFile ("Factory/PERC/Zone Bells.vlpreset").getFullPathName();
-    EXPECT_FALSE (provider->get_metadata (provider, CLAP_PRESET_DISCOVERY_LOCATION_FILE, missing.toRawUTF8(), &recorder.receiver));
+    EXPECT_FALSE (
+        provider->get_metadata (provider, CLAP_PRESET_DISCOVERY_LOCATION_FILE, missing.toRawUTF8(), &recorder.receiver));
     EXPECT_EQ (recorder.errors, (std::vector<std::string> { "0|Ombrex: preset file could not be read" }));
     provider->destroy (provider);
 }
@@ -173,11 +178,13 @@ TEST_F (OmbrexPresetProviderTest, DescribesEachPresetFile)
     };
     const Case cases[] = {
         { "Factory/PERC/Zone Bells.vlpreset", zoneBells, "Zone Bells", 1, "percussion" },
-        { "Factory/BASS/Deep.vlpreset", "<OmbrexSettings presetName=\"Lower Case Wins\" PresetName=\"Upper\"/>", "Lower Case Wins", 1, "bass" },
+        { "Factory/BASS/Deep.vlpreset", "<OmbrexSettings presetName=\"Lower Case Wins\" PresetName=\"Upper\"/>",
+          "Lower Case Wins", 1, "bass" },
         { "Factory/lead/Thin.vlpreset", "<OmbrexSettings PresetName=\"Thin Lead\"/>", "Thin Lead", 1, "lead" },
         { "Factory/PAD/Wide.vlpreset", "<OmbrexSettings/>", "Wide", 1, "pad" },
         { "Factory/FX/Boom.vlpreset", "<Anything PresetName=\"Boom!\"/>", "Boom!", 1, "sound-effect" },
-        { "Factory/LEAD/Empty Name.vlpreset", "<OmbrexSettings presetName=\"\" PresetName=\"Not This\"/>", "Empty Name", 1, "lead" },
+        { "Factory/LEAD/Empty Name.vlpreset", "<OmbrexSettings presetName=\"\" PresetName=\"Not This\"/>",
+          "Empty Name", 1, "lead" },
         { "Factory/LEAD/Broken.vlpreset", "<OmbrexSettings PresetName=\"Cut Short\"><Parameters>", "Broken", 1, "lead" },
         { "Factory/LEAD/Big.vlpreset", bigDocument, "Big", 1, "lead" },
         { "Factory/LEAD/Capitals.VLPRESET", "<OmbrexSettings/>", "Capitals", 1, "lead" },

@@ -139,7 +139,8 @@ TEST (WraithHud, CountersBlinksAndFades)
     {
         int interference, lit;
     };
-    for (const auto& row : { Cells { 0, 0 }, Cells { 20, 1 }, Cells { 21, 2 }, Cells { 40, 2 }, Cells { 80, 4 }, Cells { 81, 5 }, Cells { 100, 5 } })
+    for (const auto& row : { Cells { 0, 0 }, Cells { 20, 1 }, Cells { 21, 2 }, Cells { 40, 2 }, Cells { 80, 4 },
+                             Cells { 81, 5 }, Cells { 100, 5 } })
     {
         int lit = 0;
         for (int i = 0; i < WraithHud::interferenceCells; ++i)
@@ -171,7 +172,8 @@ TEST (WraithHud, CountersBlinksAndFades)
 TEST (WraithHud, TheCracksAreAFixedPattern)
 {
     const std::vector<WraithScreenPoint> first = {
-        { 128.0f, 108.0f }, { 109.3497f, 113.0555f }, { 103.2834f, 118.5584f }, { 92.0905f, 125.1447f }, { 74.3568f, 144.1079f },
+        { 128.0f, 108.0f }, { 109.3497f, 113.0555f }, { 103.2834f, 118.5584f }, { 92.0905f, 125.1447f },
+        { 74.3568f, 144.1079f },
     };
     const std::vector<WraithScreenPoint> last = {
         { 128.0f, 108.0f }, { 123.9536f, 100.6186f }, { 118.3303f, 87.3607f }, { 106.3605f, 75.1498f },

@@ -386,7 +386,8 @@ TEST (WraithGameDrawing, TheTitleHasNoHudAndTheSignalLostScreenIsTinted)
 
     g.rules().gameState = WraithGameRules::stateSignalLost;
     const Picture lost (*g.game, "wraith_signal_lost");
-    EXPECT_TRUE (ombrex::test::near (lost.at (40.0f, 50.0f), juce::Colour (56, 14, 10), 2)) << lost.at (40.0f, 50.0f).toString();
+    EXPECT_TRUE (ombrex::test::near (lost.at (40.0f, 50.0f), juce::Colour (56, 14, 10), 2))
+        << lost.at (40.0f, 50.0f).toString();
 
     // The game-over screen shows the HUD, the title and the final score together.
     g.rules().gameState = WraithGameRules::stateGameOver;
@@ -451,7 +452,8 @@ TEST (WraithGameDrawing, RepaintingOnlyWhatChangedKeepsThePicture)
             SCOPED_TRACE (name + " at " + std::to_string (width) + ", tick " + std::to_string (ticks));
             const auto whole = ombrex::test::snapshotOf (*g.game);
             if (ticks % 60 == 0)
-                ombrex::test::saveSnapshot (window.image, juce::String ("wraith-repainted-") + name + "-" + juce::String (width));
+                ombrex::test::saveSnapshot (window.image,
+                                            juce::String ("wraith-repainted-") + name + "-" + juce::String (width));
             const auto d = ombrex::test::differenceOf (window.image, whole);
             EXPECT_LE (d.largest, 2);
             EXPECT_LE (d.pixels, width * height / 2000);

@@ -64,8 +64,10 @@ TEST (WraithStrokes, AFoldedPathFillsAsTheWholePathBetweenTheSides)
     } cases[] {
         { "a triangle poking out on the left", polygon ({ { -200, 5 }, { 30, 12 }, { 25, 35 } }) },
         { "a sliver from far left to far right", polygon ({ { -300, 2 }, { 400, 36 }, { 380, 38 }, { -320, 4 } }) },
-        { "a shape that leaves and comes back", polygon ({ { 20, 2 }, { -300, 8 }, { 15, 14 }, { -800, 25 }, { 35, 38 }, { 40, 20 } }) },
-        { "a self-crossing star over both sides", polygon ({ { 30, 0 }, { 200, 35 }, { -150, 12 }, { 210, 12 }, { -140, 35 } }) },
+        { "a shape that leaves and comes back",
+          polygon ({ { 20, 2 }, { -300, 8 }, { 15, 14 }, { -800, 25 }, { 35, 38 }, { 40, 20 } }) },
+        { "a self-crossing star over both sides",
+          polygon ({ { 30, 0 }, { 200, 35 }, { -150, 12 }, { 210, 12 }, { -140, 35 } }) },
         { "the same star filled even-odd", evenOdd },
         { "a part wholly beyond a side beside one inside", twoParts },
     };

@@ -29,7 +29,8 @@ public:
         {
             const auto& font = embeddedFontFor (role);
             FT_Face face = nullptr;
-            if (FT_New_Memory_Face (library, reinterpret_cast<const FT_Byte*> (font.data), (FT_Long) font.size, 0, &face) == 0)
+            if (FT_New_Memory_Face (library, reinterpret_cast<const FT_Byte*> (font.data), (FT_Long) font.size, 0, &face)
+                == 0)
                 faces[role] = face;
         }
     }
@@ -131,13 +132,15 @@ TEST (GlyphCoverage, FactoryPresetNamesAreCoveredByThePresetDisplayFont)
                              .findChildFiles (juce::File::findFiles, true, "*.vlpreset");
     ASSERT_EQ (presets.size(), 100);
 
-    expectCovered (maps, *fixture.shared, editorText::presetDisplayRole, fixture.processor->currentPresetName, "initial preset name");
+    expectCovered (maps, *fixture.shared, editorText::presetDisplayRole, fixture.processor->currentPresetName,
+                   "initial preset name");
     for (const auto& file : presets)
     {
         const auto document = juce::XmlDocument::parse (file);
         ASSERT_NE (document, nullptr) << file.getFullPathName();
         expectCovered (maps, *fixture.shared, editorText::presetDisplayRole,
-                       document->getStringAttribute ("PresetName", file.getFileNameWithoutExtension()), "factory preset name");
+                       document->getStringAttribute ("PresetName", file.getFileNameWithoutExtension()),
+                       "factory preset name");
     }
 }
 

@@ -82,8 +82,8 @@ TEST (MailtoLink, EveryValueIsPercentEncoded)
           "mailto:support@velloran.example?subject=Ombrex%20help&body=Plugin%3A%20Ombrex%201.0.0%0D%0A" },
         // What a CPU name or a host name may hold cannot end the body or add a field.
         { "a.b-c_d~e@x.example", "s", "Intel(R) Core(TM) & more?cc=x@y#top;'$(id)'`id`\"",
-          "mailto:a.b-c_d~e@x.example?subject=s&body=Intel%28R%29%20Core%28TM%29%20%26%20more%3Fcc%3Dx%40y%23top%3B%27%24%28id%29"
-          "%27%60id%60%22" },
+          "mailto:a.b-c_d~e@x.example?subject=s&body=Intel%28R%29%20Core%28TM%29%20%26%20more"
+          "%3Fcc%3Dx%40y%23top%3B%27%24%28id%29%27%60id%60%22" },
         // Outside ASCII: the UTF-8 bytes.
         { "s@x.example", "Grüße", "100 % über", "mailto:s@x.example?subject=Gr%C3%BC%C3%9Fe&body=100%20%25%20%C3%BCber" },
         // The address's own "?", "&" or "%" would change the link.

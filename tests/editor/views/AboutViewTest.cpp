@@ -78,7 +78,8 @@ TEST (AboutView, TheGameIsTheFirstChildAndTheLinksHaveTheirPlaces)
         const char* tooltip;
     } links[] { { "DISCORD", 62.5f, "Opens a browser with an invite to the Velloran Discord server." },
                 { "WEB", 67.5f, "Opens a browser window to the Velloran web site." },
-                { "MAIL", 72.5f, "Opens an email, addressed to the Velloran support address, pre-populated with system info." } };
+                { "MAIL", 72.5f,
+                  "Opens an email, addressed to the Velloran support address, pre-populated with system info." } };
     for (const auto& link : links)
     {
         auto& b = p.button (link.name);
@@ -94,8 +95,9 @@ TEST (AboutView, TheTextsOfThePage)
 {
     Page p;
     EXPECT_TRUE (p.page.getAboutText().startsWith ("v1.0.0\r\n\r\nVevuvIrorurarizo\r\n\r\n"));
-    EXPECT_TRUE (p.page.getSystemInfo().startsWith ("Plugin Type: Undefined\r\nHost Name: Unknown\r\n\r\n"
-                                                    "Operating System: Linux\r\nDevice Description: Linux (Desktop)\r\nCPU: "))
+    EXPECT_TRUE (
+        p.page.getSystemInfo().startsWith ("Plugin Type: Undefined\r\nHost Name: Unknown\r\n\r\n"
+                                           "Operating System: Linux\r\nDevice Description: Linux (Desktop)\r\nCPU: "))
         << p.page.getSystemInfo();
     EXPECT_EQ (p.page.getSupportReport(), "Plugin: Ombrex 1.0.0\r\n" + p.page.getSystemInfo() + "\r\n"
                                           "Your problem, and the steps to recreate it, if possible:\r\n");
@@ -117,7 +119,8 @@ TEST (AboutView, TheLinksOpenThroughTheOpener)
                                  "Plugin%20Type%3A%20Undefined%0D%0AHost%20Name%3A%20Unknown%0D%0A%0D%0A"
                                  "Operating%20System%3A%20Linux%0D%0ADevice%20Description%3A%20Linux%20%28Desktop%29%0D%0A"
                                  "CPU%3A%20";
-    const juce::String end = "%0D%0A%0D%0AYour%20problem%2C%20and%20the%20steps%20to%20recreate%20it%2C%20if%20possible%3A%0D%0A";
+    const juce::String end =
+        "%0D%0A%0D%0AYour%20problem%2C%20and%20the%20steps%20to%20recreate%20it%2C%20if%20possible%3A%0D%0A";
     ASSERT_TRUE (mail.startsWith (start)) << mail;
     ASSERT_TRUE (mail.endsWith (end)) << mail;
     const auto cpu = mail.substring (start.length(), mail.length() - end.length());
@@ -192,7 +195,8 @@ TEST (AboutView, PaintsTheLinksFaceAndTheGameFace)
     EXPECT_TRUE (showsGreyText (links, { 750, 434, 360, 120 })); // the system information
     // A link button at rest: grey at alpha 0x40 over black, the icon black in the middle.
     const auto rest = links.getPixelAt (755, 320);
-    EXPECT_TRUE (ombrex::test::near (rest, juce::Colours::black.interpolatedWith (paletteMidGrey(), 0x40 / 255.0f), 3)) << rest.toString();
+    EXPECT_TRUE (ombrex::test::near (rest, juce::Colours::black.interpolatedWith (paletteMidGrey(), 0x40 / 255.0f), 3))
+        << rest.toString();
 
     // The game's face: black but for the EXIT button and the game.
     p.clickGame (128.0f, 175.0f);

@@ -19,7 +19,8 @@ int strongestInk (const juce::Image& image, juce::Rectangle<int> area, juce::Col
     int strongest = 0;
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            strongest = std::max (strongest, (int) ((image.getPixelAt (x, y).getBrightness() - panel.getBrightness()) * 255.0f));
+            strongest = std::max (strongest,
+                                  (int) ((image.getPixelAt (x, y).getBrightness() - panel.getBrightness()) * 255.0f));
     return strongest;
 }
 
@@ -36,8 +37,10 @@ int differingPixels (const juce::Image& a, const juce::Image& b)
 TEST (ExtrasView, EachKnobDrivesItsParameter)
 {
     Extras e;
-    const NumericalParamID expected[] { paramSpread,     paramAge,         paramPreFilterSat, paramFilterDrive, paramPostDist,
-                                        paramTilt,       paramAtToVcoMod,  paramAtToVcfMod,   paramAtToVcfFreq, paramAtToLfoRate };
+    const NumericalParamID expected[] {
+        paramSpread, paramAge,        paramPreFilterSat, paramFilterDrive, paramPostDist,
+        paramTilt,   paramAtToVcoMod, paramAtToVcfMod,   paramAtToVcfFreq, paramAtToLfoRate,
+    };
     ASSERT_EQ (std::size (expected), ExtrasView::numKnobs);
 
     for (size_t i = 0; i < ExtrasView::numKnobs; ++i)
@@ -67,10 +70,13 @@ TEST (ExtrasView, LayoutInLayoutUnitsTruncatedToPixels)
 
     // Unit 12: 5.4 units are 64 pixels.
     expectPlaces ({
-        { v.getPolyButton(), { 67, 86, 33, 16 } },  { v.getKnob (0), { 165, 79, 64, 64 } },  { v.getKnob (1), { 261, 79, 64, 64 } },
-        { v.getKnob (2), { 435, 79, 64, 64 } },     { v.getKnob (3), { 555, 79, 64, 64 } },  { v.getKnob (4), { 675, 79, 64, 64 } },
-        { v.getKnob (5), { 795, 79, 64, 64 } },     { v.getKnob (6), { 27, 262, 64, 64 } },  { v.getKnob (7), { 123, 262, 64, 64 } },
-        { v.getKnob (8), { 219, 262, 64, 64 } },    { v.getKnob (9), { 315, 262, 64, 64 } }, { v.getCloseButton(), { 1092, 494, 79, 36 } },
+        { v.getPolyButton(), { 67, 86, 33, 16 } },
+        { v.getKnob (0), { 165, 79, 64, 64 } }, { v.getKnob (1), { 261, 79, 64, 64 } },
+        { v.getKnob (2), { 435, 79, 64, 64 } }, { v.getKnob (3), { 555, 79, 64, 64 } },
+        { v.getKnob (4), { 675, 79, 64, 64 } }, { v.getKnob (5), { 795, 79, 64, 64 } },
+        { v.getKnob (6), { 27, 262, 64, 64 } }, { v.getKnob (7), { 123, 262, 64, 64 } },
+        { v.getKnob (8), { 219, 262, 64, 64 } }, { v.getKnob (9), { 315, 262, 64, 64 } },
+        { v.getCloseButton(), { 1092, 494, 79, 36 } },
     });
 
     ExtrasView unsized (*e.fixture.shared);
@@ -109,8 +115,10 @@ TEST (ExtrasView, SwitchAndWordsShowTheVoiceMode)
     const auto u = 12.0f;
     auto& poly = e.view->getPolyButton();
     const auto b = poly.getBounds();
-    const auto monoWord = juce::Rectangle<int> ((int) ((float) b.getX() - 4.6f * u), b.getY() - 1, (int) (4.0f * u), (int) (1.6f * u));
-    const auto polyWord = juce::Rectangle<int> ((int) ((float) b.getRight() + 0.6f * u), b.getY() - 1, (int) (4.0f * u), (int) (1.6f * u));
+    const auto wordAt = [&] (float x)
+    { return juce::Rectangle<int> ((int) x, b.getY() - 1, (int) (4.0f * u), (int) (1.6f * u)); };
+    const auto monoWord = wordAt ((float) b.getX() - 4.6f * u);
+    const auto polyWord = wordAt ((float) b.getRight() + 0.6f * u);
     const auto leftSpot = juce::Point<int> (b.getX() + b.getHeight() / 2, b.getCentreY());
     const auto rightSpot = juce::Point<int> (b.getRight() - b.getHeight() / 2, b.getCentreY());
     const auto background = panelColour (0);

@@ -360,7 +360,8 @@ TEST (SettingsView, SwitchLabelsEndBeforeTheirSwitchesAtEverySize)
             int rightmostInk = -1;
             for (int y = top; y < bottom; ++y)
                 for (int x = left; x < controlLeft + (int) (3.0f * u); ++x)
-                    if ((! isPopUp || y < row.control.getY() || x < controlLeft) && showsColour (image.getPixelAt (x, y), paletteOffWhite()))
+                    if ((! isPopUp || y < row.control.getY() || x < controlLeft)
+                        && showsColour (image.getPixelAt (x, y), paletteOffWhite()))
                         rightmostInk = std::max (rightmostInk, x);
 
             EXPECT_GT (rightmostInk, left) << row.label << " at " << width;

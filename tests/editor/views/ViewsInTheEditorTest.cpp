@@ -122,7 +122,8 @@ TEST (ViewsInTheEditor, AnOpenViewCoversTheEditorAtEverySizeTheHostSets)
             for (auto* child : view->getChildren())
                 if (child->isVisible())
                 {
-                    EXPECT_TRUE (view->getLocalBounds().contains (child->getBounds())) << size.toString() << " " << child->getName();
+                    EXPECT_TRUE (view->getLocalBounds().contains (child->getBounds()))
+                        << size.toString() << " " << child->getName();
                 }
         }
 

@@ -16,8 +16,14 @@ struct PlayedNote
 /** What reaches the keyboard state. */
 struct NoteRecorder : juce::MidiKeyboardState::Listener
 {
-    void handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity) override { ons.push_back ({ channel, note, velocity }); }
-    void handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float) override { offs.push_back ({ channel, note, 0.0f }); }
+    void handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity) override
+    {
+        ons.push_back ({ channel, note, velocity });
+    }
+    void handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float) override
+    {
+        offs.push_back ({ channel, note, 0.0f });
+    }
 
     std::vector<PlayedNote> ons, offs;
 };
@@ -27,7 +33,10 @@ struct ExpressionRecorder : vl::Keyboard::Listener
 {
     void keyboardPitchBend (int channel, int value) override { bends.push_back ({ channel, value }); }
     void keyboardSlide (int channel, int value) override { slides.push_back ({ channel, value }); }
-    void keyboardPressure (int channel, int note, float pressure) override { pressures.push_back ({ channel, note, pressure }); }
+    void keyboardPressure (int channel, int note, float pressure) override
+    {
+        pressures.push_back ({ channel, note, pressure });
+    }
 
     std::vector<std::pair<int, int>> bends, slides;
     std::vector<PlayedNote> pressures;

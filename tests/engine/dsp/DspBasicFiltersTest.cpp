@@ -116,8 +116,9 @@ TEST_P (DspRbjLowPass, MatchesTheCookbookResponse)
     filter.setSampleRate (float (c.sampleRate));
     filter.setFrequency (float (c.frequency));
     filter.setQ (float (c.q));
-    dsptest::expectMatchesReference (filter, dsptest::cookbook (dsptest::lowPass, c.frequency, c.q, c.sampleRate), c.sampleRate,
-                            { c.frequency / 4.0, c.frequency, std::min (c.frequency * 2.0, c.sampleRate * 0.45) });
+    dsptest::expectMatchesReference (filter, dsptest::cookbook (dsptest::lowPass, c.frequency, c.q, c.sampleRate),
+                                     c.sampleRate,
+                                     { c.frequency / 4.0, c.frequency, std::min (c.frequency * 2.0, c.sampleRate * 0.45) });
 }
 
 INSTANTIATE_TEST_SUITE_P (Corners, DspRbjLowPass,
@@ -132,7 +133,8 @@ TEST (DspRbj, CornerAtOrAboveHalfTheRateIsHeldJustBelowIt)
         vldsp_filter_rbj_low_pass filter;
         filter.setSampleRate (sr);
         filter.setFrequency (16000.0f);
-        dsptest::expectMatchesReference (filter, dsptest::cookbook (dsptest::lowPass, 0.49 * sr, 0.707, sr), sr, { 0.1 * sr });
+        dsptest::expectMatchesReference (filter, dsptest::cookbook (dsptest::lowPass, 0.49 * sr, 0.707, sr), sr,
+                                         { 0.1 * sr });
     }
 }
 
@@ -171,7 +173,8 @@ struct ShelfCase
 
 std::ostream& operator<< (std::ostream& out, const ShelfCase& c)
 {
-    return out << (c.low ? "low shelf " : "high shelf ") << c.gainDb << " dB at " << c.frequency << " Hz, rate " << c.sampleRate;
+    return out << (c.low ? "low shelf " : "high shelf ") << c.gainDb << " dB at " << c.frequency << " Hz, rate "
+               << c.sampleRate;
 }
 
 } // namespace

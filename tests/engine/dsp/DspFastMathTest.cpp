@@ -152,8 +152,9 @@ TEST (DspFastMath, TanhLanesMatchTheScalarForm)
     auto xs = sweep (12.0f, 1 << 12);
     xs.insert (xs.end(), { 0.0f, -0.0f, denormal, -denormal, inf, -inf, notANumber, 1.0e30f });
     expectLanesMatchScalar (xs, [] (auto x) { return lanes::fastTanh (x); }, [] (float x) { return fastTanh (x); });
-    expectLanesMatchScalar (xs, [] (auto x) { return lanes::fastTanhOver (x, lanes::widen (lanes::splat<decltype (x)> (3.5f))); },
-                            [] (float x) { return fastTanhOver (x, 3.5f); });
+    expectLanesMatchScalar (
+        xs, [] (auto x) { return lanes::fastTanhOver (x, lanes::widen (lanes::splat<decltype (x)> (3.5f))); },
+        [] (float x) { return fastTanhOver (x, 3.5f); });
 }
 
 TEST (DspFastMath, Exp2IsWithinOneUlpAndExactAtWholeNumbers)

@@ -174,7 +174,8 @@ TEST (DspFirstOrder, TptOnePoleOutputsArePrewarpedPrototypes)
         filter.setType (c.type);
         filter.setType (9); // ignored
         tuned (filter, corner, 0.707);
-        expectResponse (filter, [&] (double f) { return c.prototype (prewarped (f, corner)); }, { 300.0, corner, 12000.0 }, c.name);
+        expectResponse (filter, [&] (double f) { return c.prototype (prewarped (f, corner)); }, { 300.0, corner, 12000.0 },
+                        c.name);
     }
     vldsp_filter_onepole_tpt filter;
     tuned (filter, corner, 0.707);
@@ -234,9 +235,10 @@ TEST (DspOnePoleDouble, ResponsesAreTheBilinearPrototypes)
     vldsp_filter_onepole_double_high_pass high;
     vldsp_filter_onepole_double_all_pass all;
     const std::initializer_list<double> freqs { 100.0, corner, 15000.0 };
-    expectResponse (tuned (low, corner, 0.707), [] (double f) { return 1.0 / (1.0 + prewarped (f, corner)); }, freqs, "low-pass");
-    expectResponse (tuned (high, corner, 0.707), [] (double f) { auto s = prewarped (f, corner); return s / (1.0 + s); }, freqs, "high-pass");
-    expectResponse (tuned (all, corner, 0.707), [] (double f) { auto s = prewarped (f, corner); return (1.0 - s) / (1.0 + s); }, freqs, "all-pass");
+    const auto s = [] (double f) { return prewarped (f, corner); };
+    expectResponse (tuned (low, corner, 0.707), [&] (double f) { return 1.0 / (1.0 + s (f)); }, freqs, "low-pass");
+    expectResponse (tuned (high, corner, 0.707), [&] (double f) { return s (f) / (1.0 + s (f)); }, freqs, "high-pass");
+    expectResponse (tuned (all, corner, 0.707), [&] (double f) { return (1.0 - s (f)) / (1.0 + s (f)); }, freqs, "all-pass");
 
     low.setBypass (true);
     EXPECT_FLOAT_EQ (low.processSample (0.7f), 0.7f);

@@ -103,10 +103,13 @@ std::vector<BlockCase> allBlocks()
         filterCase<vldsp_filter_pellam_low_shelf> ("one-pole low shelf", shelfGain),
         filterCase<vldsp_filter_pellam_high_shelf> ("one-pole high shelf", shelfGain),
         filterCase<vldsp_filter_dc_blocker> ("dc blocker"),
-        plainCase<vldsp_noise_white_fast> ("white noise", [] (vldsp_noise_white_fast& b, const Setting&) { b.nextSample(); }),
-        plainCase<vldsp_distort_parabolic> ("parabolic distortion", [] (vldsp_distort_parabolic& b, const Setting& s) { b.setDrive (s.extra); }),
+        plainCase<vldsp_noise_white_fast> ("white noise",
+                                           [] (vldsp_noise_white_fast& b, const Setting&) { b.nextSample(); }),
+        plainCase<vldsp_distort_parabolic> ("parabolic distortion",
+                                            [] (vldsp_distort_parabolic& b, const Setting& s) { b.setDrive (s.extra); }),
         filterCase<vldsp_tilting_eq> ("tilt equaliser",
-                                      [] (vldsp_tilting_eq& b, const Setting& s) {
+                                      [] (vldsp_tilting_eq& b, const Setting& s)
+                                      {
                                           b.setTilt (s.extra);
                                           b.setMaxGain (s.q);
                                           b.setLowFrequency (s.frequency * 0.5f);
@@ -131,16 +134,18 @@ std::vector<BlockCase> allBlocks()
                                                               &vldsp_filter_onepole_tpt::setType));
     }
     for (int mode = 0; mode <= 11; ++mode)
-        cases.push_back (typedCase<vldsp_orvik_filters> ("zdf mode " + std::to_string (mode), mode,
-                                                         &vldsp_orvik_filters::setMode,
-                                                         [] (vldsp_orvik_filters& b, const Setting& s) { b.setDrive (s.extra); }));
+        cases.push_back (
+            typedCase<vldsp_orvik_filters> ("zdf mode " + std::to_string (mode), mode, &vldsp_orvik_filters::setMode,
+                                            [] (vldsp_orvik_filters& b, const Setting& s) { b.setDrive (s.extra); }));
     return cases;
 }
 
 constexpr float hostileFrequencies[] = { 0.0f, -1000.0f, 1e-3f, 20.0f, 1000.0f, 16000.0f, 1e9f, INFINITY, -INFINITY, NAN };
 constexpr float hostileQs[] = { 0.0f, -1.0f, 1e-6f, 0.707f, 1.0f, 11.0f, 1e9f, NAN };
 constexpr float hostileExtras[] = { 0.0f, 0.5f, 1.0f, 12.0f, -1e6f, 1e6f, NAN, INFINITY };
-constexpr float sampleRates[] = { 1.0f, 100.0f, 8000.0f, 22050.0f, 32000.0f, 44100.0f, 96000.0f, 384000.0f, 0.0f, -1.0f, NAN };
+constexpr float sampleRates[] = {
+    1.0f, 100.0f, 8000.0f, 22050.0f, 32000.0f, 44100.0f, 96000.0f, 384000.0f, 0.0f, -1.0f, NAN
+};
 
 /** +-1e6 in a square wave, a sine and a constant, by turns. */
 float hostileInput (int n)

@@ -110,7 +110,10 @@ TEST (DspLaneBlocks, LadderLanesDifferOnlyByTheFastTanh)
 {
     // One second of a loud saw through each corner from 150 Hz up: self-oscillation at
     // resonance 1, and the drive pushing the saturator far into its curve.
-    const struct { float resonance, drive; } cases[] = { { 0.0f, 0.0f }, { 0.7f, 0.3f }, { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 0.4f, 1.0f } };
+    const struct
+    {
+        float resonance, drive;
+    } cases[] = { { 0.0f, 0.0f }, { 0.7f, 0.3f }, { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 0.4f, 1.0f } };
     for (const auto& c : cases)
     {
         EXPECT_LT (ladderDifference<4> (c.resonance, c.drive), 1.0e-5) << c.resonance << " " << c.drive;

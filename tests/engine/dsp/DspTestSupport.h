@@ -108,7 +108,8 @@ inline Biquad cookbook (Cookbook kind, double f, double q, double sr, double gai
         {
             const double d = (A + 1) + (A - 1) * c + t;
             return { A * ((A + 1) - (A - 1) * c + t) / d, 2 * A * ((A - 1) - (A + 1) * c) / d,
-                     A * ((A + 1) - (A - 1) * c - t) / d, -2 * ((A - 1) + (A + 1) * c) / d, ((A + 1) + (A - 1) * c - t) / d };
+                     A * ((A + 1) - (A - 1) * c - t) / d, -2 * ((A - 1) + (A + 1) * c) / d,
+                     ((A + 1) + (A - 1) * c - t) / d };
         }
         case highShelf:
         {
@@ -130,7 +131,8 @@ inline std::vector<float> impulseResponse (vldsp_block& block, int n)
 }
 /** The block's impulse response and its complex gain at the given frequencies match the
     reference, within what single-precision coefficients allow. */
-inline void expectMatchesReference (vldsp_block& block, const Biquad& reference, double sr, std::initializer_list<double> freqs)
+inline void expectMatchesReference (vldsp_block& block, const Biquad& reference, double sr,
+                                    std::initializer_list<double> freqs)
 {
     const auto expected = reference.impulseResponse (64);
     const auto measured = impulseResponse (block, 64);

@@ -24,10 +24,10 @@ TEST (MtsClientWithoutMaster, AnswersEqualTemperamentAndFiltersNothing)
         EXPECT_FALSE (client.hasMaster());
 
         struct Case { int note; double hz; };
-        for (const auto& c : { Case { 69, 440.0 }, Case { 60, 440.0 * std::pow (2.0, -9.0 / 12.0) },
-                               Case { 81, 880.0 }, Case { 0, 440.0 * std::pow (2.0, -69.0 / 12.0) },
-                               Case { 127, 440.0 * std::pow (2.0, 58.0 / 12.0) },
-                               Case { 200, 440.0 * std::pow (2.0, 58.0 / 12.0) }, Case { -3, 440.0 * std::pow (2.0, -69.0 / 12.0) } })
+        for (const auto& c :
+             { Case { 69, 440.0 }, Case { 60, 440.0 * std::pow (2.0, -9.0 / 12.0) }, Case { 81, 880.0 },
+               Case { 0, 440.0 * std::pow (2.0, -69.0 / 12.0) }, Case { 127, 440.0 * std::pow (2.0, 58.0 / 12.0) },
+               Case { 200, 440.0 * std::pow (2.0, 58.0 / 12.0) }, Case { -3, 440.0 * std::pow (2.0, -69.0 / 12.0) } })
         {
             EXPECT_DOUBLE_EQ (client.noteToFrequency (c.note, 0), c.hz) << "note " << c.note;
             EXPECT_FALSE (client.shouldFilterNote (c.note, 0));
