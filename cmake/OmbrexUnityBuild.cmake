@@ -15,10 +15,12 @@
 option(OMBREX_UNITY_BUILD "Compile the sources of the JUCE-heavy targets in batches" ON)
 set(OMBREX_UNITY_BATCH_SIZE 8 CACHE STRING "Most sources in one batch")
 
-# ombrex_unity_build(target [HEADERS header...] [APART source...]): HEADERS are precompiled
-# for the target's sources (<juce_audio_processors/juce_audio_processors.h>, say).
+# ombrex_unity_build(target [HEADERS header... | HEADERS_OF other] [APART source...]): HEADERS
+# are precompiled for the target's sources (<juce_audio_processors/juce_audio_processors.h>,
+# say); HEADERS_OF uses the headers another target precompiled, as the plug-in's layers share
+# one.
 function(ombrex_unity_build target)
-    cmake_parse_arguments(PARSE_ARGV 1 unity "" "" "HEADERS;APART")
+    cmake_parse_arguments(PARSE_ARGV 1 unity "" "HEADERS_OF" "HEADERS;APART")
     if(NOT OMBREX_UNITY_BUILD)
         return()
     endif()
@@ -29,6 +31,8 @@ function(ombrex_unity_build target)
     endif()
     if(unity_HEADERS)
         target_precompile_headers(${target} PRIVATE ${unity_HEADERS})
+    elseif(unity_HEADERS_OF)
+        target_precompile_headers(${target} REUSE_FROM ${unity_HEADERS_OF})
     endif()
     # GCC takes every source after the first in a unit for a header, and a header's class
     # whose base lives in an anonymous namespace for a mistake.
