@@ -3,10 +3,10 @@
 #include "core/processor/OmbrexAudioProcessor.h"
 #include "core/entry/OmbrexDescriptors.h"
 #include "core/provider/OmbrexPresetProvider.h"
+#include "platform/clap/EntryPoints.h"
 #include "platform/clap/GuiSupport.h"
 #include "platform/clap/PluginAdapter.h"
 
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 
@@ -69,16 +69,8 @@ const clap_preset_discovery_provider_t* createProvider (const clap_preset_discov
     if (indexer == nullptr || ! equal (providerId, OmbrexDescriptors::presetProviderId))
         return nullptr;
 
-    // An exception must not unwind into the host's C code.
-    try
-    {
-        return createOmbrexPresetProvider (indexer);
-    }
-    catch (...)
-    {
-        std::fprintf (stderr, "Ombrex: the preset provider could not be created\n");
-        return nullptr;
-    }
+    return vl::clap::guardedCall ("Ombrex", "the preset provider could not be created",
+                                  [indexer] { return createOmbrexPresetProvider (indexer); });
 }
 
 const clap_preset_discovery_factory_t presetDiscoveryFactory { getProviderCount, getProviderDescriptor, createProvider };

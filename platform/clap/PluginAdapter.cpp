@@ -1,5 +1,6 @@
 #include "platform/clap/PluginAdapter.h"
 
+#include "platform/clap/EntryPoints.h"
 #include "platform/clap/HostMisuse.h"
 #include "platform/clap/ProcessorCapabilities.h"
 #include "platform/clap/Trampoline.h"
@@ -95,22 +96,8 @@ const clap_plugin_t* PluginAdapter::create (const clap_host_t* host, const clap_
         return nullptr;
     }
 
-    // An exception must not unwind into the host's C code.
-    try
-    {
-        return (new PluginAdapter (*host, descriptor, makeProcessor))->clapPlugin();
-    }
-    catch (const std::exception& e)
-    {
-        std::fprintf (stderr, "%s: the instance could not be created: %s\n", descriptor.name, e.what());
-    }
-    catch (...)
-    {
-        std::fprintf (stderr, "%s: the instance could not be created\n", descriptor.name);
-    }
-
-    std::fflush (stderr);
-    return nullptr;
+    return guardedCall (descriptor.name, "the instance could not be created",
+                        [&] { return (new PluginAdapter (*host, descriptor, makeProcessor))->clapPlugin(); });
 }
 
 PluginAdapter::PluginAdapter (const clap_host_t& hostIn, const clap_plugin_descriptor_t& descriptor,
@@ -219,8 +206,7 @@ bool PluginAdapter::init()
 
 bool PluginAdapter::buildProcessor()
 {
-    // An exception must not unwind into the host's C code.
-    try
+    return guardedCall (plugin.desc->name, "the instance could not be created", [this]
     {
         // Our own message thread meets the processor only once it is complete (its
         // parameter store starts a timer before its parameters are in).
@@ -240,18 +226,7 @@ bool PluginAdapter::buildProcessor()
         built->addListener (this);
         processor = std::move (built);
         return true;
-    }
-    catch (const std::exception& e)
-    {
-        std::fprintf (stderr, "%s: the instance could not be created: %s\n", plugin.desc->name, e.what());
-    }
-    catch (...)
-    {
-        std::fprintf (stderr, "%s: the instance could not be created\n", plugin.desc->name);
-    }
-
-    std::fflush (stderr);
-    return false;
+    });
 }
 
 void PluginAdapter::attachToLoop()

@@ -1,9 +1,8 @@
 #include "platform/clap/PresetDiscoveryProvider.h"
 
+#include "platform/clap/EntryPoints.h"
 #include "platform/clap/HostMisuse.h"
 
-#include <cstdio>
-#include <exception>
 #include <mutex>
 #include <set>
 
@@ -30,28 +29,6 @@ namespace
         auto& live = liveProviders();
         const std::lock_guard<std::mutex> guard (live.lock);
         return live.records.count (record) != 0;
-    }
-
-    /** Runs one call of the host's; an exception (running out of memory, say) must not
-        unwind into the host's C code, so it is reported and the call fails. */
-    template <typename Result, typename Call>
-    Result withoutExceptions (const char* call, Result failed, Call&& body) noexcept
-    {
-        try
-        {
-            return body();
-        }
-        catch (const std::exception& e)
-        {
-            std::fprintf (stderr, "%s failed: %s\n", call, e.what());
-        }
-        catch (...)
-        {
-            std::fprintf (stderr, "%s failed\n", call);
-        }
-
-        std::fflush (stderr);
-        return failed;
     }
 } // namespace
 
@@ -108,7 +85,7 @@ bool PresetDiscoveryProvider::clapInit (const clap_preset_discovery_provider_t* 
         return true;
     }
 
-    self->initialised = withoutExceptions ("preset provider init", false, [self] { return self->init(); });
+    self->initialised = guardedCall ("preset provider init", "the call failed", [self] { return self->init(); });
     return self->initialised;
 }
 
@@ -141,8 +118,8 @@ bool PresetDiscoveryProvider::clapGetMetadata (const clap_preset_discovery_provi
     if (! self->initialised)
         reportHostMisuse ("preset provider get_metadata", "called before init");
 
-    return withoutExceptions ("preset provider get_metadata", false,
-                              [&] { return self->getMetadata (locationKind, location, receiver); });
+    return guardedCall ("preset provider get_metadata", "the call failed",
+                        [&] { return self->getMetadata (locationKind, location, receiver); });
 }
 
 const void* PresetDiscoveryProvider::clapGetExtension (const clap_preset_discovery_provider_t* provider,
@@ -156,7 +133,7 @@ const void* PresetDiscoveryProvider::clapGetExtension (const clap_preset_discove
     if (! self->initialised)
         reportHostMisuse ("preset provider get_extension", "called before init");
 
-    return withoutExceptions ("preset provider get_extension", (const void*) nullptr,
-                              [&] { return self->getExtension (extensionId); });
+    return guardedCall ("preset provider get_extension", "the call failed",
+                        [&] { return self->getExtension (extensionId); });
 }
 } // namespace vl::clap
