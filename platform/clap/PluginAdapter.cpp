@@ -3,7 +3,6 @@
 #include "platform/clap/EntryPoints.h"
 #include "platform/clap/HostMisuse.h"
 #include "platform/clap/ProcessorCapabilities.h"
-#include "platform/clap/Trampoline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,75 +23,20 @@ namespace
 } // namespace
 
 //==============================================================================
-struct LifeCycleCalls
-{
-    static bool init (const clap_plugin_t* p)
-    {
-        return forwardCall (p, "init", false, [] (PluginAdapter& a) { return a.init(); });
-    }
-
-    static void destroy (const clap_plugin_t* p)
-    {
-        forwardCall (p, "destroy", [] (PluginAdapter& a) { a.destroy(); });
-    }
-
-    static bool activate (const clap_plugin_t* p, double sampleRate, uint32_t minFrames, uint32_t maxFrames)
-    {
-        return forwardCall (p, "activate", false,
-                            [&] (PluginAdapter& a) { return a.activate (sampleRate, minFrames, maxFrames); });
-    }
-
-    static void deactivate (const clap_plugin_t* p)
-    {
-        forwardCall (p, "deactivate", [] (PluginAdapter& a) { a.deactivate(); });
-    }
-
-    static bool startProcessing (const clap_plugin_t* p)
-    {
-        return forwardCall (p, "start_processing", false, [] (PluginAdapter& a) { return a.startProcessing(); });
-    }
-
-    static void stopProcessing (const clap_plugin_t* p)
-    {
-        forwardCall (p, "stop_processing", [] (PluginAdapter& a) { a.stopProcessing(); });
-    }
-
-    static void reset (const clap_plugin_t* p)
-    {
-        forwardCall (p, "reset", [] (PluginAdapter& a) { a.reset(); });
-    }
-
-    static clap_process_status process (const clap_plugin_t* p, const clap_process_t* process)
-    {
-        return forwardCall (p, "process", (clap_process_status) CLAP_PROCESS_ERROR,
-                            [&] (PluginAdapter& a) { return a.process (process); });
-    }
-
-    static const void* getExtension (const clap_plugin_t* p, const char* id)
-    {
-        return forwardCall (p, "get_extension", (const void*) nullptr,
-                            [&] (PluginAdapter& a) { return a.extension (id); });
-    }
-
-    static void onMainThread (const clap_plugin_t* p)
-    {
-        forwardCall (p, "on_main_thread", [] (PluginAdapter& a) { a.onMainThread(); });
-    }
-};
-
-//==============================================================================
 const clap_plugin_t* PluginAdapter::create (const clap_host_t* host, const clap_plugin_descriptor_t& descriptor,
                                             ProcessorFactory makeProcessor)
 {
+    const EntryCall call { "create_plugin", EntryLife::any };
+
     if (host == nullptr)
     {
-        reportHostMisuse ("create_plugin", "null host");
+        call.misuse ("null host");
         return nullptr;
     }
 
     if (host->clap_version.major < 1)
     {
-        reportHostMisuse ("create_plugin", "host record of an incompatible CLAP version");
+        call.misuse ("host record of an incompatible CLAP version");
         return nullptr;
     }
 
@@ -104,12 +48,7 @@ PluginAdapter::PluginAdapter (const clap_host_t& hostIn, const clap_plugin_descr
                               ProcessorFactory makeProcessorIn)
     : host (hostIn),
       hostRequests (hostIn),
-      plugin { &descriptor, this,
-               LifeCycleCalls::init, LifeCycleCalls::destroy,
-               LifeCycleCalls::activate, LifeCycleCalls::deactivate,
-               LifeCycleCalls::startProcessing, LifeCycleCalls::stopProcessing,
-               LifeCycleCalls::reset, LifeCycleCalls::process,
-               LifeCycleCalls::getExtension, LifeCycleCalls::onMainThread },
+      plugin (pluginRecord (descriptor, this)),
       makeProcessor (makeProcessorIn)
 {
 }
@@ -128,12 +67,7 @@ PluginAdapter::~PluginAdapter()
     // Our own message thread may be inside one of the processor's timers or async calls.
     const juce::MessageManagerLock messageThreadHeld;
 
-    if (editorEmbedding != nullptr)
-    {
-        reportHostMisuse ("destroy", "called while the gui exists");
-        editorEmbedding.reset();
-    }
-
+    editorEmbedding.reset();
     processor.reset();
 }
 
@@ -169,11 +103,11 @@ const Extension* PluginAdapter::hostExtension (const char* id, const char* compa
     return static_cast<const Extension*> (found);
 }
 
-bool PluginAdapter::init()
+bool PluginAdapter::init (const EntryCall& call)
 {
     if (initialised)
     {
-        reportHostMisuse ("init", "called twice");
+        call.misuse ("called twice");
         return true;
     }
 
@@ -238,53 +172,51 @@ void PluginAdapter::attachToLoop()
     MessageLoop::attach (*this);
 }
 
-void PluginAdapter::destroy()
+void PluginAdapter::destroy (const EntryCall& call)
 {
     if (processing)
     {
-        reportHostMisuse ("destroy", "called while processing");
+        call.misuse ("called while processing");
         processing = false;
     }
 
     if (active)
     {
-        reportHostMisuse ("destroy", "called while active");
+        call.misuse ("called while active");
         processor->releaseResources();
         active = false;
     }
 
     reportPendingMisuse();
+
+    if (editorEmbedding != nullptr)
+        call.misuse ("called while the gui exists");
+
     delete this;
 }
 
-bool PluginAdapter::activate (double rate, uint32_t minFrames, uint32_t maxFramesIn)
+bool PluginAdapter::activate (const EntryCall& call, double rate, uint32_t minFrames, uint32_t maxFramesIn)
 {
-    if (! initialised)
-    {
-        reportHostMisuse ("activate", "called before init");
-        return false;
-    }
-
     if (active)
     {
-        reportHostMisuse ("activate", "called while already active");
+        call.misuse ("called while already active");
         return false;
     }
 
     if (! std::isfinite (rate) || rate < minSampleRate || rate > maxSampleRate)
     {
-        reportHostMisuse ("activate", "sample rate out of range");
+        call.misuse ("sample rate out of range");
         return false;
     }
 
     if (maxFramesIn == 0)
     {
-        reportHostMisuse ("activate", "maximum block size of 0");
+        call.misuse ("maximum block size of 0");
         return false;
     }
 
     if (minFrames > maxFramesIn)
-        reportHostMisuse ("activate", "minimum block size above the maximum");
+        call.misuse ("minimum block size above the maximum");
 
     sampleRate = rate;
     announcedMaxFrames = maxFramesIn;
@@ -305,17 +237,17 @@ bool PluginAdapter::activate (double rate, uint32_t minFrames, uint32_t maxFrame
     return true;
 }
 
-void PluginAdapter::deactivate()
+void PluginAdapter::deactivate (const EntryCall& call)
 {
     if (! active)
     {
-        reportHostMisuse ("deactivate", "called while inactive");
+        call.misuse ("called while inactive");
         return;
     }
 
     if (processing)
     {
-        reportHostMisuse ("deactivate", "called while processing");
+        call.misuse ("called while processing");
         processing = false;
     }
 
@@ -687,11 +619,11 @@ void PluginAdapter::unregisterFd (int fd)
     hostExtensions.posixFd->unregister_fd (&host, fd);
 }
 
-void PluginAdapter::onTimer (clap_id timerId)
+void PluginAdapter::onTimer (const EntryCall& call, clap_id timerId)
 {
     if (timerId != loopTimerId || loopTimerId == CLAP_INVALID_ID)
     {
-        reportHostMisuse ("timer-support on_timer", "unknown timer id");
+        call.misuse ("unknown timer id");
         return;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clap/EditorEmbedding.h"
+#include "platform/clap/EntryPoints.h"
 #include "platform/clap/GuiSupport.h"
 #include "platform/clap/HostRequests.h"
 #include "platform/clap/HostValueThreads.h"
@@ -22,21 +23,23 @@ namespace vl::clap
 {
 class ProcessorCapabilities;
 
-/** Presents a juce::AudioProcessor as a CLAP plug-in. The C record's entry points recover
-    the adapter from plugin_data and forward to one method per call; extensions are found by
-    one extension(id) lookup. Host misuse (null pointers, unknown ids, out-of-range values or
-    indices, calls in the wrong state) gets a defined answer and one line from
-    reportHostMisuse; misuse on the audio thread is recorded and reported from the main
-    thread. The adapter owns the processor, holds one GUI-support count and one count of the
-    message loop, and deletes itself when the host calls destroy.
+/** Presents a juce::AudioProcessor as a CLAP plug-in. The C records' entry points are made
+    from one description of every call (PluginAdapterEntries.cpp, EntryPoints.h): each recovers
+    the adapter from plugin_data, checks the call's place in the life cycle and runs one method
+    per call under the exception guard; extensions are found by one extension(id) lookup. Host
+    misuse (null pointers, unknown ids, out-of-range values or indices, calls in the wrong
+    state) gets a defined answer and one line from the call's EntryCall::misuse; misuse on the
+    audio thread is recorded and reported from the main thread. The adapter owns the processor,
+    holds one GUI-support count and one count of the message loop, and deletes itself when the
+    host calls destroy.
 
     Threads: the README's "Threads" section is the plug-in's threads design (which thread makes
     which call, which calls hold our message thread, why nothing of ours waits for the host);
     this class follows it. Its own part: host parameter values reach the parameters and their
     listeners on the audio thread inside process(); the editor's changes reach the host through
     a lock-free queue whose one producer is the message thread, drained by process() or flush(). */
-class PluginAdapter : private juce::AudioProcessorListener,
-                      private MessageLoop::HostDriver
+class PluginAdapter final : private juce::AudioProcessorListener,
+                            private MessageLoop::HostDriver
 {
 public:
     using ProcessorFactory = std::unique_ptr<juce::AudioProcessor> (*)();
@@ -60,67 +63,76 @@ public:
     /** The adapter behind a plug-in record, or null (with a misuse line) when there is none. */
     static PluginAdapter* from (const clap_plugin_t* plugin, const char* call);
 
-protected:
+private:
+    friend struct AdapterEntries;
+    template <typename, typename, bool, typename...>
+    friend struct EntryPoint;
+
+    // For the entry points: the adapter behind a plug-in record, or null (reported).
+    using Handle = const clap_plugin_t*;
+    static PluginAdapter* recover (Handle record, const EntryCall& call) { return from (record, call.name); }
+
+    // The records the host sees, made in PluginAdapterEntries.cpp from one description of
+    // every call: its name, the method below that answers it and its life-cycle check.
+    static clap_plugin_t pluginRecord (const clap_plugin_descriptor_t& descriptor, PluginAdapter* adapter);
+    /** A call that needs init: false (with a misuse line) before it. */
+    bool readyFor (const EntryCall& call);
+
     // Life cycle: one method per CLAP call.
-    virtual bool init();
-    virtual void destroy();
-    virtual bool activate (double sampleRate, uint32_t minFrames, uint32_t maxFrames);
-    virtual void deactivate();
-    virtual bool startProcessing();
-    virtual void stopProcessing();
-    virtual void reset();
-    virtual clap_process_status process (const clap_process_t* process);
-    virtual const void* extension (const char* id);
-    virtual void onMainThread();
+    bool init (const EntryCall& call);
+    void destroy (const EntryCall& call);
+    bool activate (const EntryCall& call, double sampleRate, uint32_t minFrames, uint32_t maxFrames);
+    void deactivate (const EntryCall& call);
+    bool startProcessing();
+    void stopProcessing();
+    void reset();
+    clap_process_status process (const clap_process_t* process);
+    const void* extension (const EntryCall& call, const char* id);
+    void onMainThread();
 
     // Extensions.
-    virtual uint32_t audioPortsCount (bool isInput);
-    virtual bool audioPortsGet (uint32_t index, bool isInput, clap_audio_port_info_t* info);
-    virtual uint32_t notePortsCount (bool isInput);
-    virtual bool notePortsGet (uint32_t index, bool isInput, clap_note_port_info_t* info);
-    virtual uint32_t paramsCount();
-    virtual bool paramsGetInfo (uint32_t index, clap_param_info_t* info);
-    virtual bool paramsGetValue (clap_id id, double* value);
-    virtual bool paramsValueToText (clap_id id, double value, char* text, uint32_t capacity);
-    virtual bool paramsTextToValue (clap_id id, const char* text, double* value);
-    virtual void paramsFlush (const clap_input_events_t* in, const clap_output_events_t* out);
-    virtual bool stateSave (const clap_ostream_t* stream);
-    virtual bool stateLoad (const clap_istream_t* stream);
-    virtual uint32_t latencyGet();
-    virtual uint32_t tailGet();
-    virtual bool renderHasHardRealtimeRequirement();
-    virtual bool renderSet (clap_plugin_render_mode mode);
-    virtual void trackInfoChanged();
-    virtual uint32_t noteNameCount();
-    virtual bool noteNameGet (uint32_t index, clap_note_name_t* noteName);
-    virtual void onTimer (clap_id timerId);
-    virtual void onFd (int fd, clap_posix_fd_flags_t flags);
-    virtual uint32_t remoteControlsCount();
-    virtual bool remoteControlsGet (uint32_t pageIndex, clap_remote_controls_page_t* page);
-    virtual bool presetLoadFromLocation (uint32_t locationKind, const char* location, const char* loadKey);
+    uint32_t audioPortsCount (bool isInput);
+    bool audioPortsGet (const EntryCall& call, uint32_t index, bool isInput, clap_audio_port_info_t* info);
+    uint32_t notePortsCount (bool isInput);
+    bool notePortsGet (const EntryCall& call, uint32_t index, bool isInput, clap_note_port_info_t* info);
+    uint32_t paramsCount();
+    bool paramsGetInfo (const EntryCall& call, uint32_t index, clap_param_info_t* info);
+    bool paramsGetValue (const EntryCall& call, clap_id id, double* value);
+    bool paramsValueToText (const EntryCall& call, clap_id id, double value, char* text, uint32_t capacity);
+    bool paramsTextToValue (const EntryCall& call, clap_id id, const char* text, double* value);
+    void paramsFlush (const clap_input_events_t* in, const clap_output_events_t* out);
+    bool stateSave (const EntryCall& call, const clap_ostream_t* stream);
+    bool stateLoad (const EntryCall& call, const clap_istream_t* stream);
+    uint32_t latencyGet();
+    uint32_t tailGet();
+    bool renderHasHardRealtimeRequirement();
+    bool renderSet (const EntryCall& call, clap_plugin_render_mode mode);
+    void trackInfoChanged();
+    uint32_t noteNameCount();
+    bool noteNameGet (const EntryCall& call, uint32_t index, clap_note_name_t* noteName);
+    void onTimer (const EntryCall& call, clap_id timerId);
+    void onFd (int fd, clap_posix_fd_flags_t flags);
+    uint32_t remoteControlsCount();
+    bool remoteControlsGet (const EntryCall& call, uint32_t pageIndex, clap_remote_controls_page_t* page);
+    bool presetLoadFromLocation (uint32_t locationKind, const char* location, const char* loadKey);
 
     // "clap.gui": the processor's editor embedded into an X11 window of the host's
     // (PluginAdapterGui.cpp). Offered only when the processor has an editor.
-    virtual bool guiIsApiSupported (const char* api, bool isFloating);
-    virtual bool guiGetPreferredApi (const char** api, bool* isFloating);
-    virtual bool guiCreate (const char* api, bool isFloating);
-    virtual void guiDestroy();
-    virtual bool guiSetScale (double scale);
-    virtual bool guiGetSize (uint32_t* width, uint32_t* height);
-    virtual bool guiCanResize();
-    virtual bool guiGetResizeHints (clap_gui_resize_hints_t* hints);
-    virtual bool guiAdjustSize (uint32_t* width, uint32_t* height);
-    virtual bool guiSetSize (uint32_t width, uint32_t height);
-    virtual bool guiSetParent (const clap_window_t* window);
-    virtual bool guiSetTransient (const clap_window_t* window);
-    virtual void guiSuggestTitle (const char* title);
-    virtual bool guiShow();
-    virtual bool guiHide();
-
-private:
-    friend struct LifeCycleCalls;
-    friend struct ExtensionCalls;
-    friend struct GuiCalls;
+    bool guiIsApiSupported (const char* api, bool isFloating);
+    bool guiGetPreferredApi (const EntryCall& call, const char** api, bool* isFloating);
+    bool guiCreate (const EntryCall& call, const char* api, bool isFloating);
+    void guiDestroy (const EntryCall& call);
+    bool guiSetScale (double scale);
+    bool guiGetSize (const EntryCall& call, uint32_t* width, uint32_t* height);
+    bool guiCanResize (const EntryCall& call);
+    bool guiGetResizeHints (const EntryCall& call, clap_gui_resize_hints_t* hints);
+    bool guiAdjustSize (const EntryCall& call, uint32_t* width, uint32_t* height);
+    bool guiSetSize (const EntryCall& call, uint32_t width, uint32_t height);
+    bool guiSetParent (const EntryCall& call, const clap_window_t* window);
+    bool guiSetTransient (const clap_window_t* window);
+    void guiSuggestTitle (const char* title);
+    bool guiShow (const EntryCall& call);
+    bool guiHide (const EntryCall& call);
 
     /** Misuse found on the audio thread, reported later from the main thread. */
     enum class AudioMisuse : uint32_t
@@ -155,10 +167,10 @@ private:
     const Extension* hostExtension (const char* id, const char* compatId = nullptr) const;
     void readTrackInfo();
 
-    // The gui's record, and the embedding behind a gui call (null, with a misuse line, before
-    // create).
-    static const clap_plugin_gui_t* guiRecord();
-    EditorEmbedding* embeddingFor (const char* call);
+    /** Runs body with the open editor's embedding and the message thread held; before create
+        the call is misuse, answered with body's result type's zero. */
+    template <typename Body>
+    auto withEmbedding (const EntryCall& call, Body&& body);
     EditorEmbedding::ResizeAnswer requestHostResize (EditorSize size, EditorEmbedding::LateAnswer later);
     /** On the host's main thread: asks the host for the size the editor wanted last, if any. */
     void askForWantedSize();

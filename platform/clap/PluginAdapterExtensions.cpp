@@ -1,16 +1,14 @@
-// The extensions the adapter offers: their C records, the one extension(id) lookup, and the
-// methods behind them. State saves and loads and preset loads reach the processor's framework
+// The methods behind the extensions the adapter offers (their records and the extension(id)
+// lookup are in PluginAdapterEntries.cpp). State saves and loads and preset loads reach the processor's framework
 // objects (its parameter tree, undo manager and preset name, which its timers and its editor
 // use on the message thread), so they hold the message manager's lock: while our own message
 // thread turns JUCE's loop the host's main thread is not the message thread (a no-op while
 // the host drives the loop). The stream is read before and written after the lock, and the
 // host's preset-load report is sent after it.
-#include "platform/clap/HostMisuse.h"
 #include "platform/clap/ParameterTextReader.h"
 #include "platform/clap/PluginAdapter.h"
 #include "platform/clap/ProcessorCapabilities.h"
 #include "platform/clap/StateStreams.h"
-#include "platform/clap/Trampoline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,151 +24,7 @@ namespace
         if (capacity > 0)
             text.copyToUTF8 (destination, capacity);
     }
-
-    bool equal (const char* a, const char* b) { return std::strcmp (a, b) == 0; }
 } // namespace
-
-//==============================================================================
-struct ExtensionCalls
-{
-    static constexpr clap_plugin_audio_ports_t audioPorts {
-        [] (const clap_plugin_t* p, bool isInput)
-        { return forwardCall (p, "audio-ports count", 0u, [&] (PluginAdapter& a) { return a.audioPortsCount (isInput); }); },
-        [] (const clap_plugin_t* p, uint32_t index, bool isInput, clap_audio_port_info_t* info)
-        { return forwardCall (p, "audio-ports get", false, [&] (PluginAdapter& a) { return a.audioPortsGet (index, isInput, info); }); },
-    };
-
-    static constexpr clap_plugin_note_ports_t notePorts {
-        [] (const clap_plugin_t* p, bool isInput)
-        { return forwardCall (p, "note-ports count", 0u, [&] (PluginAdapter& a) { return a.notePortsCount (isInput); }); },
-        [] (const clap_plugin_t* p, uint32_t index, bool isInput, clap_note_port_info_t* info)
-        { return forwardCall (p, "note-ports get", false, [&] (PluginAdapter& a) { return a.notePortsGet (index, isInput, info); }); },
-    };
-
-    static constexpr clap_plugin_params_t params {
-        [] (const clap_plugin_t* p)
-        { return forwardCall (p, "params count", 0u, [] (PluginAdapter& a) { return a.paramsCount(); }); },
-        [] (const clap_plugin_t* p, uint32_t index, clap_param_info_t* info)
-        { return forwardCall (p, "params get_info", false, [&] (PluginAdapter& a) { return a.paramsGetInfo (index, info); }); },
-        [] (const clap_plugin_t* p, clap_id id, double* value)
-        { return forwardCall (p, "params get_value", false, [&] (PluginAdapter& a) { return a.paramsGetValue (id, value); }); },
-        [] (const clap_plugin_t* p, clap_id id, double value, char* text, uint32_t capacity)
-        { return forwardCall (p, "params value_to_text", false, [&] (PluginAdapter& a) { return a.paramsValueToText (id, value, text, capacity); }); },
-        [] (const clap_plugin_t* p, clap_id id, const char* text, double* value)
-        { return forwardCall (p, "params text_to_value", false, [&] (PluginAdapter& a) { return a.paramsTextToValue (id, text, value); }); },
-        [] (const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t* out)
-        { forwardCall (p, "params flush", [&] (PluginAdapter& a) { a.paramsFlush (in, out); }); },
-    };
-
-    static constexpr clap_plugin_state_t state {
-        [] (const clap_plugin_t* p, const clap_ostream_t* stream)
-        { return forwardCall (p, "state save", false, [&] (PluginAdapter& a) { return a.stateSave (stream); }); },
-        [] (const clap_plugin_t* p, const clap_istream_t* stream)
-        { return forwardCall (p, "state load", false, [&] (PluginAdapter& a) { return a.stateLoad (stream); }); },
-    };
-
-    static constexpr clap_plugin_latency_t latency {
-        [] (const clap_plugin_t* p)
-        { return forwardCall (p, "latency get", 0u, [] (PluginAdapter& a) { return a.latencyGet(); }); },
-    };
-
-    static constexpr clap_plugin_tail_t tail {
-        [] (const clap_plugin_t* p)
-        { return forwardCall (p, "tail get", 0u, [] (PluginAdapter& a) { return a.tailGet(); }); },
-    };
-
-    static constexpr clap_plugin_render_t render {
-        [] (const clap_plugin_t* p)
-        { return forwardCall (p, "render has_hard_realtime_requirement", false, [] (PluginAdapter& a) { return a.renderHasHardRealtimeRequirement(); }); },
-        [] (const clap_plugin_t* p, clap_plugin_render_mode mode)
-        { return forwardCall (p, "render set", false, [&] (PluginAdapter& a) { return a.renderSet (mode); }); },
-    };
-
-    static constexpr clap_plugin_track_info_t trackInfo {
-        [] (const clap_plugin_t* p)
-        { forwardCall (p, "track-info changed", [] (PluginAdapter& a) { a.trackInfoChanged(); }); },
-    };
-
-    static constexpr clap_plugin_note_name_t noteName {
-        [] (const clap_plugin_t* p)
-        { return forwardCall (p, "note-name count", 0u, [] (PluginAdapter& a) { return a.noteNameCount(); }); },
-        [] (const clap_plugin_t* p, uint32_t index, clap_note_name_t* name)
-        { return forwardCall (p, "note-name get", false, [&] (PluginAdapter& a) { return a.noteNameGet (index, name); }); },
-    };
-
-    static constexpr clap_plugin_timer_support_t timerSupport {
-        [] (const clap_plugin_t* p, clap_id timerId)
-        { forwardCall (p, "timer-support on_timer", [&] (PluginAdapter& a) { a.onTimer (timerId); }); },
-    };
-
-    static constexpr clap_plugin_posix_fd_support_t posixFdSupport {
-        [] (const clap_plugin_t* p, int fd, clap_posix_fd_flags_t flags)
-        { forwardCall (p, "posix-fd-support on_fd", [&] (PluginAdapter& a) { a.onFd (fd, flags); }); },
-    };
-
-    static constexpr clap_plugin_remote_controls_t remoteControls {
-        [] (const clap_plugin_t* p)
-        { return forwardCall (p, "remote-controls count", 0u, [] (PluginAdapter& a) { return a.remoteControlsCount(); }); },
-        [] (const clap_plugin_t* p, uint32_t index, clap_remote_controls_page_t* page)
-        { return forwardCall (p, "remote-controls get", false, [&] (PluginAdapter& a) { return a.remoteControlsGet (index, page); }); },
-    };
-
-    static constexpr clap_plugin_preset_load_t presetLoad {
-        [] (const clap_plugin_t* p, uint32_t kind, const char* location, const char* loadKey)
-        { return forwardCall (p, "preset-load from_location", false, [&] (PluginAdapter& a) { return a.presetLoadFromLocation (kind, location, loadKey); }); },
-    };
-};
-
-//==============================================================================
-const void* PluginAdapter::extension (const char* id)
-{
-    if (id == nullptr)
-    {
-        reportHostMisuse ("get_extension", "null id");
-        return nullptr;
-    }
-
-    // The processor that answers is made by init.
-    if (! initialised)
-    {
-        reportHostMisuse ("get_extension", "called before init");
-        return nullptr;
-    }
-
-    const bool remoteControls = capabilities != nullptr && capabilities->supportsRemoteControls();
-    const bool presetLoad = capabilities != nullptr && capabilities->supportsPresetLoad();
-
-    const struct
-    {
-        const char* id;
-        const void* record;
-        bool offered;
-    } extensions[] = {
-        { CLAP_EXT_AUDIO_PORTS, &ExtensionCalls::audioPorts, true },
-        { CLAP_EXT_NOTE_PORTS, &ExtensionCalls::notePorts, true },
-        { CLAP_EXT_PARAMS, &ExtensionCalls::params, true },
-        { CLAP_EXT_STATE, &ExtensionCalls::state, true },
-        { CLAP_EXT_LATENCY, &ExtensionCalls::latency, true },
-        { CLAP_EXT_TAIL, &ExtensionCalls::tail, true },
-        { CLAP_EXT_RENDER, &ExtensionCalls::render, true },
-        { CLAP_EXT_TRACK_INFO, &ExtensionCalls::trackInfo, true },
-        { CLAP_EXT_TRACK_INFO_COMPAT, &ExtensionCalls::trackInfo, true },
-        { CLAP_EXT_NOTE_NAME, &ExtensionCalls::noteName, true },
-        { CLAP_EXT_TIMER_SUPPORT, &ExtensionCalls::timerSupport, true },
-        { CLAP_EXT_POSIX_FD_SUPPORT, &ExtensionCalls::posixFdSupport, true },
-        { CLAP_EXT_REMOTE_CONTROLS, &ExtensionCalls::remoteControls, remoteControls },
-        { CLAP_EXT_REMOTE_CONTROLS_COMPAT, &ExtensionCalls::remoteControls, remoteControls },
-        { CLAP_EXT_PRESET_LOAD, &ExtensionCalls::presetLoad, presetLoad },
-        { CLAP_EXT_PRESET_LOAD_COMPAT, &ExtensionCalls::presetLoad, presetLoad },
-        { CLAP_EXT_GUI, guiRecord(), processor->hasEditor() },
-    };
-
-    for (const auto& extension : extensions)
-        if (equal (id, extension.id))
-            return extension.offered ? extension.record : nullptr;
-
-    return nullptr;
-}
 
 //==============================================================================
 uint32_t PluginAdapter::audioPortsCount (bool isInput)
@@ -178,17 +32,17 @@ uint32_t PluginAdapter::audioPortsCount (bool isInput)
     return ! isInput && processor->getBusCount (false) > 0 ? 1u : 0u;
 }
 
-bool PluginAdapter::audioPortsGet (uint32_t index, bool isInput, clap_audio_port_info_t* info)
+bool PluginAdapter::audioPortsGet (const EntryCall& call, uint32_t index, bool isInput, clap_audio_port_info_t* info)
 {
     if (info == nullptr)
     {
-        reportHostMisuse ("audio-ports get", "null info");
+        call.misuse ("null info");
         return false;
     }
 
     if (index >= audioPortsCount (isInput))
     {
-        reportHostMisuse ("audio-ports get", "port index out of range");
+        call.misuse ("port index out of range");
         return false;
     }
 
@@ -210,17 +64,17 @@ uint32_t PluginAdapter::notePortsCount (bool isInput)
     return isInput && processor->acceptsMidi() ? 1u : 0u;
 }
 
-bool PluginAdapter::notePortsGet (uint32_t index, bool isInput, clap_note_port_info_t* info)
+bool PluginAdapter::notePortsGet (const EntryCall& call, uint32_t index, bool isInput, clap_note_port_info_t* info)
 {
     if (info == nullptr)
     {
-        reportHostMisuse ("note-ports get", "null info");
+        call.misuse ("null info");
         return false;
     }
 
     if (index >= notePortsCount (isInput))
     {
-        reportHostMisuse ("note-ports get", "port index out of range");
+        call.misuse ("port index out of range");
         return false;
     }
 
@@ -238,11 +92,11 @@ uint32_t PluginAdapter::paramsCount()
     return parameterMap.size();
 }
 
-bool PluginAdapter::paramsGetInfo (uint32_t index, clap_param_info_t* info)
+bool PluginAdapter::paramsGetInfo (const EntryCall& call, uint32_t index, clap_param_info_t* info)
 {
     if (info == nullptr)
     {
-        reportHostMisuse ("params get_info", "null info");
+        call.misuse ("null info");
         return false;
     }
 
@@ -250,7 +104,7 @@ bool PluginAdapter::paramsGetInfo (uint32_t index, clap_param_info_t* info)
 
     if (entry == nullptr)
     {
-        reportHostMisuse ("params get_info", "parameter index out of range");
+        call.misuse ("parameter index out of range");
         return false;
     }
 
@@ -271,13 +125,13 @@ bool PluginAdapter::paramsGetInfo (uint32_t index, clap_param_info_t* info)
     return true;
 }
 
-bool PluginAdapter::paramsGetValue (clap_id id, double* value)
+bool PluginAdapter::paramsGetValue (const EntryCall& call, clap_id id, double* value)
 {
     const auto* entry = parameterMap.find (id);
 
     if (value == nullptr || entry == nullptr)
     {
-        reportHostMisuse ("params get_value", value == nullptr ? "null value" : "unknown parameter id");
+        call.misuse (value == nullptr ? "null value" : "unknown parameter id");
         return false;
     }
 
@@ -285,16 +139,15 @@ bool PluginAdapter::paramsGetValue (clap_id id, double* value)
     return true;
 }
 
-bool PluginAdapter::paramsValueToText (clap_id id, double value, char* text, uint32_t capacity)
+bool PluginAdapter::paramsValueToText (const EntryCall& call, clap_id id, double value, char* text, uint32_t capacity)
 {
     const auto* entry = parameterMap.find (id);
 
     if (text == nullptr || capacity == 0 || entry == nullptr || ! std::isfinite (value))
     {
-        reportHostMisuse ("params value_to_text",
-                          text == nullptr || capacity == 0 ? "no room for the text"
-                          : entry == nullptr               ? "unknown parameter id"
-                                                           : "non-finite value");
+        call.misuse (text == nullptr || capacity == 0 ? "no room for the text"
+                     : entry == nullptr               ? "unknown parameter id"
+                                                      : "non-finite value");
         return false;
     }
 
@@ -303,13 +156,13 @@ bool PluginAdapter::paramsValueToText (clap_id id, double value, char* text, uin
     return true;
 }
 
-bool PluginAdapter::paramsTextToValue (clap_id id, const char* text, double* value)
+bool PluginAdapter::paramsTextToValue (const EntryCall& call, clap_id id, const char* text, double* value)
 {
     const auto* entry = parameterMap.find (id);
 
     if (text == nullptr || value == nullptr || entry == nullptr)
     {
-        reportHostMisuse ("params text_to_value", entry == nullptr ? "unknown parameter id" : "null text or value");
+        call.misuse (entry == nullptr ? "unknown parameter id" : "null text or value");
         return false;
     }
 
@@ -342,11 +195,11 @@ void PluginAdapter::paramsFlush (const clap_input_events_t* in, const clap_outpu
 }
 
 //==============================================================================
-bool PluginAdapter::stateSave (const clap_ostream_t* stream)
+bool PluginAdapter::stateSave (const EntryCall& call, const clap_ostream_t* stream)
 {
     if (stream == nullptr)
     {
-        reportHostMisuse ("state save", "null stream");
+        call.misuse ("null stream");
         return false;
     }
 
@@ -360,11 +213,11 @@ bool PluginAdapter::stateSave (const clap_ostream_t* stream)
     return writeWholeStream (*stream, data.getData(), data.getSize());
 }
 
-bool PluginAdapter::stateLoad (const clap_istream_t* stream)
+bool PluginAdapter::stateLoad (const EntryCall& call, const clap_istream_t* stream)
 {
     if (stream == nullptr)
     {
-        reportHostMisuse ("state load", "null stream");
+        call.misuse ("null stream");
         return false;
     }
 
@@ -372,7 +225,7 @@ bool PluginAdapter::stateLoad (const clap_istream_t* stream)
 
     if (! readWholeStream (*stream, data, maxStateBytes))
     {
-        reportHostMisuse ("state load", "stream failed or holds more than the state size limit");
+        call.misuse ("stream failed or holds more than the state size limit");
         return false;
     }
 
@@ -413,11 +266,11 @@ bool PluginAdapter::renderHasHardRealtimeRequirement()
     return false;
 }
 
-bool PluginAdapter::renderSet (clap_plugin_render_mode mode)
+bool PluginAdapter::renderSet (const EntryCall& call, clap_plugin_render_mode mode)
 {
     if (mode != CLAP_RENDER_REALTIME && mode != CLAP_RENDER_OFFLINE)
     {
-        reportHostMisuse ("render set", "unknown render mode");
+        call.misuse ("unknown render mode");
         return false;
     }
 
@@ -435,9 +288,9 @@ uint32_t PluginAdapter::noteNameCount()
     return 0;
 }
 
-bool PluginAdapter::noteNameGet (uint32_t, clap_note_name_t*)
+bool PluginAdapter::noteNameGet (const EntryCall& call, uint32_t, clap_note_name_t*)
 {
-    reportHostMisuse ("note-name get", "index out of range");
+    call.misuse ("index out of range");
     return false;
 }
 
@@ -447,17 +300,17 @@ uint32_t PluginAdapter::remoteControlsCount()
     return capabilities != nullptr ? capabilities->remoteControlsPageCount() : 0u;
 }
 
-bool PluginAdapter::remoteControlsGet (uint32_t pageIndex, clap_remote_controls_page_t* page)
+bool PluginAdapter::remoteControlsGet (const EntryCall& call, uint32_t pageIndex, clap_remote_controls_page_t* page)
 {
     if (page == nullptr)
     {
-        reportHostMisuse ("remote-controls get", "null page");
+        call.misuse ("null page");
         return false;
     }
 
     if (pageIndex >= remoteControlsCount())
     {
-        reportHostMisuse ("remote-controls get", "page index out of range");
+        call.misuse ("page index out of range");
         return false;
     }
 

@@ -1,10 +1,8 @@
-// "clap.gui": the C record, and the adapter's methods behind it. Every call that touches the
+// "clap.gui": the adapter's methods behind its record (PluginAdapterEntries.cpp). Every call that touches the
 // editor holds the message manager's lock: while our own message thread turns JUCE's loop,
 // the host's main thread may only touch components with that thread held (a no-op while the
 // host drives the loop, since its main thread is then the message thread).
-#include "platform/clap/HostMisuse.h"
 #include "platform/clap/PluginAdapter.h"
-#include "platform/clap/Trampoline.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,53 +14,19 @@ namespace
     bool isX11 (const char* api) { return api != nullptr && std::strcmp (api, CLAP_WINDOW_API_X11) == 0; }
 } // namespace
 
-struct GuiCalls
+template <typename Body>
+auto PluginAdapter::withEmbedding (const EntryCall& call, Body&& body)
 {
-    static constexpr clap_plugin_gui_t record {
-        [] (const clap_plugin_t* p, const char* api, bool isFloating)
-        { return forwardCall (p, "gui is_api_supported", false, [&] (PluginAdapter& a) { return a.guiIsApiSupported (api, isFloating); }); },
-        [] (const clap_plugin_t* p, const char** api, bool* isFloating)
-        { return forwardCall (p, "gui get_preferred_api", false, [&] (PluginAdapter& a) { return a.guiGetPreferredApi (api, isFloating); }); },
-        [] (const clap_plugin_t* p, const char* api, bool isFloating)
-        { return forwardCall (p, "gui create", false, [&] (PluginAdapter& a) { return a.guiCreate (api, isFloating); }); },
-        [] (const clap_plugin_t* p)
-        { forwardCall (p, "gui destroy", [] (PluginAdapter& a) { a.guiDestroy(); }); },
-        [] (const clap_plugin_t* p, double scale)
-        { return forwardCall (p, "gui set_scale", false, [&] (PluginAdapter& a) { return a.guiSetScale (scale); }); },
-        [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height)
-        { return forwardCall (p, "gui get_size", false, [&] (PluginAdapter& a) { return a.guiGetSize (width, height); }); },
-        [] (const clap_plugin_t* p)
-        { return forwardCall (p, "gui can_resize", false, [] (PluginAdapter& a) { return a.guiCanResize(); }); },
-        [] (const clap_plugin_t* p, clap_gui_resize_hints_t* hints)
-        { return forwardCall (p, "gui get_resize_hints", false, [&] (PluginAdapter& a) { return a.guiGetResizeHints (hints); }); },
-        [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height)
-        { return forwardCall (p, "gui adjust_size", false, [&] (PluginAdapter& a) { return a.guiAdjustSize (width, height); }); },
-        [] (const clap_plugin_t* p, uint32_t width, uint32_t height)
-        { return forwardCall (p, "gui set_size", false, [&] (PluginAdapter& a) { return a.guiSetSize (width, height); }); },
-        [] (const clap_plugin_t* p, const clap_window_t* window)
-        { return forwardCall (p, "gui set_parent", false, [&] (PluginAdapter& a) { return a.guiSetParent (window); }); },
-        [] (const clap_plugin_t* p, const clap_window_t* window)
-        { return forwardCall (p, "gui set_transient", false, [&] (PluginAdapter& a) { return a.guiSetTransient (window); }); },
-        [] (const clap_plugin_t* p, const char* title)
-        { forwardCall (p, "gui suggest_title", [&] (PluginAdapter& a) { a.guiSuggestTitle (title); }); },
-        [] (const clap_plugin_t* p)
-        { return forwardCall (p, "gui show", false, [] (PluginAdapter& a) { return a.guiShow(); }); },
-        [] (const clap_plugin_t* p)
-        { return forwardCall (p, "gui hide", false, [] (PluginAdapter& a) { return a.guiHide(); }); },
-    };
-};
+    using Result = decltype (body (*editorEmbedding));
 
-const clap_plugin_gui_t* PluginAdapter::guiRecord()
-{
-    return &GuiCalls::record;
-}
-
-EditorEmbedding* PluginAdapter::embeddingFor (const char* call)
-{
     if (editorEmbedding == nullptr)
-        reportHostMisuse (call, "called before create");
+    {
+        call.misuse ("called before create");
+        return Result();
+    }
 
-    return editorEmbedding.get();
+    const juce::MessageManagerLock messageThreadHeld;
+    return body (*editorEmbedding);
 }
 
 EditorEmbedding::ResizeAnswer PluginAdapter::requestHostResize (EditorSize size, EditorEmbedding::LateAnswer later)
@@ -108,11 +72,11 @@ bool PluginAdapter::guiIsApiSupported (const char* api, bool isFloating)
     return isX11 (api) && ! isFloating && processor->hasEditor();
 }
 
-bool PluginAdapter::guiGetPreferredApi (const char** api, bool* isFloating)
+bool PluginAdapter::guiGetPreferredApi (const EntryCall& call, const char** api, bool* isFloating)
 {
     if (api == nullptr || isFloating == nullptr)
     {
-        reportHostMisuse ("gui get_preferred_api", "null api or floating flag");
+        call.misuse ("null api or floating flag");
         return false;
     }
 
@@ -124,14 +88,14 @@ bool PluginAdapter::guiGetPreferredApi (const char** api, bool* isFloating)
     return true;
 }
 
-bool PluginAdapter::guiCreate (const char* api, bool isFloating)
+bool PluginAdapter::guiCreate (const EntryCall& call, const char* api, bool isFloating)
 {
     if (! guiIsApiSupported (api, isFloating))
         return false;
 
     if (editorEmbedding != nullptr)
     {
-        reportHostMisuse ("gui create", "called while the gui exists");
+        call.misuse ("called while the gui exists");
         return false;
     }
 
@@ -145,17 +109,16 @@ bool PluginAdapter::guiCreate (const char* api, bool isFloating)
     return editorEmbedding != nullptr;
 }
 
-void PluginAdapter::guiDestroy()
+void PluginAdapter::guiDestroy (const EntryCall& call)
 {
-    if (embeddingFor ("gui destroy") == nullptr)
-        return;
+    withEmbedding (call, [this] (EditorEmbedding&)
+    {
+        editorEmbedding.reset();
 
-    const juce::MessageManagerLock messageThreadHeld;
-    editorEmbedding.reset();
-
-    // Gone, the editor wants no size of the host's any more.
-    const std::lock_guard<std::mutex> guard (wantedSizeLock);
-    wantedSize.reset();
+        // Gone, the editor wants no size of the host's any more.
+        const std::lock_guard<std::mutex> guard (wantedSizeLock);
+        wantedSize.reset();
+    });
 }
 
 bool PluginAdapter::guiSetScale (double)
@@ -165,121 +128,95 @@ bool PluginAdapter::guiSetScale (double)
     return false;
 }
 
-bool PluginAdapter::guiGetSize (uint32_t* width, uint32_t* height)
+bool PluginAdapter::guiGetSize (const EntryCall& call, uint32_t* width, uint32_t* height)
 {
     if (width == nullptr || height == nullptr)
     {
-        reportHostMisuse ("gui get_size", "null width or height");
+        call.misuse ("null width or height");
         return false;
     }
 
-    auto* embedding = embeddingFor ("gui get_size");
-
-    if (embedding == nullptr)
-        return false;
-
-    const juce::MessageManagerLock messageThreadHeld;
-    const auto size = embedding->size();
-    *width = size.width;
-    *height = size.height;
-    return true;
+    return withEmbedding (call, [&] (EditorEmbedding& embedding)
+    {
+        const auto size = embedding.size();
+        *width = size.width;
+        *height = size.height;
+        return true;
+    });
 }
 
-bool PluginAdapter::guiCanResize()
+bool PluginAdapter::guiCanResize (const EntryCall& call)
 {
-    auto* embedding = embeddingFor ("gui can_resize");
-
-    if (embedding == nullptr)
-        return false;
-
-    const juce::MessageManagerLock messageThreadHeld;
-    return embedding->canResize();
+    return withEmbedding (call, [] (EditorEmbedding& embedding) { return embedding.canResize(); });
 }
 
-bool PluginAdapter::guiGetResizeHints (clap_gui_resize_hints_t* hints)
+bool PluginAdapter::guiGetResizeHints (const EntryCall& call, clap_gui_resize_hints_t* hints)
 {
     if (hints == nullptr)
     {
-        reportHostMisuse ("gui get_resize_hints", "null hints");
+        call.misuse ("null hints");
         return false;
     }
 
-    auto* embedding = embeddingFor ("gui get_resize_hints");
+    return withEmbedding (call, [hints] (EditorEmbedding& embedding)
+    {
+        const bool resizable = embedding.canResize();
+        const auto ratio = aspectRatioHint (embedding.limits().aspectRatio);
 
-    if (embedding == nullptr)
-        return false;
-
-    const juce::MessageManagerLock messageThreadHeld;
-    const bool resizable = embedding->canResize();
-    const auto ratio = aspectRatioHint (embedding->limits().aspectRatio);
-
-    *hints = {};
-    hints->can_resize_horizontally = resizable;
-    hints->can_resize_vertically = resizable;
-    hints->preserve_aspect_ratio = resizable && ratio.width > 0;
-    hints->aspect_ratio_width = ratio.width;
-    hints->aspect_ratio_height = ratio.height;
-    return true;
+        *hints = {};
+        hints->can_resize_horizontally = resizable;
+        hints->can_resize_vertically = resizable;
+        hints->preserve_aspect_ratio = resizable && ratio.width > 0;
+        hints->aspect_ratio_width = ratio.width;
+        hints->aspect_ratio_height = ratio.height;
+        return true;
+    });
 }
 
-bool PluginAdapter::guiAdjustSize (uint32_t* width, uint32_t* height)
+bool PluginAdapter::guiAdjustSize (const EntryCall& call, uint32_t* width, uint32_t* height)
 {
     if (width == nullptr || height == nullptr)
     {
-        reportHostMisuse ("gui adjust_size", "null width or height");
+        call.misuse ("null width or height");
         return false;
     }
 
-    auto* embedding = embeddingFor ("gui adjust_size");
+    return withEmbedding (call, [&] (EditorEmbedding& embedding)
+    {
+        if (! embedding.canResize())
+            return false;
 
-    if (embedding == nullptr)
-        return false;
-
-    const juce::MessageManagerLock messageThreadHeld;
-
-    if (! embedding->canResize())
-        return false;
-
-    const auto adjusted = embedding->adjust ({ *width, *height });
-    *width = adjusted.width;
-    *height = adjusted.height;
-    return true;
+        const auto adjusted = embedding.adjust ({ *width, *height });
+        *width = adjusted.width;
+        *height = adjusted.height;
+        return true;
+    });
 }
 
-bool PluginAdapter::guiSetSize (uint32_t width, uint32_t height)
+bool PluginAdapter::guiSetSize (const EntryCall& call, uint32_t width, uint32_t height)
 {
-    auto* embedding = embeddingFor ("gui set_size");
-
-    if (embedding == nullptr)
-        return false;
-
-    const juce::MessageManagerLock messageThreadHeld;
-    return embedding->setSize ({ width, height });
+    return withEmbedding (call, [&] (EditorEmbedding& embedding) { return embedding.setSize ({ width, height }); });
 }
 
-bool PluginAdapter::guiSetParent (const clap_window_t* window)
+bool PluginAdapter::guiSetParent (const EntryCall& call, const clap_window_t* window)
 {
     if (window == nullptr || ! isX11 (window->api))
     {
-        reportHostMisuse ("gui set_parent", window == nullptr ? "null window" : "not an X11 window");
+        call.misuse (window == nullptr ? "null window" : "not an X11 window");
         return false;
     }
 
-    auto* embedding = embeddingFor ("gui set_parent");
-
-    if (embedding == nullptr)
-        return false;
-
-    const juce::MessageManagerLock messageThreadHeld;
-
-    if (! EditorEmbedding::windowSystemAvailable())
+    return withEmbedding (call, [this, window] (EditorEmbedding& embedding)
     {
-        std::fprintf (stderr, "%s: the editor cannot open: there is no X display\n", plugin.desc->name);
-        std::fflush (stderr);
-        return false;
-    }
+        if (! EditorEmbedding::windowSystemAvailable())
+        {
+            std::fprintf (stderr, "%s: the editor cannot open: there is no X display\n", plugin.desc->name);
+            std::fflush (stderr);
+            return false;
+        }
 
-    return embedding->setParent (window->x11);
+        return embedding.setParent (window->x11);
+    });
 }
 
 bool PluginAdapter::guiSetTransient (const clap_window_t*)
@@ -293,27 +230,21 @@ void PluginAdapter::guiSuggestTitle (const char*)
     // Only floating windows have a title of their own.
 }
 
-bool PluginAdapter::guiShow()
+bool PluginAdapter::guiShow (const EntryCall& call)
 {
-    auto* embedding = embeddingFor ("gui show");
-
-    if (embedding == nullptr)
-        return false;
-
-    const juce::MessageManagerLock messageThreadHeld;
-    embedding->setVisible (true);
-    return true;
+    return withEmbedding (call, [] (EditorEmbedding& embedding)
+    {
+        embedding.setVisible (true);
+        return true;
+    });
 }
 
-bool PluginAdapter::guiHide()
+bool PluginAdapter::guiHide (const EntryCall& call)
 {
-    auto* embedding = embeddingFor ("gui hide");
-
-    if (embedding == nullptr)
-        return false;
-
-    const juce::MessageManagerLock messageThreadHeld;
-    embedding->setVisible (false);
-    return true;
+    return withEmbedding (call, [] (EditorEmbedding& embedding)
+    {
+        embedding.setVisible (false);
+        return true;
+    });
 }
 } // namespace vl::clap

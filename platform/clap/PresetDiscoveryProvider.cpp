@@ -1,8 +1,5 @@
 #include "platform/clap/PresetDiscoveryProvider.h"
 
-#include "platform/clap/EntryPoints.h"
-#include "platform/clap/HostMisuse.h"
-
 #include <mutex>
 #include <set>
 
@@ -32,10 +29,23 @@ namespace
     }
 } // namespace
 
+struct ProviderEntries
+{
+    using P = PresetDiscoveryProvider;
+
+    static constexpr auto provider = entries (entry ("preset provider init", &P::initOnce),
+                                              entry ("preset provider destroy", &P::destroy, EntryLife::ends),
+                                              entry ("preset provider get_metadata", &P::getMetadata,
+                                                     EntryLife::afterInit),
+                                              entry ("preset provider get_extension", &P::getExtension,
+                                                     EntryLife::afterInit));
+};
+
 PresetDiscoveryProvider::PresetDiscoveryProvider (const clap_preset_discovery_provider_descriptor_t* descriptor,
                                                   const clap_preset_discovery_indexer_t* indexerIn)
     : indexer (indexerIn),
-      record { descriptor, this, clapInit, clapDestroy, clapGetMetadata, clapGetExtension }
+      record (makeRecord<clap_preset_discovery_provider_t, ProviderEntries::provider> (descriptor,
+                                                                                     static_cast<void*> (this)))
 {
     auto& live = liveProviders();
     const std::lock_guard<std::mutex> guard (live.lock);
@@ -49,91 +59,50 @@ PresetDiscoveryProvider::~PresetDiscoveryProvider()
     live.records.erase (&record);
 }
 
-const void* PresetDiscoveryProvider::getExtension (const char*)
-{
-    return nullptr;
-}
-
-PresetDiscoveryProvider* PresetDiscoveryProvider::recover (const clap_preset_discovery_provider_t* provider,
-                                                           const char* call)
+PresetDiscoveryProvider* PresetDiscoveryProvider::recover (Handle provider, const EntryCall& call)
 {
     if (provider == nullptr)
     {
-        reportHostMisuse (call, "null provider");
+        call.misuse ("null provider");
         return nullptr;
     }
 
     if (! isLive (provider))
     {
-        reportHostMisuse (call, "provider already destroyed or unknown");
+        call.misuse (call.life == EntryLife::ends ? "called twice" : "provider already destroyed or unknown");
         return nullptr;
     }
 
     return static_cast<PresetDiscoveryProvider*> (provider->provider_data);
 }
 
-bool PresetDiscoveryProvider::clapInit (const clap_preset_discovery_provider_t* provider)
+bool PresetDiscoveryProvider::readyFor (const EntryCall& call)
 {
-    auto* self = recover (provider, "preset provider init");
+    if (! initialised)
+        call.misuse ("called before init");
 
-    if (self == nullptr)
-        return false;
+    return true;
+}
 
-    if (self->initialised)
+bool PresetDiscoveryProvider::initOnce (const EntryCall& call)
+{
+    if (initialised)
     {
-        reportHostMisuse ("preset provider init", "called twice");
+        call.misuse ("called twice");
         return true;
     }
 
-    self->initialised = guardedCall ("preset provider init", "the call failed", [self] { return self->init(); });
-    return self->initialised;
+    initialised = init();
+    return initialised;
 }
 
-void PresetDiscoveryProvider::clapDestroy (const clap_preset_discovery_provider_t* provider)
+void PresetDiscoveryProvider::destroy()
 {
-    if (provider == nullptr)
-    {
-        reportHostMisuse ("preset provider destroy", "null provider");
-        return;
-    }
-
-    if (! isLive (provider))
-    {
-        reportHostMisuse ("preset provider destroy", "called twice");
-        return;
-    }
-
-    delete static_cast<PresetDiscoveryProvider*> (provider->provider_data);
+    delete this;
 }
 
-bool PresetDiscoveryProvider::clapGetMetadata (const clap_preset_discovery_provider_t* provider, uint32_t locationKind,
-                                               const char* location,
-                                               const clap_preset_discovery_metadata_receiver_t* receiver)
+const void* PresetDiscoveryProvider::getExtension (const char*)
 {
-    auto* self = recover (provider, "preset provider get_metadata");
-
-    if (self == nullptr)
-        return false;
-
-    if (! self->initialised)
-        reportHostMisuse ("preset provider get_metadata", "called before init");
-
-    return guardedCall ("preset provider get_metadata", "the call failed",
-                        [&] { return self->getMetadata (locationKind, location, receiver); });
-}
-
-const void* PresetDiscoveryProvider::clapGetExtension (const clap_preset_discovery_provider_t* provider,
-                                                       const char* extensionId)
-{
-    auto* self = recover (provider, "preset provider get_extension");
-
-    if (self == nullptr)
-        return nullptr;
-
-    if (! self->initialised)
-        reportHostMisuse ("preset provider get_extension", "called before init");
-
-    return guardedCall ("preset provider get_extension", "the call failed",
-                        [&] { return self->getExtension (extensionId); });
+    return nullptr;
 }
 } // namespace vl::clap

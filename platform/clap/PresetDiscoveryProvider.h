@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clap/EntryPoints.h"
 #include "platform/clap/abi/PresetExtensions.h"
 
 #include <cstdint>
@@ -8,9 +9,10 @@ namespace vl::clap
 {
 /** Base of a CLAP preset-discovery provider: holds the provider record that the host sees,
     the indexer it was created for and whether the host has initialised it. The record's
-    entry points forward to init(), getMetadata() and getExtension(); destroy deletes the
-    object. A host that calls init twice, destroy twice, or get_metadata / get_extension
-    before init gets one line on standard error (the last two are still forwarded).
+    entry points (made in PresetDiscoveryProvider.cpp from one description, EntryPoints.h)
+    forward to init(), getMetadata() and getExtension(); destroy deletes the object. A host
+    that calls init twice, destroy twice, or get_metadata / get_extension before init gets one
+    line on standard error (the last two are still answered).
 
     Create the derived object with new and hand provider() to the host. */
 class PresetDiscoveryProvider
@@ -34,19 +36,27 @@ protected:
     virtual bool getMetadata (uint32_t locationKind, const char* location,
                               const clap_preset_discovery_metadata_receiver_t* receiver) = 0;
 
+    /** The provider's extension of this id, or null (the default: none). */
     virtual const void* getExtension (const char* extensionId);
 
     const clap_preset_discovery_indexer_t* const indexer;
-    bool initialised = false;
 
 private:
-    static PresetDiscoveryProvider* recover (const clap_preset_discovery_provider_t* provider, const char* call);
-    static bool clapInit (const clap_preset_discovery_provider_t* provider);
-    static void clapDestroy (const clap_preset_discovery_provider_t* provider);
-    static bool clapGetMetadata (const clap_preset_discovery_provider_t* provider, uint32_t locationKind,
-                                 const char* location, const clap_preset_discovery_metadata_receiver_t* receiver);
-    static const void* clapGetExtension (const clap_preset_discovery_provider_t* provider, const char* extensionId);
+    friend struct ProviderEntries;
+    template <typename, typename, bool, typename...>
+    friend struct EntryPoint;
+
+    // For the entry points.
+    using Handle = const clap_preset_discovery_provider_t*;
+    /** The live provider behind a record, or null (reported). */
+    static PresetDiscoveryProvider* recover (Handle provider, const EntryCall& call);
+    /** Reports a call before init; the call is answered all the same. */
+    bool readyFor (const EntryCall& call);
+
+    bool initOnce (const EntryCall& call);
+    void destroy();
 
     clap_preset_discovery_provider_t record;
+    bool initialised = false;
 };
 } // namespace vl::clap

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
+#include <stdexcept>
 
 using namespace ombrex::test;
 using vl::clap::ParameterMap;
@@ -314,6 +316,40 @@ TEST (PluginAdapterState, BrokenStreamsFail)
     const auto output = testing::internal::GetCapturedStderr();
     EXPECT_NE (output.find ("state load: null stream"), std::string::npos);
     EXPECT_EQ (instance->processor().stateLoads, 0);
+}
+
+namespace
+{
+/** Throws from its state calls, as a processor that runs out of memory would. */
+class ThrowingStateProcessor : public SineProcessor
+{
+public:
+    void getStateInformation (juce::MemoryBlock&) override { throw std::bad_alloc(); }
+    void setStateInformation (const void*, int) override { throw std::runtime_error ("state unreadable"); }
+};
+} // namespace
+
+// An exception must not unwind into the host's C code: the call fails with one line, and the
+// instance goes on answering.
+TEST (PluginAdapterState, AThrowingProcessorFailsTheCallWithOneLine)
+{
+    FakeHost host;
+    auto instance = Instance::make<ThrowingStateProcessor> (host);
+    instance->plugin->init (instance->plugin);
+    const auto* state = instance->ext<clap_plugin_state_t> (CLAP_EXT_STATE);
+
+    ByteStreams saved;
+    const std::string text = "1 0";
+    saved.bytes.assign (text.begin(), text.end());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE (state->save (instance->plugin, &saved.out));
+    EXPECT_FALSE (state->load (instance->plugin, &saved.in));
+    EXPECT_EQ (testing::internal::GetCapturedStderr(),
+               "state save: the call failed: std::bad_alloc\nstate load: the call failed: state unreadable\n");
+
+    EXPECT_EQ (instance->ext<clap_plugin_params_t> (CLAP_EXT_PARAMS)->count (instance->plugin), 2u);
+    EXPECT_TRUE (instance->plugin->activate (instance->plugin, 48000.0, 1, 64));
+    instance->plugin->deactivate (instance->plugin);
 }
 
 // A processor that can say it applied nothing has the host's load answer false; one that
