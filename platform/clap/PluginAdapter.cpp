@@ -67,6 +67,7 @@ PluginAdapter::~PluginAdapter()
     // Our own message thread may be inside one of the processor's timers or async calls.
     const juce::MessageManagerLock messageThreadHeld;
 
+    // A gui the host left open (destroy reported it) goes before the processor.
     editorEmbedding.reset();
     processor.reset();
 }
