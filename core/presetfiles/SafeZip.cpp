@@ -6,11 +6,9 @@
 #include "core/state/SafeFileRead.h"
 #include "core/state/SafeXml.h"
 #include "core/state/StagingFolder.h"
+#include "platform/system/SystemFiles.h"
 
-#include <cstdio>
-#include <fcntl.h>
 #include <set>
-#include <sys/stat.h>
 
 namespace vl
 {
@@ -159,14 +157,11 @@ juce::Result install (const StagedEntry& entry, const InsideFolder& target, cons
         return folderMade;
 
     // Renamed over a file it replaces: the old one stays until the new one is in place.
-    if (::rename (entry.staged.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) != 0)
+    if (system::renameReplacing (entry.staged.getFullPathName(), destination.getFullPathName()) != 0)
         return juce::Result::fail ("Could not write " + destination.getFullPathName());
 
     // As the framework's own extraction does: the file carries the time of its entry.
-    const auto millis = entry.fileTime.toMilliseconds();
-    const struct timespec times[2] = { { (time_t) (millis / 1000), (long) (millis % 1000) * 1000000 },
-                                       { (time_t) (millis / 1000), (long) (millis % 1000) * 1000000 } };
-    utimensat (AT_FDCWD, destination.getFullPathName().toRawUTF8(), times, 0);
+    system::setModificationTime (destination.getFullPathName(), entry.fileTime.toMilliseconds());
     outcome.installedFiles.add (destination);
     return juce::Result::ok();
 }
