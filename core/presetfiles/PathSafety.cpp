@@ -117,6 +117,20 @@ bool isBelowAsWritten (const juce::File& root, const juce::File& candidate)
         && candidate.isAChildOf (root);
 }
 
+bool isNameSpecialOnWindows (const juce::String& name)
+{
+    if (name.containsChar (':') || name.endsWithChar ('.') || name.endsWithChar (' '))
+        return true;
+
+    // The device is the part before the first dot, spaces before that dot aside.
+    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trimCharactersAtEnd (" ").toUpperCase();
+
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
+        return true;
+
+    return stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT")) && stem[3] >= '1' && stem[3] <= '9';
+}
+
 juce::String normalisedRelativePath (const juce::String& relativePath)
 {
     const auto path = relativePath.replaceCharacter ('\\', '/');
@@ -129,7 +143,7 @@ juce::String normalisedRelativePath (const juce::String& relativePath)
 
     for (const auto& part : juce::StringArray::fromTokens (path, "/", ""))
     {
-        if (part == "..")
+        if (part == ".." || (part != "." && isNameSpecialOnWindows (part)))
             return {};
 
         if (part.isNotEmpty() && part != ".")
@@ -148,8 +162,9 @@ juce::File childFile (const juce::File& folder, const juce::String& relativePath
         return {};
 
     // A full path: the framework reads '~' specially only at the start of a path it is given.
-    return juce::File (folderPath.trimCharactersAtEnd (separatorText()) + separatorText()
-                       + plain.replaceCharacter ('/', system::separator()));
+    const auto path = folderPath.trimCharactersAtEnd (separatorText()) + separatorText()
+                      + plain.replaceCharacter ('/', system::separator());
+    return system::isWithinPathLimit (path) ? juce::File (path) : juce::File();
 }
 
 juce::File freeChildFile (const juce::File& folder, const juce::String& prefix, const juce::String& suffix)

@@ -96,6 +96,10 @@ juce::Result stageEntry (juce::ZipFile& archive, int index, const InsideFolder& 
     if (entry->isSymbolicLink)
         return refused (name, "links are not unpacked");
 
+    // An archive's separator is '/': a backslash is one only to Windows, a name elsewhere.
+    if (name.containsChar ('\\'))
+        return refused (name, "a backslash in its name");
+
     const auto destination = target.resolve (path);
 
     if (destination == juce::File())

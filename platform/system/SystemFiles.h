@@ -24,6 +24,10 @@ bool isAlreadyThere (Error error);
 juce::juce_wchar separator() noexcept;
 bool isFullPath (const juce::String& path);
 
+/** False for a full path longer than the system takes: PATH_MAX bytes here, 259 characters on
+    Windows unless it is written with the long-path prefix "\\?\". */
+bool isWithinPathLimit (const juce::String& path);
+
 enum class EntryKind { missing, file, folder, other };
 
 /** What is at a path. The entry itself is looked at first (`exists`, `isLink`: a symbolic

@@ -58,6 +58,7 @@ bool isAlreadyThere (Error error) { return error == EEXIST; }
 
 juce::juce_wchar separator() noexcept { return '/'; }
 bool isFullPath (const juce::String& path) { return path.startsWithChar ('/'); }
+bool isWithinPathLimit (const juce::String& path) { return path.getNumBytesAsUTF8() < PATH_MAX; }
 
 EntryInfo lookAt (const juce::String& path) { return lookAtEntry (AT_FDCWD, path.toRawUTF8()); }
 

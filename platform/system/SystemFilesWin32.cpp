@@ -117,6 +117,11 @@ bool isFullPath (const juce::String& path)
         || (path.length() >= 3 && isSlash (path[0]) && isSlash (path[1]));
 }
 
+bool isWithinPathLimit (const juce::String& path)
+{
+    return path.startsWith ("\\\\?\\") || path.length() < MAX_PATH;
+}
+
 EntryInfo lookAt (const juce::String& path)
 {
     EntryInfo entry;

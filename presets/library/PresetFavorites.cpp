@@ -140,8 +140,9 @@ void PresetFavorites::pruneFavorites()
 
 juce::String PresetFavorites::entryFor (const juce::File& presetFile) const
 {
-    return isBelowAsWritten (presetsFolder, presetFile) ? normalisedRelativePath (presetFile.getRelativePathFrom (presetsFolder))
-                                                        : juce::String();
+    // The plain form, with the platform's separators: backslashes on Windows.
+    const auto relative = normalisedRelativePath (presetFile.getRelativePathFrom (presetsFolder));
+    return isBelowAsWritten (presetsFolder, presetFile) ? relative.replaceCharacter ('/', system::separator()) : juce::String();
 }
 
 bool PresetFavorites::toggleFavorite (const juce::File& presetFile)
