@@ -142,7 +142,8 @@ juce::String PresetFavorites::entryFor (const juce::File& presetFile) const
 {
     // The plain form, with the platform's separators: backslashes on Windows.
     const auto relative = normalisedRelativePath (presetFile.getRelativePathFrom (presetsFolder));
-    return isBelowAsWritten (presetsFolder, presetFile) ? relative.replaceCharacter ('/', system::separator()) : juce::String();
+    return isBelowAsWritten (presetsFolder, presetFile) ? relative.replaceCharacter ('/', system::separator())
+                                                        : juce::String();
 }
 
 bool PresetFavorites::toggleFavorite (const juce::File& presetFile)
