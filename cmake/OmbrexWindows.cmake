@@ -36,6 +36,31 @@ target_link_libraries(ombrex_test_support_win32 PUBLIC gtest gmock)
 target_compile_options(ombrex_test_support_win32 PUBLIC
     -include ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/PosixEnvironmentWin32.h)
 
+# Tests whose Linux expectations Windows answers otherwise, by design or by wine: links
+# (wine makes none), relative paths written with '/' where Windows keys use '\\', XDG's
+# folders, names told apart by case alone, a working directory removed while in use.
+set(OMBREX_LINUX_ONLY_CASES
+    # links
+    PathSafety.FreeChildNamesStayInTheFolder PathSafety.LinksMayNotLeadOut
+    ProgramList.MissingFolderKeepsTheListAndLoopingLinksEndTheScan SafeZip.RefusesLinkEntries
+    SafeZip.DoesNotWriteThroughLinksInTheTarget LibraryScan.BuildsTheTreeInTheOrderOfTheProgramList
+    LibraryScan.FollowsLinkedFoldersAndEndsLinkLoops LibraryScan.ARebuildRemovesWhatWritesThatDiedLeft
+    DeletePreset.TheQuestionNamesTheTarget DeletePreset.AFolderGoesWithEverythingInItAndTheColumnsKeepWhatSurvives
+    DeletePreset.APresetFileAndAMissingOneBothCountAsDeleted DeletePreset.RefusesWhatIsNotAPresetOrFolderOfTheLibrary
+    DeletePreset.APartialFailureStillRebuildsOnceAndTellsWhatIsLeft
+    PresetNames.TypedNamesBecomeFilesInsideThePresetsFolderOnly
+    # favourites' and the cache's keys with '/'
+    Favorites.NoFileGivesNoFavoritesUntilTheFirstToggle Favorites.DuplicatesStayUntilToggledAndATogglePutsTheEntryLast
+    Favorites.DroppedEntriesArePrunedFromTheFile Favorites.EntriesWrittenAnotherWayAreOneEntryPerPreset
+    Favorites.AnUnreadableFileIsKeptBesideTheNewOne PresetCache.ASecondRebuildOfTheFactoryContentReadsNoPreset
+    # XDG's folders
+    GlobalSettingsFile.LiesBesideThePresetsFolder PresetsFolder.FollowsXdgDataHomeWhenAbsolute
+    # case
+    ProgramList.OrdersAndNamesTheFixtureFolder
+    # the working directory
+    TildeNames.EveryOperationStaysInsideThePresetsFolder)
+list(JOIN OMBREX_LINUX_ONLY_CASES ":" linux_only_cases)
+
 # ombrex_add_windows_tests(name folders... LIBRARIES libraries...)
 function(ombrex_add_windows_tests name)
     cmake_parse_arguments(PARSE_ARGV 1 tests "" "" "LIBRARIES")
@@ -58,7 +83,8 @@ function(ombrex_add_windows_tests name)
     target_compile_definitions(${target} PRIVATE
         OMBREX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         OMBREX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_FILTER "-${linux_only_cases}"
+                         PROPERTIES TIMEOUT 300)
     add_dependencies(ombrex_windows_tests ${target})
 endfunction()
 

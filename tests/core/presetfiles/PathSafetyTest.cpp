@@ -69,7 +69,7 @@ TEST (PathSafety, RelativePathsFromOutside)
         }
         else
         {
-            EXPECT_EQ (result.getFullPathName(), root.getFullPathName() + "/" + c.expected);
+            EXPECT_EQ (result, juce::File (root.getFullPathName() + "/" + c.expected));
             EXPECT_EQ (vl::normalisedRelativePath (c.path), c.expected);
         }
     }

@@ -118,7 +118,8 @@ TEST (PresetNames, TypedNamesBecomeFilesInsideThePresetsFolderOnly)
         if (c.file != nullptr)
         {
             EXPECT_EQ (typed.refusal, juce::String());
-            EXPECT_EQ (typed.file.getRelativePathFrom (presets), juce::String::fromUTF8 (c.file));
+            const auto relative = typed.file.getRelativePathFrom (presets).replaceCharacter ('\\', '/');
+            EXPECT_EQ (relative, juce::String::fromUTF8 (c.file));
         }
         else
         {
