@@ -4,6 +4,18 @@
 target_sources(Ombrex PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/cmake/clap_entry.def)
 target_link_options(Ombrex PRIVATE -Wl,--no-undefined)
 
+# The engine's benchmarks (scripts/bench-windows.sh); the plug-in's need a window system or POSIX.
+if(OMBREX_BUILD_BENCHMARKS)
+    find_package(benchmark REQUIRED)
+    file(GLOB OMBREX_ENGINE_BENCHES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/dsp_*.cpp
+         ${CMAKE_CURRENT_SOURCE_DIR}/bench/engine_*.cpp)
+    foreach(source ${OMBREX_ENGINE_BENCHES})
+        get_filename_component(name ${source} NAME_WE)
+        add_executable(bench_${name} ${source})
+        target_link_libraries(bench_${name} PRIVATE benchmark::benchmark ombrex_engine)
+    endforeach()
+endif()
+
 # The tests that need no window run under wine (the cross build's emulator), each in a
 # process of its own with a data folder of its own (tests/support/TempHomeWin32.cpp). Left
 # out, and run on Linux only: what tests POSIX itself (permissions, forks, FIFOs, file-size

@@ -4,6 +4,7 @@
 # packages (scripts/windows-deps.sh); programs of the build run under wine, in a prefix and an
 # Xvfb display of the build folder's own.
 #   scripts/build-windows.sh [targets...]     (default: the plug-in alone)
+# OMBREX_WINDOWS_BENCHMARKS=ON also configures the engine's benchmarks (scripts/bench-windows.sh).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup.sh" --windows
@@ -12,7 +13,8 @@ jobs="${OMBREX_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(Ombrex)
 
-OMBREX_JOBS="$jobs" "$here/scripts/windows-deps.sh" "$build/deps"
+benchmarks="${OMBREX_WINDOWS_BENCHMARKS:-OFF}"
+OMBREX_JOBS="$jobs" "$here/scripts/windows-deps.sh" "$build/deps" "$([ "$benchmarks" = ON ] && echo --benchmark)"
 
 mkdir -p "$build"
 source "$here/scripts/wine-session.sh"
@@ -24,7 +26,7 @@ juce_dir="$(dirname "$(dpkg -L juce-modules-source | grep -m1 '/JUCEConfig.cmake
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
     -DJUCE_DIR="$juce_dir" -DOMBREX_WINDOWS_DEPS="$build/deps/prefix" \
-    -DOMBREX_BUILD_BENCHMARKS=OFF "${ombrex_ci_options[@]}" > "$build/configure.log" \
+    -DOMBREX_BUILD_BENCHMARKS="$benchmarks" "${ombrex_ci_options[@]}" > "$build/configure.log" \
     || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 

@@ -4,9 +4,11 @@
 # versions, into PREFIX. The sources come through apt-get with a configuration of its own in
 # the build folder: deb-src entries derived from the machine's own apt sources, so nothing of
 # the system's apt set-up changes. A finished library is not built again.
-#   scripts/windows-deps.sh DEPS-FOLDER        (the libraries land in DEPS-FOLDER/prefix)
+#   scripts/windows-deps.sh DEPS-FOLDER [--benchmark]   (the libraries land in DEPS-FOLDER/prefix;
+#                                                        --benchmark adds Google Benchmark)
 set -euo pipefail
 deps="$(mkdir -p "$1" && cd "$1" && pwd)"
+with_benchmark="${2:-}"
 prefix="$deps/prefix"
 jobs="${OMBREX_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
@@ -14,6 +16,7 @@ jobs="${OMBREX_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 libpng=(libpng1.6 1.6.39-2+deb12u5 libpng1.6-1.6.39)
 libjpeg=(libjpeg-turbo 1:2.1.5-2 libjpeg-turbo-2.1.5)
 freetype=(freetype 2.12.1+dfsg-5+deb12u4 freetype-2.12.1)
+benchmark=(benchmark 1.7.1-1 benchmark-1.7.1)
 
 apt_dir="$deps/apt"
 apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
@@ -79,6 +82,16 @@ cross_cmake() {
     cmake --build "$build" -j "$jobs" >> "$build.log"
     cmake --install "$build" >> "$build.log"
 }
+
+# The engine's benchmark only: a build of the tests and the plug-in does without it.
+benchmark_stamp="$prefix/built-${benchmark[1]}"
+if [ "$with_benchmark" = "--benchmark" ] && [ ! -f "$benchmark_stamp" ]; then
+    fetch_source "${benchmark[@]}"
+    cross_cmake "$deps/src/${benchmark[2]}" "$deps/work/benchmark" -DBENCHMARK_ENABLE_TESTING=OFF \
+        -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_LTO=OFF \
+        -DGIT_VERSION="${benchmark[1]%-*}"
+    touch "$benchmark_stamp"
+fi
 
 stamp="$prefix/built-${libpng[1]}-${libjpeg[1]}-${freetype[1]}-2"
 stamp="${stamp//:/_}"
