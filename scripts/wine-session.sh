@@ -22,8 +22,13 @@ ombrex_wine_begin() {
             return 1
         fi
     done
+    # A new prefix (about 15 s); wineboot's status says nothing about the prefix it made.
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        wineboot -i >/dev/null 2>&1 </dev/null
+        wineboot -i >/dev/null 2>&1 </dev/null || true
+        if [ ! -f "$WINEPREFIX/system.reg" ]; then
+            echo "wine-session: wineboot made no prefix in $WINEPREFIX" >&2
+            return 1
+        fi
     fi
     wineserver -p
     wine cmd /c exit >/dev/null 2>&1 </dev/null
