@@ -107,9 +107,10 @@ public:
 
 private:
     std::intptr_t handle = -1;
-    std::intptr_t folderLock = 0;
     Error openError = 0;
-    bool isFolderEntry = false;
+    // Windows only: a folder's lock, which LockFileEx cannot take, is a named mutex.
+    [[maybe_unused]] std::intptr_t folderLock = 0;
+    [[maybe_unused]] bool isFolderEntry = false;
 };
 
 /** A folder's names (all but "." and ".."), each with whether the listing says it is a plain

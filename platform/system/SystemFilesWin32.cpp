@@ -273,8 +273,8 @@ OpenFile::~OpenFile() { close(); }
 
 OpenFile::OpenFile (OpenFile&& other) noexcept
     : handle (std::exchange (other.handle, -1)),
-      folderLock (std::exchange (other.folderLock, 0)),
       openError (other.openError),
+      folderLock (std::exchange (other.folderLock, 0)),
       isFolderEntry (other.isFolderEntry)
 {
 }
