@@ -22,9 +22,10 @@ ombrex_wine_begin() {
             return 1
         fi
     done
-    # A new prefix (about 15 s); wineboot's status says nothing about the prefix it made.
+    # A new prefix (about 15 s); its registry is on the disk once its server has ended.
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         wineboot -i >/dev/null 2>&1 </dev/null || true
+        wineserver -w
         if [ ! -f "$WINEPREFIX/system.reg" ]; then
             echo "wine-session: wineboot made no prefix in $WINEPREFIX" >&2
             return 1
