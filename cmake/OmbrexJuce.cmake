@@ -2,11 +2,17 @@
 # other target links. The module targets' include folders and definitions are
 # passed on to whoever links ombrex_juce.
 #
-# Web downloads go through libcurl: without it JUCE 7 on Linux speaks plain HTTP only.
+# Web downloads go through libcurl: without it JUCE 7 on Linux speaks plain HTTP only (on
+# Windows the framework uses WinINet).
 
 find_package(Threads REQUIRED)
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(OMBREX_SYSTEM_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconfig libpng libjpeg zlib libcurl)
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/OmbrexWindowsLibraries.cmake)
+else()
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(OMBREX_SYSTEM_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconfig libpng libjpeg zlib libcurl)
+    set(OMBREX_JUCE_SYSTEM_LIBRARIES PkgConfig::OMBREX_SYSTEM_LIBS Threads::Threads ${CMAKE_DL_LIBS} rt)
+endif()
 
 # A build tree of our code with the sanitizers compiles this library exactly as a Release tree
 # does (they instrument our code only), so it may link the one another tree of these sources
@@ -15,8 +21,6 @@ pkg_check_modules(OMBREX_SYSTEM_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconf
 # build/).
 set(OMBREX_JUCE_BUILD_TREE "" CACHE PATH
     "A Release build tree of these sources whose JUCE library is linked instead of compiling one")
-
-set(OMBREX_JUCE_SYSTEM_LIBRARIES PkgConfig::OMBREX_SYSTEM_LIBS Threads::Threads ${CMAKE_DL_LIBS} rt)
 
 if(OMBREX_JUCE_BUILD_TREE)
     set(juce_library ombrex_juce_settings)
@@ -46,7 +50,7 @@ target_link_libraries(${juce_library}
 target_compile_definitions(${juce_library}
     PUBLIC
         JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=1
+        JUCE_USE_CURL=$<IF:$<PLATFORM_ID:Windows>,0,1>
         JUCE_STANDALONE_APPLICATION=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0

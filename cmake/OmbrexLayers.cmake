@@ -6,20 +6,24 @@
 # other layer is not found.
 
 # Which of a folder's sources the system being built for compiles, by their names:
-# *Posix.cpp and X11*.cpp on Linux only, *Win32.cpp on Windows only.
+# *Posix.cpp and X11*.cpp on Linux only, *Win32.cpp on Windows only. A few sources of the CLAP
+# adapter that hold the X11 embedding and the descriptor-driven message loop predate that
+# naming; they are listed here.
+set(OMBREX_LINUX_ONLY_SOURCES
+    platform/clap/MessageLoop.cpp
+    platform/clap/WindowManagerAtoms.cpp
+    platform/clap/XErrorFilter.cpp)
+
 function(ombrex_system_sources out)
-    set(kept)
-    foreach(source ${ARGN})
-        get_filename_component(name ${source} NAME)
-        if(WIN32)
-            if(name MATCHES "Posix\\.cpp$" OR name MATCHES "^X11")
-                continue()
-            endif()
-        elseif(name MATCHES "Win32\\.cpp$")
-            continue()
-        endif()
-        list(APPEND kept ${source})
-    endforeach()
+    set(kept ${ARGN})
+    if(WIN32)
+        list(FILTER kept EXCLUDE REGEX "(Posix\\.cpp|/X11[^/]*\\.cpp)$")
+        foreach(source ${OMBREX_LINUX_ONLY_SOURCES})
+            list(FILTER kept EXCLUDE REGEX "/${source}$")
+        endforeach()
+    else()
+        list(FILTER kept EXCLUDE REGEX "Win32\\.cpp$")
+    endif()
     set(${out} ${kept} PARENT_SCOPE)
 endfunction()
 

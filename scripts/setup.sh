@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Ombrex needs.
 # Safe to run again: packages already present are left alone.
+#   scripts/setup.sh              the Linux build and its tests
+#   scripts/setup.sh --windows    also the Windows cross build and wine (scripts/build-windows.sh)
 set -euo pipefail
 
 packages=(
@@ -16,6 +18,13 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   libtsan2
 )
+
+if [ "${1:-}" = "--windows" ]; then
+  packages+=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+    wine wine64 dpkg-dev
+  )
+fi
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 

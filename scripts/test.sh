@@ -5,6 +5,8 @@
 #                                 (it links the JUCE library of build/, configuring that tree first
 #                                 where it is not: the sanitizers instrument our code only)
 #   scripts/test.sh --race        the race check under ThreadSanitizer in build-tsan/ (scripts/race.sh)
+#   scripts/test.sh --windows     the Windows plug-in and the tests that need no window, cross-built in
+#                                 build-windows/ (scripts/build-windows.sh) and run under wine
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -13,6 +15,15 @@ if [ "${1:-}" = "--race" ]; then
     exec "$here/scripts/race.sh" "$@"
 fi
 jobs="$(nproc 2>/dev/null || echo 2)"
+
+if [ "${1:-}" = "--windows" ]; then
+    "$here/scripts/build-windows.sh" Ombrex ombrex_windows_tests
+    source "$here/scripts/wine-session.sh"
+    trap ombrex_wine_end EXIT
+    ombrex_wine_begin "$here/build-windows/wine-prefix"
+    ctest --test-dir "$here/build-windows" --output-on-failure -j "$jobs"
+    exit
+fi
 
 if [ "${1:-}" = "--sanitize" ]; then
     build="$here/build-asan"

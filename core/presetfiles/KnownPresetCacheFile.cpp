@@ -2,8 +2,7 @@
 
 #include "core/state/AtomicFileWrite.h"
 #include "core/state/SafeXml.h"
-
-#include <sys/stat.h>
+#include "platform/system/SystemFiles.h"
 
 namespace vl
 {
@@ -55,14 +54,16 @@ KnownPresetCacheFile::KnownPresetCacheFile (const juce::File& fileIn) : file (fi
 
 std::optional<KnownPresetCacheFile::Identity> KnownPresetCacheFile::identityOf (const juce::File& file)
 {
-    struct stat info;
-
-    if (file == juce::File() || stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+    if (file == juce::File())
         return std::nullopt;
 
-    const auto nanoseconds = [] (const timespec& t) { return (juce::int64) t.tv_sec * 1000000000 + t.tv_nsec; };
-    return Identity { (juce::int64) info.st_dev, (juce::int64) info.st_ino, (juce::int64) info.st_size,
-                      nanoseconds (info.st_mtim), nanoseconds (info.st_ctim) };
+    const auto info = system::lookAt (file.getFullPathName());
+
+    if (info.kind == system::EntryKind::missing)
+        return std::nullopt;
+
+    return Identity { (juce::int64) info.identity.first, (juce::int64) info.identity.second, info.size,
+                      info.modifiedNs, info.changedNs };
 }
 
 std::shared_ptr<const PresetCacheContent> KnownPresetCacheFile::read()

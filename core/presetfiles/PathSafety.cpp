@@ -1,14 +1,13 @@
 #include "core/presetfiles/PathSafety.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <sys/stat.h>
+#include "platform/system/SystemFiles.h"
 
 namespace vl
 {
 namespace
 {
+juce::String separatorText() { return juce::String::charToString (system::separator()); }
+
 /** The real path of a file that may not exist yet: its nearest existing ancestor resolved
     with every link, plus the missing tail as written. Empty when an existing part cannot be
     resolved (a dangling or looping link). */
@@ -28,30 +27,27 @@ juce::String resolveExistingPrefix (const juce::File& file)
         existing = parent;
     }
 
-    char resolved[PATH_MAX];
+    auto result = system::realPath (existing.getFullPathName());
 
-    if (realpath (existing.getFullPathName().toRawUTF8(), resolved) == nullptr)
+    if (result.isEmpty())
         return {};
 
-    auto result = juce::String::fromUTF8 (resolved);
-
     for (const auto& part : missingTail)
-        result = result.trimCharactersAtEnd ("/") + "/" + part;
+        result = result.trimCharactersAtEnd (separatorText()) + separatorText() + part;
 
     return result;
 }
 
 bool isLexicallyInside (const juce::String& rootPath, const juce::String& path)
 {
-    const auto prefix = rootPath.trimCharactersAtEnd ("/") + "/";
+    const auto prefix = rootPath.trimCharactersAtEnd (separatorText()) + separatorText();
     return path.length() > prefix.length() && path.startsWith (prefix);
 }
 } // namespace
 
 bool entryExists (const juce::File& file)
 {
-    struct stat info;
-    return lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+    return system::lookAt (file.getFullPathName()).exists;
 }
 
 InsideFolder::InsideFolder (const juce::File& rootIn)
@@ -63,23 +59,24 @@ juce::String InsideFolder::realPathOf (const juce::File& candidate) const
 {
     // Below the resolved root, each name that is no link adds itself as written; only a link
     // on the way needs the whole path resolved.
-    auto path = realRoot.trimCharactersAtEnd ("/");
-    const auto names = juce::StringArray::fromTokens (candidate.getRelativePathFrom (root), "/", "");
+    const auto separator = separatorText();
+    auto path = realRoot.trimCharactersAtEnd (separator);
+    const auto names = juce::StringArray::fromTokens (candidate.getRelativePathFrom (root), separator, "");
 
     for (int i = 0; i < names.size(); ++i)
     {
-        const auto next = path + "/" + names[i];
-        struct stat info;
+        const auto next = path + separator + names[i];
+        const auto info = system::lookAt (next);
 
-        if (lstat (next.toRawUTF8(), &info) != 0)
+        if (! info.exists)
         {
             for (int k = i; k < names.size(); ++k)
-                path << "/" << names[k];
+                path << separator << names[k];
 
             return path;
         }
 
-        if (S_ISLNK (info.st_mode))
+        if (info.isLink)
             return resolveExistingPrefix (candidate);
 
         path = next;
@@ -116,8 +113,22 @@ bool isRootOrInside (const juce::File& root, const juce::File& candidate)
 bool isBelowAsWritten (const juce::File& root, const juce::File& candidate)
 {
     // Full paths only: on a relative one the framework's isAChildOf never ends.
-    return root.getFullPathName().startsWithChar ('/') && candidate.getFullPathName().startsWithChar ('/')
+    return system::isFullPath (root.getFullPathName()) && system::isFullPath (candidate.getFullPathName())
         && candidate.isAChildOf (root);
+}
+
+bool isNameSpecialOnWindows (const juce::String& name)
+{
+    if (name.containsChar (':') || name.endsWithChar ('.') || name.endsWithChar (' '))
+        return true;
+
+    // The device is the part before the first dot, spaces before that dot aside.
+    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trimCharactersAtEnd (" ").toUpperCase();
+
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
+        return true;
+
+    return stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT")) && stem[3] >= '1' && stem[3] <= '9';
 }
 
 juce::String normalisedRelativePath (const juce::String& relativePath)
@@ -132,7 +143,7 @@ juce::String normalisedRelativePath (const juce::String& relativePath)
 
     for (const auto& part : juce::StringArray::fromTokens (path, "/", ""))
     {
-        if (part == "..")
+        if (part == ".." || (part != "." && isNameSpecialOnWindows (part)))
             return {};
 
         if (part.isNotEmpty() && part != ".")
@@ -147,11 +158,13 @@ juce::File childFile (const juce::File& folder, const juce::String& relativePath
     const auto plain = normalisedRelativePath (relativePath);
     const auto folderPath = folder.getFullPathName();
 
-    if (plain.isEmpty() || ! folderPath.startsWithChar ('/'))
+    if (plain.isEmpty() || ! system::isFullPath (folderPath))
         return {};
 
     // A full path: the framework reads '~' specially only at the start of a path it is given.
-    return juce::File (folderPath.trimCharactersAtEnd ("/") + "/" + plain);
+    const auto path = folderPath.trimCharactersAtEnd (separatorText()) + separatorText()
+                      + plain.replaceCharacter ('/', system::separator());
+    return system::isWithinPathLimit (path) ? juce::File (path) : juce::File();
 }
 
 juce::File freeChildFile (const juce::File& folder, const juce::String& prefix, const juce::String& suffix)

@@ -4,18 +4,27 @@
 
 namespace vl
 {
+/** True for a name that Windows gives another meaning or cannot keep: a reserved device name
+    (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any case, with or without an
+    extension: "nul.txt" is the device too), a name ending in a dot or a space (Windows drops
+    them, so two names would be one), or one holding ':' (an alternate data stream). Refused
+    on every system, so that a library stays one that Windows can hold. */
+bool isNameSpecialOnWindows (const juce::String& name);
+
 /** A relative path in its plain form: "\\" read as "/", empty and "." components dropped, the
     rest joined with "/" ("./User//P3.vlpreset" and "User\\P3.vlpreset" are both
     "User/P3.vlpreset"). Empty when it is absolute ("/x", "\\x", "C:x"), holds a ".."
-    component or has no component at all. A component starting with '~' is a name like any
-    other. */
+    component or one special on Windows (isNameSpecialOnWindows), or has no component at all.
+    A component starting with '~' is a name like any other. */
 juce::String normalisedRelativePath (const juce::String& relativePath);
 
 /** The one way a name, or a relative path of names, becomes a file below a folder: the path's
     plain form (normalisedRelativePath) appended to the folder's full path. Unlike the
     framework's getChildFile and getNonexistentChildFile, which take a name starting with '~'
     for a user's home folder, it never leaves the folder as written. Links are not looked at.
-    An empty File when the path is refused or the folder is not a full path. */
+    An empty File when the path is refused, the folder is not a full path or the whole path
+    would be too long for the system (on Windows 259 characters, unless the folder is written
+    with the long-path prefix "\\?\"). */
 juce::File childFile (const juce::File& folder, const juce::String& relativePath);
 
 /** A child of a folder at which nothing exists, not even a dangling link: the name as given

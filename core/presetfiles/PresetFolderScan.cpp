@@ -1,6 +1,7 @@
 #include "core/presetfiles/PresetFolderScan.h"
 
 #include "core/state/Leftovers.h"
+#include "platform/system/SystemFiles.h"
 
 #include <algorithm>
 #include <numeric>
@@ -9,50 +10,20 @@
 #include <system_error>
 #include <thread>
 #include <utility>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace vl
 {
 namespace
 {
-enum class EntryKind { folder, file, other };
+using EntryKind = system::EntryKind;
 
-/** What an entry is, links followed (a dangling link is "other"), whether it is a link, the
+/** What an entry is, links followed (a dangling link is "missing"), whether it is a link, the
     identity of what it is (device and inode), which no path can disguise, and its stamp. */
-struct Entry
-{
-    EntryKind kind = EntryKind::other;
-    bool isLink = false;
-    std::pair<dev_t, ino_t> identity {};
-    PresetFileStamp stamp;
-};
+using Entry = system::EntryInfo;
 
-PresetFileStamp stampOf (const struct stat& info)
-{
-    return { (juce::int64) info.st_size, (juce::int64) info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec };
-}
+PresetFileStamp stampOf (const Entry& info) { return { info.size, info.modifiedNs }; }
 
-/** The entry at `path`, relative to the folder open as `folderDescriptor` (AT_FDCWD for a
-    full path): one look at a plain entry, a second through a link. */
-Entry entryAt (int folderDescriptor, const char* path)
-{
-    struct stat info;
-
-    if (fstatat (folderDescriptor, path, &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return {};
-
-    const auto isLink = S_ISLNK (info.st_mode);
-
-    if (isLink && fstatat (folderDescriptor, path, &info, 0) != 0)
-        return { EntryKind::other, true, {}, {} };
-
-    const auto kind = S_ISDIR (info.st_mode) ? EntryKind::folder : S_ISREG (info.st_mode) ? EntryKind::file : EntryKind::other;
-    return { kind, isLink, { info.st_dev, info.st_ino }, stampOf (info) };
-}
-
-Entry entryOf (const juce::File& file) { return entryAt (AT_FDCWD, file.getFullPathName().toRawUTF8()); }
+Entry entryOf (const juce::File& file) { return system::lookAt (file.getFullPathName()); }
 
 /** The folders one scan has entered, and those it is inside now. A folder it is inside is
     never entered again (a loop, through a link or a mount), nor is a linked folder that it
@@ -78,18 +49,18 @@ public:
     void leave() { inside.pop_back(); }
 
 private:
-    std::set<std::pair<dev_t, ino_t>> entered;
-    std::vector<std::pair<dev_t, ino_t>> inside;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> entered;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> inside;
 };
 
-/** One name of a folder as the framework's listing gives it, with what the folder says of its
-    kind (d_type) and, once it is to be sorted, its characters in upper case, by which the
+/** One name of a folder as the framework's listing gives it, with whether the folder says it
+    is a plain file and, once it is to be sorted, its characters in upper case, by which the
     framework's comparison ignoring case orders names. */
 struct FolderName
 {
     juce::String name;
     std::u32string upperCase;
-    unsigned char type = DT_UNKNOWN;
+    bool isPlainFile = false;
 };
 
 bool comesBefore (const FolderName& a, const FolderName& b)
@@ -124,38 +95,24 @@ class OpenFolder
 {
 public:
     explicit OpenFolder (const juce::File& folderIn)
-        : path (folderIn.getFullPathName() + "/"), dir (opendir (folderIn.getFullPathName().toRawUTF8()))
+        : path (folderIn.getFullPathName() + juce::String::charToString (system::separator())),
+          listing (folderIn.getFullPathName())
     {
-        if (dir == nullptr)
-            return;
-
-        while (const auto* found = readdir (dir))
-        {
-            juce::String name (juce::CharPointer_UTF8 (found->d_name));
-
-            if (name.containsOnly ("."))
-                continue;
-
-            names.push_back ({ std::move (name), {}, found->d_type });
-        }
-    }
-
-    ~OpenFolder()
-    {
-        if (dir != nullptr)
-            closedir (dir);
+        for (auto& found : listing.items)
+            if (! found.name.containsOnly ("."))
+                names.push_back ({ std::move (found.name), {}, found.isPlainFile });
     }
 
     void sort() { sortNames (names); }
 
-    Entry entryOf (const FolderName& name) const { return entryAt (dirfd (dir), name.name.toRawUTF8()); }
+    Entry entryOf (const FolderName& name) const { return listing.lookAt (name.name); }
     juce::File fileOf (const FolderName& name) const { return juce::File::createFileWithoutCheckingPath (path + name.name); }
 
     const juce::String path;   ///< with a trailing separator
     std::vector<FolderName> names;
 
 private:
-    DIR* const dir;
+    system::FolderListing listing;
 
     JUCE_DECLARE_NON_COPYABLE (OpenFolder)
 };
@@ -235,8 +192,9 @@ std::vector<PresetFolderEntry> listFolder (const juce::File& folder, const juce:
 
             if (depth > 0 && entered.enter (entry))
             {
-                subfolder.children = listFolder (subfolder.file, subfolder.relativePath + "/", depth - 1, entered,
-                                                 reachedPlainly && ! entry.isLink, leftovers);
+                const auto below = subfolder.relativePath + juce::String::charToString (system::separator());
+                subfolder.children = listFolder (subfolder.file, below, depth - 1, entered, reachedPlainly && ! entry.isLink,
+                                                 leftovers);
                 entered.leave();
             }
 
@@ -244,7 +202,7 @@ std::vector<PresetFolderEntry> listFolder (const juce::File& folder, const juce:
         }
         else if (entry.kind == EntryKind::file && hasPresetExtension (name))
         {
-            entries.push_back ({ open.fileOf (found), false, {}, relativeFolder + name, entry.stamp });
+            entries.push_back ({ open.fileOf (found), false, {}, relativeFolder + name, stampOf (entry) });
         }
     }
 
@@ -262,7 +220,7 @@ int countBelow (const juce::File& folder, EnteredFolders& entered)
 
     for (auto& found : open.names)
     {
-        if (found.type == DT_REG)
+        if (found.isPlainFile)
         {
             count += hasPresetExtension (found.name) ? 1 : 0;
             continue;
@@ -333,9 +291,9 @@ std::vector<PresetFolderEntry> listPresetFolder (const juce::File& folder, int d
 
 PresetFileStamp presetFileStamp (const juce::File& file)
 {
-    struct stat info;
+    const auto info = entryOf (file);
 
-    return stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? stampOf (info) : PresetFileStamp();
+    return info.kind != EntryKind::missing ? stampOf (info) : PresetFileStamp();
 }
 
 void forEachPresetFile (const std::vector<PresetFolderEntry>& entries, const std::function<void (const PresetFolderEntry&)>& visit)

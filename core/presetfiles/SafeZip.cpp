@@ -6,11 +6,9 @@
 #include "core/state/SafeFileRead.h"
 #include "core/state/SafeXml.h"
 #include "core/state/StagingFolder.h"
+#include "platform/system/SystemFiles.h"
 
-#include <cstdio>
-#include <fcntl.h>
 #include <set>
-#include <sys/stat.h>
 
 namespace vl
 {
@@ -98,6 +96,10 @@ juce::Result stageEntry (juce::ZipFile& archive, int index, const InsideFolder& 
     if (entry->isSymbolicLink)
         return refused (name, "links are not unpacked");
 
+    // An archive's separator is '/': a backslash is one only to Windows, a name elsewhere.
+    if (name.containsChar ('\\'))
+        return refused (name, "a backslash in its name");
+
     const auto destination = target.resolve (path);
 
     if (destination == juce::File())
@@ -159,14 +161,11 @@ juce::Result install (const StagedEntry& entry, const InsideFolder& target, cons
         return folderMade;
 
     // Renamed over a file it replaces: the old one stays until the new one is in place.
-    if (::rename (entry.staged.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) != 0)
+    if (system::renameReplacing (entry.staged.getFullPathName(), destination.getFullPathName()) != 0)
         return juce::Result::fail ("Could not write " + destination.getFullPathName());
 
     // As the framework's own extraction does: the file carries the time of its entry.
-    const auto millis = entry.fileTime.toMilliseconds();
-    const struct timespec times[2] = { { (time_t) (millis / 1000), (long) (millis % 1000) * 1000000 },
-                                       { (time_t) (millis / 1000), (long) (millis % 1000) * 1000000 } };
-    utimensat (AT_FDCWD, destination.getFullPathName().toRawUTF8(), times, 0);
+    system::setModificationTime (destination.getFullPathName(), entry.fileTime.toMilliseconds());
     outcome.installedFiles.add (destination);
     return juce::Result::ok();
 }

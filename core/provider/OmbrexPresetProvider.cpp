@@ -49,7 +49,9 @@ bool isInStagingFolder (const juce::String& path)
     if (! juce::File::isAbsolutePath (path) || ! juce::File (path).isAChildOf (root))
         return false;
 
-    for (const auto& name : juce::StringArray::fromTokens (juce::File (path).getRelativePathFrom (root), "/", ""))
+    const auto relative = juce::File (path).getRelativePathFrom (root);
+
+    for (const auto& name : juce::StringArray::fromTokens (relative, juce::File::getSeparatorString(), ""))
         if (vl::isStagingFolderName (name))
             return true;
 

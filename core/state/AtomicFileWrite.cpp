@@ -2,10 +2,8 @@
 
 #include "core/state/Leftovers.h"
 #include "core/state/SafeFileRead.h"
+#include "platform/system/SystemFiles.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <atomic>
 #include <mutex>
@@ -15,21 +13,18 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vl
 {
 namespace
 {
-/** An output stream over a file descriptor that buffers small writes (a zip is written four
+/** An output stream over an open file that buffers small writes (a zip is written four
     bytes at a time) and remembers the first failure: callers such as the zip writer ignore
     what each write returns. */
 class DescriptorOutputStream final : public juce::OutputStream
 {
 public:
-    explicit DescriptorOutputStream (int descriptorIn) : descriptor (descriptorIn) {}
+    explicit DescriptorOutputStream (system::OpenFile& fileIn) : file (fileIn) {}
 
     bool write (const void* data, size_t numBytes) override
     {
@@ -73,38 +68,22 @@ public:
 private:
     bool writeAll (const char* bytes, size_t numBytes)
     {
-        while (numBytes > 0)
-        {
-            const auto written = ::write (descriptor, bytes, numBytes);
-
-            if (written < 0 && errno == EINTR)
-                continue;
-
-            if (written <= 0)
-            {
-                failedErrno = written < 0 ? errno : EIO;
-                return false;
-            }
-
-            bytes += written;
-            numBytes -= (size_t) written;
-        }
-
-        return true;
+        failedErrno = file.writeAll (bytes, numBytes);
+        return failedErrno == 0;
     }
 
     static constexpr size_t capacity = 65536;
-    const int descriptor;
+    system::OpenFile& file;
     juce::HeapBlock<char> buffer { capacity };
     size_t used = 0;
     juce::int64 position = 0;
-    int failedErrno = 0;
+    system::Error failedErrno = 0;
 };
 
-juce::Result writeFailed (const juce::File& target, int error)
+juce::Result writeFailed (const juce::File& target, system::Error error)
 {
     return juce::Result::fail ("Could not write " + target.getFullPathName()
-                               + (error > 0 ? ": " + juce::String (std::strerror (error)) : juce::String()));
+                               + (error > 0 ? ": " + system::describe (error) : juce::String()));
 }
 
 juce::String randomTag()
@@ -118,72 +97,70 @@ juce::String randomTag()
 struct WriteDestination
 {
     juce::File file;                      ///< empty when the write is refused
-    std::optional<struct stat> replaced;  ///< the file that is replaced, if any
+    std::optional<system::EntryInfo> replaced;  ///< the file that is replaced, if any
     juce::String refusal;
 };
 
-/** A file may be replaced when a plain write could open it (its owner, group and mode, or an
-    ACL, let this process write it) and its mode leaves some write permission: a file made
-    read-only (chmod a-w) is refused to root too, who could otherwise write it. */
-bool mayReplace (const juce::File& file, const struct stat& info)
-{
-    return (info.st_mode & 0222) != 0 && ::faccessat (AT_FDCWD, file.getFullPathName().toRawUTF8(), W_OK, AT_EACCESS) == 0;
-}
-
+/** A file may be replaced when a plain write could open it and its permissions leave some
+    write access: a file made read-only (chmod a-w) is refused to root too, who could
+    otherwise write it. */
 WriteDestination writeDestination (const juce::File& target)
 {
     const auto path = target.getFullPathName();
-    struct stat info;
+    const auto info = system::lookAt (path);
 
-    if (::lstat (path.toRawUTF8(), &info) != 0)
+    if (! info.exists)
         return { target, std::nullopt, {} };
 
     auto real = target;
 
-    if (S_ISLNK (info.st_mode))
+    if (info.isLink)
     {
-        char resolved[PATH_MAX];
+        const auto resolved = system::realPath (path);
 
-        if (::realpath (path.toRawUTF8(), resolved) == nullptr || ::stat (resolved, &info) != 0)
+        if (resolved.isEmpty() || info.kind == system::EntryKind::missing)
             return { {}, std::nullopt, path + " is a link that leads to no file" };
 
-        real = juce::File (juce::String::fromUTF8 (resolved));
+        real = juce::File (resolved);
     }
 
-    if (S_ISDIR (info.st_mode))
+    if (info.kind == system::EntryKind::folder)
         return { {}, std::nullopt, path + " is a folder" };
 
-    if (! S_ISREG (info.st_mode))
+    if (info.kind != system::EntryKind::file)
         return { {}, std::nullopt, path + " is not a file that can be written" };
 
-    if (! mayReplace (real, info))
+    if (! system::mayReplace (real.getFullPathName(), info))
         return { {}, std::nullopt, path + " is read-only" };
 
     return { real, info, {} };
 }
 
-/** What writeContent answers when the content writer gave up without a failed write. */
-constexpr int gaveUp = -1;
+/** What writeContent answers when the content writer gave up without a failed write, and
+    when the file's size is not what was written. */
+constexpr system::Error gaveUp = -1;
+constexpr system::Error sizeDiffers = -2;
 
 /** Writes what `write` writes into the open file, syncs it to the disk when `sync` is true,
     and checks its size: 0 when every write, the sync and the final size were right, else
     the error (or gaveUp). */
-int writeContent (int descriptor, const ContentWriter& write, bool sync)
+system::Error writeContent (system::OpenFile& file, const ContentWriter& write, bool sync)
 {
-    DescriptorOutputStream out (descriptor);
+    DescriptorOutputStream out (file);
 
     if (! (write (out) && out.drain()))
         return out.failure() != 0 ? out.failure() : gaveUp;
 
-    if (sync && ::fsync (descriptor) != 0)
-        return errno;
+    if (sync)
+        if (const auto error = file.sync(); error != 0)
+            return error;
 
     // The size on the disk, after the sync, is what was handed over: a file system that
     // accepts writes it cannot keep tells at the latest here.
-    struct stat info;
+    const auto info = file.info();
 
-    if (::fstat (descriptor, &info) != 0 || info.st_size != out.getPosition())
-        return EIO;
+    if (! info.exists || info.size != out.getPosition())
+        return sizeDiffers;
 
     return 0;
 }
@@ -195,26 +172,20 @@ constexpr size_t maxSyncsAtOnce = 8;
 
 /** Syncs every entry (files, or folders when `folders`), several at once. The index of the
     first that failed and its error, or -1. */
-std::pair<int, int> syncEach (const std::vector<std::string>& paths, bool folders)
+std::pair<int, system::Error> syncEach (const std::vector<juce::String>& paths, bool folders)
 {
     std::atomic<size_t> next { 0 };
     std::mutex lock;
-    auto firstFailed = std::make_pair (-1, 0);
+    auto firstFailed = std::make_pair (-1, system::Error (0));
 
     // Only system calls on the helper threads: the paths are plain copies.
     const auto work = [&]
     {
         for (auto i = next++; i < paths.size(); i = next++)
         {
-            const auto descriptor = ::open (paths[i].c_str(), O_RDONLY | O_CLOEXEC | (folders ? O_DIRECTORY : 0));
-            // EINVAL: a file system that has nothing to sync for a folder.
-            const auto synced = descriptor >= 0 && (::fsync (descriptor) == 0 || (folders && errno == EINVAL));
-            const auto error = errno;
+            const auto error = system::syncEntry (paths[i], folders);
 
-            if (descriptor >= 0)
-                ::close (descriptor);
-
-            if (synced)
+            if (error == 0)
                 continue;
 
             const std::lock_guard<std::mutex> guard (lock);
@@ -248,10 +219,11 @@ std::pair<int, int> syncEach (const std::vector<std::string>& paths, bool folder
 
 juce::Result syncAll (const juce::StringArray& paths, bool folders)
 {
-    std::vector<std::string> plain;
+    // Plain copies: the helper threads touch no shared string.
+    std::vector<juce::String> plain;
 
     for (const auto& path : paths)
-        plain.push_back (path.toStdString());
+        plain.push_back (juce::String (path.toRawUTF8()));
 
     const auto [failed, error] = syncEach (plain, folders);
     return failed < 0 ? juce::Result::ok() : writeFailed (juce::File (paths[failed]), error);
@@ -261,28 +233,20 @@ juce::Result syncAll (const juce::StringArray& paths, bool folders)
 juce::File temporaryFileBeside (const juce::File& target, const juce::String& tag)
 {
     const auto path = target.getFullPathName();
-    const auto slash = path.lastIndexOfChar ('/');
+    const auto slash = path.lastIndexOfChar (system::separator());
 
-    if (! path.startsWithChar ('/') || slash == path.length() - 1)
+    if (! system::isFullPath (path) || slash < 0 || slash == path.length() - 1)
         return {};
 
     // A prefix of the name only: the tag and the dots must still fit in a name's 255 bytes.
     const auto name = path.substring (slash + 1).substring (0, 40);
-    return juce::File (path.substring (0, slash) + "/." + name + "." + tag + ".tmp");
+    return juce::File (path.substring (0, slash + 1) + "." + name + "." + tag + ".tmp");
 }
 
 juce::Result syncFolder (const juce::File& folder)
 {
-    const auto descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-
-    if (descriptor < 0)
-        return writeFailed (folder, errno);
-
-    // EINVAL: a file system that has nothing to sync for a folder.
-    const auto synced = ::fsync (descriptor) == 0 || errno == EINVAL;
-    const auto error = errno;
-    ::close (descriptor);
-    return synced ? juce::Result::ok() : writeFailed (folder, error);
+    const auto error = system::syncEntry (folder.getFullPathName(), true);
+    return error == 0 ? juce::Result::ok() : writeFailed (folder, error);
 }
 
 juce::Result syncFoldersDownTo (const juce::File& root, const juce::Array<juce::File>& entries)
@@ -314,7 +278,7 @@ juce::Result syncFiles (const juce::Array<juce::File>& files)
 
 juce::Result replaceFileAtomically (const juce::File& target, const ContentWriter& write)
 {
-    if (! target.getFullPathName().startsWithChar ('/'))
+    if (! system::isFullPath (target.getFullPathName()))
         return juce::Result::fail ("There is no folder to write " + target.getFullPathName() + " into");
 
     const auto destination = writeDestination (target);
@@ -329,52 +293,44 @@ juce::Result replaceFileAtomically (const juce::File& target, const ContentWrite
         return juce::Result::fail ("There is no folder to write " + target.getFullPathName() + " into");
 
     juce::File temporary;
-    int descriptor = -1;
+    system::OpenFile file;
+    system::Error openError = 0;
 
-    for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt)
+    for (int attempt = 0; attempt < 16 && ! file.isOpen(); ++attempt)
     {
         temporary = temporaryFileBeside (real, randomTag());
-        descriptor = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        file = system::OpenFile (temporary.getFullPathName(), system::OpenFile::Mode::createNew);
+        openError = file.error();
 
-        if (descriptor < 0 && errno != EEXIST)
+        if (! file.isOpen() && ! system::isAlreadyThere (openError))
             break;
 
         // Locked while it is written, so that no cleaner takes it for a crashed write's; one
         // that came between the creation and the lock has removed it, and another name is tried.
-        if (descriptor >= 0 && ! lockIfStillThere (descriptor, temporary))
-        {
-            ::close (descriptor);
-            descriptor = -1;
-        }
+        if (file.isOpen() && ! lockIfStillThere (file, temporary))
+            file.close();
     }
 
-    if (descriptor < 0)
-        return writeFailed (target, errno);
+    if (! file.isOpen())
+        return writeFailed (target, openError);
 
     // The file that is replaced keeps its owner (where we may give it) and permission bits.
     if (destination.replaced)
-    {
-        const auto& old = *destination.replaced;
+        file.takeOwnerAndPermissionsOf (*destination.replaced);
 
-        // Best effort: an owner we may not give leaves the file ours, with the old bits.
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-            [[maybe_unused]] const auto given = ::fchown (descriptor, old.st_uid, old.st_gid);
-
-        [[maybe_unused]] const auto kept = ::fchmod (descriptor, old.st_mode & 0777);
-    }
-
-    auto error = writeContent (descriptor, write, true);
+    auto error = writeContent (file, write, true);
     auto ok = error == 0;
 
     // Renamed while still locked (closing releases the lock); what close could report the
     // sync has reported already.
-    if (ok && ::rename (temporary.getFullPathName().toRawUTF8(), real.getFullPathName().toRawUTF8()) != 0)
-        ok = false, error = errno;
+    if (ok)
+        if ((error = system::renameReplacing (temporary.getFullPathName(), real.getFullPathName())) != 0)
+            ok = false;
 
     if (! ok)
-        ::unlink (temporary.getFullPathName().toRawUTF8());
+        system::removeFile (temporary.getFullPathName());
 
-    ::close (descriptor);
+    file.close();
 
     if (! ok)
         return writeFailed (target, error);
@@ -384,36 +340,36 @@ juce::Result replaceFileAtomically (const juce::File& target, const ContentWrite
 
 juce::Result writeNewFile (const juce::File& file, const ContentWriter& write)
 {
-    const auto* path = file.getFullPathName().toRawUTF8();
-    const auto descriptor = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const auto path = file.getFullPathName();
+    system::OpenFile created (path, system::OpenFile::Mode::createNew);
 
-    if (descriptor < 0)
-        return writeFailed (file, errno);
+    if (! created.isOpen())
+        return writeFailed (file, created.error());
 
-    auto error = writeContent (descriptor, write, false);
+    auto error = writeContent (created, write, false);
 
-    if (::close (descriptor) != 0 && error == 0)
-        error = errno;
+    if (const auto closeError = created.close(); closeError != 0 && error == 0)
+        error = closeError;
 
     if (error == 0)
         return juce::Result::ok();
 
-    ::unlink (path);
+    system::removeFile (path);
     return writeFailed (file, error);
 }
 
 juce::Result makeFolderDurably (const juce::File& folder)
 {
-    const auto* path = folder.getFullPathName().toRawUTF8();
+    const auto path = folder.getFullPathName();
 
-    if (::mkdir (path, 0777) != 0)
-        return writeFailed (folder, errno);
+    if (const auto error = system::makeFolder (path); error != 0)
+        return writeFailed (folder, error);
 
     // Taken back when it may not outlive a power cut: whole or nothing.
     const auto synced = syncFolder (folder.getParentDirectory());
 
     if (synced.failed())
-        ::rmdir (path);
+        system::removeFolder (path);
 
     return synced;
 }

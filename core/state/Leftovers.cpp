@@ -1,12 +1,6 @@
 #include "core/state/Leftovers.h"
 
-#include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vl
 {
@@ -53,18 +47,18 @@ bool isLeftoverName (const juce::String& name)
     return isWriterTemporaryName (name) || isStagingFolderName (name);
 }
 
-bool lockIfStillThere (int descriptor, const juce::File& file)
+bool lockIfStillThere (system::OpenFile& open, const juce::File& file)
 {
-    if (::flock (descriptor, LOCK_EX | LOCK_NB) != 0)
+    if (! open.tryLock())
         return false;
 
-    struct stat open, named;
+    const auto opened = open.info();
+    const auto named = system::lookAt (file.getFullPathName());
 
-    if (::fstat (descriptor, &open) == 0 && ::lstat (file.getFullPathName().toRawUTF8(), &named) == 0
-        && open.st_dev == named.st_dev && open.st_ino == named.st_ino)
+    if (opened.exists && named.exists && ! named.isLink && opened.identity == named.identity)
         return true;
 
-    ::flock (descriptor, LOCK_UN);
+    open.unlock();
     return false;
 }
 
@@ -72,25 +66,24 @@ bool removeIfAbandoned (const juce::File& entry)
 {
     const auto path = entry.getFullPathName();
 
-    if (! path.startsWithChar ('/') || ! isLeftoverName (entry.getFileName()))
+    if (! system::isFullPath (path) || ! isLeftoverName (entry.getFileName()))
         return false;
 
     // Never through a link, never waiting on a FIFO; the lock is held until it is gone.
-    const auto descriptor = ::open (path.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    system::OpenFile open (path, system::OpenFile::Mode::entry);
 
-    if (descriptor < 0)
+    if (! open.isOpen())
         return false;
 
-    struct stat info;
+    const auto kind = open.info().kind;
     auto removed = false;
 
-    if (::fstat (descriptor, &info) == 0 && (S_ISREG (info.st_mode) || S_ISDIR (info.st_mode))
-        && lockIfStillThere (descriptor, entry))
+    if ((kind == system::EntryKind::file || kind == system::EntryKind::folder) && lockIfStillThere (open, entry))
     {
-        removed = S_ISDIR (info.st_mode) ? entry.deleteRecursively (false) : ::unlink (path.toRawUTF8()) == 0;
+        removed = kind == system::EntryKind::folder ? entry.deleteRecursively (false) : system::removeFile (path) == 0;
     }
 
-    ::close (descriptor);
+    open.close();
     return removed;
 }
 
@@ -102,21 +95,14 @@ void removeAbandoned (const std::vector<juce::File>& entries)
 
 void removeAbandonedIn (const juce::File& folder, const std::function<bool (const juce::String&)>& which)
 {
-    // Names only, one readdir: cheap when there is nothing to remove.
+    // Names only, one listing: cheap when there is nothing to remove.
     std::vector<juce::File> found;
+    const auto separator = juce::String::charToString (system::separator());
+    const auto folderPath = folder.getFullPathName().trimCharactersAtEnd (separator);
 
-    if (auto* dir = ::opendir (folder.getFullPathName().toRawUTF8()))
-    {
-        while (const auto* item = ::readdir (dir))
-        {
-            const auto name = juce::String::fromUTF8 (item->d_name);
-
-            if (name.startsWithChar ('.') && name != "." && name != ".." && which (name))
-                found.push_back (juce::File (folder.getFullPathName().trimCharactersAtEnd ("/") + "/" + name));
-        }
-
-        ::closedir (dir);
-    }
+    for (const auto& item : system::FolderListing (folder.getFullPathName()).items)
+        if (item.name.startsWithChar ('.') && which (item.name))
+            found.push_back (juce::File (folderPath + separator + item.name));
 
     removeAbandoned (found);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/SystemFiles.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -12,7 +14,7 @@ namespace vl
     folders of zip extraction (".unpacking", ".unpacking(2)", ...) and of imports
     (".importing", ...), see StagingFolder.
 
-    Whoever writes one of these holds an advisory lock (flock) on it for as long as it writes,
+    Whoever writes one of these holds an advisory lock (flock; on Windows LockFileEx) on it for as long as it writes,
     and a process that dies loses its locks. So an entry of these names that can be locked at
     once is abandoned, and only such an entry is ever removed: never a file another instance
     or process is still writing. */
@@ -23,10 +25,10 @@ bool isLeftoverName (const juce::String& name);
 /** True for the name of a staging folder (the import's or an extraction's). */
 bool isStagingFolderName (const juce::String& name);
 
-/** Takes the exclusive lock on `descriptor` (an open file or folder) without waiting, and
-    checks that `file` still names what the descriptor has open (a cleaner may have removed it
-    between its creation and the lock). False, and no lock, otherwise. */
-bool lockIfStillThere (int descriptor, const juce::File& file);
+/** Takes the exclusive lock on `open` (an open file or folder) without waiting, and checks
+    that `file` still names what is open (a cleaner may have removed it between its creation
+    and the lock). False, and no lock, otherwise. */
+bool lockIfStillThere (system::OpenFile& open, const juce::File& file);
 
 /** Removes `entry` (a file, or a folder with everything in it, links inside removed as links)
     when its name is a leftover's and nobody holds its lock; links of such a name are left

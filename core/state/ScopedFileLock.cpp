@@ -1,10 +1,6 @@
 #include "core/state/ScopedFileLock.h"
 
-#include <cerrno>
 #include <chrono>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace vl
 {
@@ -14,38 +10,31 @@ ScopedFileLock::ScopedFileLock (const juce::File& lockFileOrFolder, int timeoutM
 
     // A full path only (a relative one would land in the working directory), and never
     // through a link someone put there.
-    if (! path.startsWithChar ('/'))
+    if (! system::isFullPath (path))
         return;
 
-    auto fd = ::open (path.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    const auto info = system::lookAt (path);
+    const auto isFolder = info.kind == system::EntryKind::folder && ! info.isLink;
+    system::OpenFile file (path, isFolder ? system::OpenFile::Mode::folder : system::OpenFile::Mode::lockFile);
 
-    if (fd < 0 && (errno == ENOTDIR || errno == ENOENT))
-        fd = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
-
-    if (fd < 0)
+    if (! file.isOpen())
         return;
 
     // Monotonic: a clock set back or forward, or a counter that wraps, never ends the wait early.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (juce::jmax (0, timeoutMs));
 
-    // Polled rather than a blocking flock: a holder that hangs must not hang us.
-    while (::flock (fd, LOCK_EX | LOCK_NB) != 0)
+    // Polled rather than a blocking lock: a holder that hangs must not hang us.
+    while (! file.tryLock())
     {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
-        {
-            ::close (fd);
+        if (std::chrono::steady_clock::now() >= deadline)
             return;
-        }
 
         juce::Thread::sleep (1);
     }
 
-    descriptor = fd;
+    held = std::move (file);
 }
 
-ScopedFileLock::~ScopedFileLock()
-{
-    if (descriptor >= 0)
-        ::close (descriptor); // closing the last descriptor of the open file releases the lock
-}
+// Closing the file releases the lock.
+ScopedFileLock::~ScopedFileLock() = default;
 } // namespace vl

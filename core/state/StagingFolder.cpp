@@ -2,19 +2,16 @@
 
 #include "core/state/Leftovers.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vl
 {
 StagingFolder::StagingFolder (const juce::File& parent, const juce::String& stem,
                               const std::function<bool (const juce::String&)>& isTaken)
 {
-    const auto parentPath = parent.getFullPathName().trimCharactersAtEnd ("/");
+    const auto separator = juce::String::charToString (system::separator());
+    const auto parentPath = parent.getFullPathName().trimCharactersAtEnd (separator);
 
-    if (! parent.getFullPathName().startsWithChar ('/'))
+    if (! system::isFullPath (parent.getFullPathName()))
         return;
 
     for (int number = 1; number < 100000; ++number)
@@ -24,41 +21,35 @@ StagingFolder::StagingFolder (const juce::File& parent, const juce::String& stem
         if (isTaken && isTaken (name))
             continue;
 
-        const juce::File candidate (parentPath + "/" + name);
-        const auto* path = candidate.getFullPathName().toRawUTF8();
+        const juce::File candidate (parentPath + separator + name);
+        const auto path = candidate.getFullPathName();
 
-        if (::mkdir (path, 0777) != 0)
+        if (const auto error = system::makeFolder (path); error != 0)
         {
-            if (errno == EEXIST)
+            if (system::isAlreadyThere (error))
                 continue;
 
             return;
         }
 
-        const auto fd = ::open (path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        system::OpenFile open (path, system::OpenFile::Mode::folder);
 
-        if (fd < 0)
+        if (! open.isOpen())
         {
-            ::rmdir (path);
+            system::removeFolder (path);
             return;
         }
 
         // Locked before anything is put in; a cleaner that came first took the empty folder,
         // and the next name is tried.
-        if (lockIfStillThere (fd, candidate))
+        if (lockIfStillThere (open, candidate))
         {
             folder = candidate;
-            descriptor = fd;
+            lock = std::move (open);
             return;
         }
-
-        ::close (fd);
     }
 }
 
-StagingFolder::~StagingFolder()
-{
-    if (descriptor >= 0)
-        ::close (descriptor);
-}
+StagingFolder::~StagingFolder() = default;
 } // namespace vl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/SystemFiles.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -24,13 +26,13 @@ public:
     StagingFolder (const StagingFolder&) = delete;
     StagingFolder& operator= (const StagingFolder&) = delete;
 
-    bool isValid() const noexcept { return descriptor >= 0; }
+    bool isValid() const noexcept { return lock.isOpen(); }
 
     /** The folder as it was made; an empty File when none was. */
     const juce::File& getFolder() const noexcept { return folder; }
 
 private:
     juce::File folder;
-    int descriptor = -1;
+    system::OpenFile lock;
 };
 } // namespace vl

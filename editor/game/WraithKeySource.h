@@ -18,6 +18,7 @@ public:
     virtual bool isViewable (void* /*nativeWindow*/) { return true; }
 };
 
-/** The X11 key state of the game's own display connection when the display can be opened,
+/** The desktop's key state (system::openDesktopKeys: the X11 key state of the game's own
+    display connection, or on Windows the asynchronous key state) when it can be read,
     otherwise JUCE's key state (which only knows keys pressed on the plug-in's windows). */
 std::unique_ptr<WraithKeySource> makeWraithKeySource();

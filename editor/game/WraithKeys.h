@@ -1,13 +1,9 @@
 #pragma once
 
+#include "platform/system/DesktopKeys.h"
+
 /** The arrow keys held at one poll of the key state. */
-struct WraithArrows
-{
-    bool up = false;
-    bool down = false;
-    bool left = false;
-    bool right = false;
-};
+using WraithArrows = vl::system::HeldArrows;
 
 /** What one timer tick of the game gets from the keyboard: the arrows held at that moment
     (steering works whatever holds the keyboard focus), and whether Space or Escape was pressed

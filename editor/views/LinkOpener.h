@@ -13,8 +13,8 @@ public:
     virtual bool open (const juce::String& address) = 0;
 };
 
-/** The desktop's opener: runs `xdg-open` with the address as its one argument, no shell in
-    between, detached from the host (the host never waits for it, and leaves no zombie). */
+/** The desktop's opener (system::openAddress: `xdg-open`, detached from the host, or the
+    shell's "open" on Windows). */
 LinkOpener& systemLinkOpener();
 
 /** A "mailto:" address (RFC 6068) with a subject and a body. Every value is percent-encoded

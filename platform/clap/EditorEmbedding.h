@@ -66,6 +66,10 @@ public:
     /** True while the host has not answered the editor's latest request. */
     bool awaitsResizeAnswer() const noexcept { return answeredRequest != latestRequest; }
 
+    /** The "clap.gui" window API the frame embeds into ("x11"); null where none is offered
+        yet (Windows). */
+    static const char* windowApi();
+
     /** True when JUCE has an X display to open windows on. */
     static bool windowSystemAvailable();
 

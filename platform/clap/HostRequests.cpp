@@ -1,6 +1,7 @@
 #include "platform/clap/HostRequests.h"
 
 #include "platform/clap/MessageLoop.h"
+#include "platform/system/SharedLibrary.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -10,22 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include <dlfcn.h>
-
 namespace vl::clap
 {
-namespace
-{
-    /** Keeps this library mapped for the rest of the process, whatever the host unloads. */
-    void keepLibraryLoaded()
-    {
-        Dl_info info {};
-
-        if (::dladdr (reinterpret_cast<const void*> (&keepLibraryLoaded), &info) != 0 && info.dli_fname != nullptr)
-            ::dlopen (info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-    }
-} // namespace
-
 /** The process's one thread that asks hosts on behalf of our own message thread. It starts
     with the first request and ends with the last instance that asked. */
 class Courier
@@ -68,7 +55,7 @@ public:
         {
             ending->thread.detach();
             guard.unlock();
-            keepLibraryLoaded();
+            system::keepThisLibraryLoaded();
             return;
         }
 

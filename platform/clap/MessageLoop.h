@@ -54,6 +54,10 @@ namespace MessageLoop
     void onTimer();
     void onFd (int fd);
 
+    /** True where a host can drive the loop (its timers and its watch of our descriptors):
+        on Linux; Windows hosts pump the messages of their own threads only. */
+    bool hostsCanDrive();
+
     /** True while a host drives the loop, false while our own thread does (or nothing). */
     bool isHostDriven();
 

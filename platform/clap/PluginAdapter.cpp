@@ -127,7 +127,8 @@ bool PluginAdapter::init (const EntryCall& call)
 
     const auto* timers = hostExtensions.timerSupport;
     const auto* fds = hostExtensions.posixFd;
-    hostCanDriveLoop = timers != nullptr && timers->register_timer != nullptr && timers->unregister_timer != nullptr
+    hostCanDriveLoop = MessageLoop::hostsCanDrive() && timers != nullptr && timers->register_timer != nullptr
+                       && timers->unregister_timer != nullptr
                        && fds != nullptr && fds->register_fd != nullptr && fds->unregister_fd != nullptr;
 
     initialised = true;

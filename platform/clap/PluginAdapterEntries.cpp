@@ -2,6 +2,7 @@
 // lines give it), the adapter's method that answers it and its life-cycle check. The records
 // the host sees are made from these tables (EntryPoints.h), and extension(id) finds them.
 #include "platform/clap/EntryPoints.h"
+#include "platform/clap/MessageLoop.h"
 #include "platform/clap/PluginAdapter.h"
 #include "platform/clap/ProcessorCapabilities.h"
 
@@ -139,8 +140,8 @@ const void* PluginAdapter::extension (const EntryCall& call, const char* id)
         { CLAP_EXT_TRACK_INFO, &AdapterEntries::trackInfoRecord, true },
         { CLAP_EXT_TRACK_INFO_COMPAT, &AdapterEntries::trackInfoRecord, true },
         { CLAP_EXT_NOTE_NAME, &AdapterEntries::noteNameRecord, true },
-        { CLAP_EXT_TIMER_SUPPORT, &AdapterEntries::timerSupportRecord, true },
-        { CLAP_EXT_POSIX_FD_SUPPORT, &AdapterEntries::posixFdSupportRecord, true },
+        { CLAP_EXT_TIMER_SUPPORT, &AdapterEntries::timerSupportRecord, MessageLoop::hostsCanDrive() },
+        { CLAP_EXT_POSIX_FD_SUPPORT, &AdapterEntries::posixFdSupportRecord, MessageLoop::hostsCanDrive() },
         { CLAP_EXT_REMOTE_CONTROLS, &AdapterEntries::remoteControlsRecord, remoteControls },
         { CLAP_EXT_REMOTE_CONTROLS_COMPAT, &AdapterEntries::remoteControlsRecord, remoteControls },
         { CLAP_EXT_PRESET_LOAD, &AdapterEntries::presetLoadRecord, presetLoad },

@@ -11,7 +11,11 @@ namespace vl::clap
 {
 namespace
 {
-    bool isX11 (const char* api) { return api != nullptr && std::strcmp (api, CLAP_WINDOW_API_X11) == 0; }
+    bool isX11 (const char* api)
+    {
+        const auto* offered = EditorEmbedding::windowApi();
+        return api != nullptr && offered != nullptr && std::strcmp (api, offered) == 0;
+    }
 } // namespace
 
 template <typename Body>
@@ -80,10 +84,10 @@ bool PluginAdapter::guiGetPreferredApi (const EntryCall& call, const char** api,
         return false;
     }
 
-    if (! processor->hasEditor())
+    if (! processor->hasEditor() || EditorEmbedding::windowApi() == nullptr)
         return false;
 
-    *api = CLAP_WINDOW_API_X11;
+    *api = EditorEmbedding::windowApi();
     *isFloating = false;
     return true;
 }

@@ -1,14 +1,11 @@
 #include "platform/mts/MtsClient.h"
 
+#include "platform/system/SharedLibrary.h"
+#include "platform/system/SystemFolders.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-
-#include <dlfcn.h>
-
-#ifndef OMBREX_MTS_LIBRARY
- #define OMBREX_MTS_LIBRARY "/usr/local/lib/libMTS.so"
-#endif
 
 namespace vl::mts
 {
@@ -18,9 +15,9 @@ constexpr int numNotes = 128;
 constexpr int numChannels = 16;
 
 template <typename Function>
-Function lookUp (void* library, const char* name) noexcept
+Function lookUp (const system::SharedLibrary& library, const char* name) noexcept
 {
-    return reinterpret_cast<Function> (dlsym (library, name));
+    return reinterpret_cast<Function> (library.find (name));
 }
 
 bool isUsableFrequency (double hz) noexcept
@@ -37,7 +34,7 @@ std::string MtsClient::defaultLibraryPath()
     if (const char* testPath = std::getenv ("OMBREX_TEST_MTS_LIBRARY"); testPath != nullptr && *testPath != 0)
         return testPath;
 
-    return OMBREX_MTS_LIBRARY;
+    return system::tuningMasterLibrary().toStdString();
 }
 
 double MtsClient::equalTemperament (int note) noexcept
@@ -55,19 +52,22 @@ MtsClient::MtsClient (const std::string& libraryPath)
     if (libraryPath.empty())
         return;
 
-    library = dlopen (libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    library = std::make_unique<system::SharedLibrary> (juce::String::fromUTF8 (libraryPath.c_str()));
 
-    if (library == nullptr)
+    if (! library->isLoaded())
+    {
+        library.reset();
         return;
+    }
 
-    registerClient = lookUp<VoidFunction> (library, "MTS_RegisterClient");
-    deregisterClient = lookUp<VoidFunction> (library, "MTS_DeregisterClient");
-    hasMasterFunction = lookUp<BoolFunction> (library, "MTS_HasMaster");
-    shouldFilter = lookUp<FilterFunction> (library, "MTS_ShouldFilterNote");
-    shouldFilterChannel = lookUp<FilterChannelFunction> (library, "MTS_ShouldFilterNoteMultiChannel");
-    tuningTable = lookUp<TableFunction> (library, "MTS_GetTuningTable");
-    channelTuningTable = lookUp<ChannelTableFunction> (library, "MTS_GetMultiChannelTuningTable");
-    useChannelTuning = lookUp<ChannelFlagFunction> (library, "MTS_UseMultiChannelTuning");
+    registerClient = lookUp<VoidFunction> (*library, "MTS_RegisterClient");
+    deregisterClient = lookUp<VoidFunction> (*library, "MTS_DeregisterClient");
+    hasMasterFunction = lookUp<BoolFunction> (*library, "MTS_HasMaster");
+    shouldFilter = lookUp<FilterFunction> (*library, "MTS_ShouldFilterNote");
+    shouldFilterChannel = lookUp<FilterChannelFunction> (*library, "MTS_ShouldFilterNoteMultiChannel");
+    tuningTable = lookUp<TableFunction> (*library, "MTS_GetTuningTable");
+    channelTuningTable = lookUp<ChannelTableFunction> (*library, "MTS_GetMultiChannelTuningTable");
+    useChannelTuning = lookUp<ChannelFlagFunction> (*library, "MTS_UseMultiChannelTuning");
 
     if (registerClient != nullptr)
         registerClient();
@@ -80,8 +80,6 @@ MtsClient::~MtsClient()
 
     if (deregisterClient != nullptr)
         deregisterClient();
-
-    dlclose (library);
 }
 
 bool MtsClient::hasMaster() const noexcept

@@ -2,7 +2,13 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <string>
+
+namespace vl::system
+{
+class SharedLibrary;
+} // namespace vl::system
 
 namespace vl::mts
 {
@@ -32,8 +38,8 @@ public:
     MtsClient (const MtsClient&) = delete;
     MtsClient& operator= (const MtsClient&) = delete;
 
-    /** Where MTS-ESP installs the tuning master's library: "/usr/local/lib/libMTS.so" (a
-        build may set OMBREX_MTS_LIBRARY). Test hook: a non-empty environment variable
+    /** Where MTS-ESP installs the tuning master's library (system::tuningMasterLibrary:
+        "/usr/local/lib/libMTS.so", which a build may set with OMBREX_MTS_LIBRARY). Test hook: a non-empty environment variable
         OMBREX_TEST_MTS_LIBRARY replaces it, so tests can run the plug-in in another process
         against a stand-in master. */
     static std::string defaultLibraryPath();
@@ -69,7 +75,7 @@ private:
     /** The master's table for this channel, or null when it offers none. */
     const double* masterTable (int channel) const noexcept;
 
-    void* library = nullptr;
+    std::unique_ptr<system::SharedLibrary> library;
     VoidFunction registerClient = nullptr;
     VoidFunction deregisterClient = nullptr;
     BoolFunction hasMasterFunction = nullptr;

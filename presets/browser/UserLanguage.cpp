@@ -1,6 +1,6 @@
 #include "presets/browser/UserLanguage.h"
 
-#include <cstdlib>
+#include "platform/system/Desktop.h"
 
 namespace vl
 {
@@ -19,11 +19,8 @@ juce::String languageOfLocale (const juce::String& localeName)
 
 juce::String userLanguage()
 {
-    for (const auto* variable : { "LC_ALL", "LC_MESSAGES", "LANG" })
-        if (const auto* value = std::getenv (variable); value != nullptr && *value != 0)
-            return languageOfLocale (juce::String::fromUTF8 (value));
-
-    return "en";
+    const auto locale = system::userLocaleName();
+    return locale.isNotEmpty() ? languageOfLocale (locale) : juce::String ("en");
 }
 
 bool isEnglishUserLanguage()

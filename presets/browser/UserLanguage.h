@@ -10,7 +10,8 @@ namespace vl
 juce::String languageOfLocale (const juce::String& localeName);
 
 /** The user's language: that of the locale their messages are shown in (the first of the
-    environment's LC_ALL, LC_MESSAGES and LANG that is set). The framework's own answer on
+    environment's LC_ALL, LC_MESSAGES and LANG that is set; on Windows the user's default
+    locale, see system::userLocaleName). The framework's own answer on
     Linux is the language's English name, not its code. */
 juce::String userLanguage();
 

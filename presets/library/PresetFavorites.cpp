@@ -5,9 +5,7 @@
 #include "core/state/SafeXml.h"
 #include "core/state/ScopedFileLock.h"
 #include "core/state/SettingsDocument.h"
-
-#include <cerrno>
-#include <sys/stat.h>
+#include "platform/system/SystemFiles.h"
 
 namespace vl
 {
@@ -94,17 +92,18 @@ bool PresetFavorites::isStale (const juce::String& entry) const
 
     // Why there is no preset: walked name by name, the first name that is not there was
     // deleted or moved, unless a link on the way leads nowhere just now.
-    auto path = presetsFolder.getFullPathName().trimCharactersAtEnd ("/");
+    const auto separator = juce::String::charToString (system::separator());
+    auto path = presetsFolder.getFullPathName().trimCharactersAtEnd (separator);
 
     for (const auto& name : juce::StringArray::fromTokens (normalisedRelativePath (entry), "/", ""))
     {
-        path << "/" << name;
-        struct stat info;
+        path << separator << name;
+        const auto info = system::lookAt (path);
 
-        if (lstat (path.toRawUTF8(), &info) != 0)
-            return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG;
+        if (! info.exists)
+            return info.notThere;
 
-        if (S_ISLNK (info.st_mode) && stat (path.toRawUTF8(), &info) != 0)
+        if (info.isLink && info.kind == system::EntryKind::missing)
             return false;
     }
 
@@ -141,7 +140,9 @@ void PresetFavorites::pruneFavorites()
 
 juce::String PresetFavorites::entryFor (const juce::File& presetFile) const
 {
-    return isBelowAsWritten (presetsFolder, presetFile) ? normalisedRelativePath (presetFile.getRelativePathFrom (presetsFolder))
+    // The plain form, with the platform's separators: backslashes on Windows.
+    const auto relative = normalisedRelativePath (presetFile.getRelativePathFrom (presetsFolder));
+    return isBelowAsWritten (presetsFolder, presetFile) ? relative.replaceCharacter ('/', system::separator())
                                                         : juce::String();
 }
 

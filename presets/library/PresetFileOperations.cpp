@@ -9,6 +9,7 @@
 #include "core/state/SettingsDocument.h"
 #include "core/state/StagingFolder.h"
 #include "presets/library/PresetNames.h"
+#include "platform/system/SystemFiles.h"
 
 namespace vl
 {
@@ -23,7 +24,9 @@ juce::File desktopFolder()
     anything in a staging folder (what died half way is gone by the time this is asked). */
 bool isBeingWritten (const juce::File& folder, const juce::File& file)
 {
-    for (const auto& name : juce::StringArray::fromTokens (file.getRelativePathFrom (folder), "/", ""))
+    const auto relative = file.getRelativePathFrom (folder);
+
+    for (const auto& name : juce::StringArray::fromTokens (relative, juce::File::getSeparatorString(), ""))
         if (isLeftoverName (name))
             return true;
 
@@ -212,7 +215,7 @@ juce::File PresetFileOperations::importDestination (const juce::String& selected
     if (selectedPath.isEmpty())
         return library.presetsFolder;
 
-    if (! selectedPath.startsWithChar ('/'))
+    if (! system::isFullPath (selectedPath))
         return {};
 
     const juce::File selected (selectedPath);
@@ -330,7 +333,7 @@ juce::Result PresetFileOperations::importPresetDocument (const juce::File& prese
 //==============================================================================
 void PresetFileOperations::exportSelection (const juce::String& selectedPath, Finished finished)
 {
-    const auto source = selectedPath.startsWithChar ('/') ? juce::File (selectedPath) : juce::File();
+    const auto source = system::isFullPath (selectedPath) ? juce::File (selectedPath) : juce::File();
     const auto isFolder = source.isDirectory();
     const auto isPreset = isPresetFile (source);
 

@@ -3,19 +3,18 @@
 #include "core/presetfiles/PathSafety.h"
 #include "core/presetfiles/PresetFolderScan.h"
 #include "core/state/AtomicFileWrite.h"
-
-#include <unistd.h>
+#include "platform/system/SystemFiles.h"
 
 namespace vl
 {
 bool PresetFileSystem::removeFile (const juce::File& file)
 {
-    return ::unlink (file.getFullPathName().toRawUTF8()) == 0 || ! entryExists (file);
+    return system::removeFile (file.getFullPathName()) == 0 || ! entryExists (file);
 }
 
 bool PresetFileSystem::removeFolder (const juce::File& folder)
 {
-    return ::rmdir (folder.getFullPathName().toRawUTF8()) == 0 || ! entryExists (folder);
+    return system::removeFolder (folder.getFullPathName()) == 0 || ! entryExists (folder);
 }
 
 bool PresetFileSystem::makeFolder (const juce::File& folder)

@@ -67,6 +67,10 @@ const char* nameRefusal (const juce::String& name)
         if (isRefusedCharacter (*p))
             return presetWindowText::nameHasRefusedCharacter;
 
+    // The path gate refuses these too: said here in words.
+    if (isNameSpecialOnWindows (name))
+        return presetWindowText::nameSpecialOnWindows;
+
     return nullptr;
 }
 

@@ -24,6 +24,8 @@ inline constexpr const char* nameEmpty = "Please type a name for the preset.";
 inline constexpr const char* namePartEmpty = "Each folder and preset name needs at least one character.";
 inline constexpr const char* nameStartsWithDot = "Names cannot start with a dot.";
 inline constexpr const char* nameHasRefusedCharacter = "Names cannot contain < > : \" \\ | ? *, control characters or invisible formatting marks.";
+inline constexpr const char* nameSpecialOnWindows = "Names cannot be CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9, "
+                                                    "nor end in a dot.";
 inline constexpr const char* nameOutsidePresets = "Presets can only be saved inside the presets folder.";
 inline constexpr const char* nameTooDeep = "The library shows presets at most three folders deep: use fewer folders.";
 

@@ -40,6 +40,21 @@ TEST (PathSafety, RelativePathsFromOutside)
         { "\\\\server\\share\\x",        nullptr },
         { "C:\\Windows\\x",              nullptr },
         { "c:escape",                    nullptr },
+        // Names Windows gives another meaning or cannot keep, on every system.
+        { "CON",                         nullptr },
+        { "User/nul.vlpreset",           nullptr },
+        { "Aux.tar.gz",                  nullptr },
+        { "prn /x",                      nullptr },
+        { "COM1",                        nullptr },
+        { "lpt9.vlpreset",               nullptr },
+        { "User/Bass.vlpreset:hidden",   nullptr },
+        { "Mr./Bass.vlpreset",           nullptr },
+        { "User/Bass.vlpreset ",         nullptr },
+        { "...",                         nullptr },
+        // Names that merely begin like one are names.
+        { "CONSOLE/COM10.vlpreset",      "CONSOLE/COM10.vlpreset" },
+        { "COM0/LPT.vlpreset",           "COM0/LPT.vlpreset" },
+        { "User/.hidden. x",             "User/.hidden. x" },
     };
 
     for (const auto& c : cases)
@@ -54,10 +69,24 @@ TEST (PathSafety, RelativePathsFromOutside)
         }
         else
         {
-            EXPECT_EQ (result.getFullPathName(), root.getFullPathName() + "/" + c.expected);
+            EXPECT_EQ (result, juce::File (root.getFullPathName() + "/" + c.expected));
             EXPECT_EQ (vl::normalisedRelativePath (c.path), c.expected);
         }
     }
+}
+
+// A path the system could not open is refused before it is tried: on Windows past 259
+// characters, here past PATH_MAX bytes.
+TEST (PathSafety, APathTooLongForTheSystemIsRefused)
+{
+    const auto root = freshRoot ("long");
+    juce::StringArray names;
+
+    for (int i = 0; i < 50; ++i)
+        names.add (juce::String::repeatedString ("n", 99));
+
+    EXPECT_EQ (vl::childFile (root, names.joinIntoString ("/")), juce::File());
+    EXPECT_NE (vl::childFile (root, names[0] + "/x.vlpreset"), juce::File());
 }
 
 // Free names count on from a number the name already has; a dangling link takes its name.

@@ -39,7 +39,12 @@ TEST (SafeZip, UnpacksFilesAndFoldersInPlace)
 TEST (SafeZip, RefusesHostileEntriesAndStopsThere)
 {
     const char* hostileNames[] = { "../escape.vlpreset", "A/../../escape.vlpreset", "..\\escape.vlpreset",
-                                   "/tmp/absolute.vlpreset", "C:\\escape.vlpreset", "./", "..", "A/.." };
+                                   "/tmp/absolute.vlpreset", "C:\\escape.vlpreset", "./", "..", "A/..",
+                                   // Names Windows reads otherwise: a separator, a drive, a device,
+                                   // a stream, a name it would shorten.
+                                   "A\\inside.vlpreset", "C:escape.vlpreset", "NUL", "A/com1.vlpreset",
+                                   "Lpt9.txt/x.vlpreset", "x.vlpreset:stream", "Dots./x.vlpreset",
+                                   "Trailing.vlpreset " };
 
     for (const auto* name : hostileNames)
     {

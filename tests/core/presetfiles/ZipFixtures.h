@@ -64,7 +64,7 @@ inline juce::StringArray relativeFilesBelow (const juce::File& folder)
     juce::StringArray paths;
 
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
-        paths.add (file.getRelativePathFrom (folder));
+        paths.add (file.getRelativePathFrom (folder).replaceCharacter ('\\', '/'));
 
     paths.sort (false);
     return paths;

@@ -2,7 +2,7 @@
 // The test runs an X server of its own (Xvfb) and presses keys on it through XTEST: no window
 // exists at all, so nothing could hold the focus.
 #include "editor/game/JuceWraithKeySource.h"
-#include "editor/game/X11WraithKeySource.h"
+#include "platform/system/X11WraithKeySource.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnvironment.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <dlfcn.h>
+#include "platform/system/SharedLibrary.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -16,9 +17,9 @@ class FakeMaster
 public:
     explicit FakeMaster (std::string libraryPath = OMBREX_FAKE_MTS_MASTER) : path (std::move (libraryPath))
     {
-        handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        library = std::make_unique<vl::system::SharedLibrary> (juce::String::fromUTF8 (path.c_str()));
 
-        if (handle == nullptr)
+        if (! library->isLoaded())
             throw std::runtime_error ("cannot load " + path);
 
         reset = find<void (*)()> ("FakeMts_Reset");
@@ -30,8 +31,6 @@ public:
         setChannelTuning = find<void (*) (int, bool)> ("FakeMts_SetChannelTuning");
         reset();
     }
-
-    ~FakeMaster() { dlclose (handle); }
 
     FakeMaster (const FakeMaster&) = delete;
     FakeMaster& operator= (const FakeMaster&) = delete;
@@ -50,7 +49,7 @@ private:
     template <typename Function>
     Function find (const char* name)
     {
-        auto* symbol = dlsym (handle, name);
+        auto* symbol = library->find (name);
 
         if (symbol == nullptr)
             throw std::runtime_error (std::string ("missing ") + name);
@@ -58,6 +57,6 @@ private:
         return reinterpret_cast<Function> (symbol);
     }
 
-    void* handle = nullptr;
+    std::unique_ptr<vl::system::SharedLibrary> library;
 };
 } // namespace ombrex::test

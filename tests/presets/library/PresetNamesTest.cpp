@@ -85,6 +85,9 @@ TEST (PresetNames, TypedNamesBecomeFilesInsideThePresetsFolderOnly)
         { "User", "a*",                  nullptr, nameHasRefusedCharacter },
         { "User", "tab\there",           nullptr, nameHasRefusedCharacter },
         { "User", "del" + juce::String::charToString (0x7f), nullptr, nameHasRefusedCharacter },
+        { "User", "CON",                 nullptr, nameSpecialOnWindows },
+        { "User", "Foo/lpt1.x",          nullptr, nameSpecialOnWindows },
+        { "User", "Foo./Bar",            nullptr, nameSpecialOnWindows },
         { "User", "Out/Bar",             nullptr, nameOutsidePresets },   // a link that leads out
         { "..",   "Bar",                 nullptr, nameOutsidePresets },   // a folder outside
         // Home folders to the framework's own child-file functions, names here.
@@ -118,7 +121,8 @@ TEST (PresetNames, TypedNamesBecomeFilesInsideThePresetsFolderOnly)
         if (c.file != nullptr)
         {
             EXPECT_EQ (typed.refusal, juce::String());
-            EXPECT_EQ (typed.file.getRelativePathFrom (presets), juce::String::fromUTF8 (c.file));
+            const auto relative = typed.file.getRelativePathFrom (presets).replaceCharacter ('\\', '/');
+            EXPECT_EQ (relative, juce::String::fromUTF8 (c.file));
         }
         else
         {

@@ -1,4 +1,4 @@
-#include "editor/game/X11WraithKeySource.h"
+#include "platform/system/X11WraithKeySource.h"
 
 #include "platform/x11/X11Library.h"
 
@@ -100,4 +100,10 @@ bool X11WraithKeySource::isViewable (void* nativeWindow)
     if (connection->x->getWindowAttributes (connection->display, window, &attributes) == 0)
         return true;
     return attributes.map_state == IsViewable;
+}
+
+std::unique_ptr<vl::system::DesktopKeys> vl::system::openDesktopKeys()
+{
+    auto x11 = std::make_unique<X11WraithKeySource>();
+    return x11->isConnected() ? std::move (x11) : nullptr;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/game/WraithKeySource.h"
+#include "platform/system/DesktopKeys.h"
 
 #include <memory>
 
@@ -8,7 +8,9 @@
     whichever window has the focus, and whether a window is viewable (XGetWindowAttributes). It opens a display connection of its own, so it never
     contends with JUCE's, and loads libX11 at run time as JUCE does, so the plug-in needs no
     link to it. Message thread only. */
-class X11WraithKeySource final : public WraithKeySource
+using WraithArrows = vl::system::HeldArrows;
+
+class X11WraithKeySource final : public vl::system::DesktopKeys
 {
 public:
     /** Connects to the named display, or to $DISPLAY when it is null. */
@@ -16,7 +18,7 @@ public:
     ~X11WraithKeySource() override;
 
     /** False when libX11 or the display could not be opened: every poll then reads no keys. */
-    bool isConnected() const noexcept;
+    bool isConnected() const noexcept override;
 
     WraithArrows pollArrows() override;
 
