@@ -1,11 +1,12 @@
 // What a large preset library costs the host's main thread: copies of one factory preset in
-// the "User" folder (0, 1,000, 10,000 and 50,000 of them, beside the 101 factory presets),
+// the "User" folder (0, 1,000, 10,000, 50,000 and 200,000 of them, beside the 101 factory presets),
 // each figure the median wall-clock time of a few calls on the message thread, with the cache
 // file already written (the steady state):
 // - listing: the folder's names alone (readdir, nothing else), the floor for everything below;
 // - creation: the processor's construction (its folder scan and program list);
 // - editor: the editor's construction and its first painted frame (its hidden browser builds
-//   the library);
+//   the library), with the cache file written and with it removed (cold: presets copied in by
+//   another program); closed: the editor deleted while a rebuild runs;
 // - show: the browser shown on a preset of the big folder (its columns opened down to it);
 // - folder: the big folder opened in the first column; chosen: a preset of it chosen;
 // - star, save, move, delete, import: each operation that rebuilds the library, as the
@@ -146,7 +147,7 @@ juce::File makeLibrary (const juce::File& data, int count)
 
 struct Figures
 {
-    double listing = 0, creation = 0, editor = 0, show = 0, folder = 0, chosen = 0;
+    double listing = 0, creation = 0, editor = 0, editorCold = 0, show = 0, folder = 0, chosen = 0, closed = 0;
     Operation star, save, move, remove, import;
     double modelMB = 0;
 };
@@ -206,6 +207,21 @@ Figures measure (int count)
             processor.editorBeingDeleted (editor.get());
 
         editor.reset();
+    });
+
+    // Cold: the presets copied in by another program, so the cache file knows none of them.
+    f.editorCold = medianSeconds (runs, [&]
+    {
+        editor.reset (processor.createEditorIfNeeded());
+        const auto frame = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        juce::ignoreUnused (frame.getPixelAt (1, 1));
+    }, [&]
+    {
+        if (editor != nullptr)
+            processor.editorBeingDeleted (editor.get());
+
+        editor.reset();
+        presets.getChildFile ("preset_info.xml").deleteFile();
     });
 
     vl_PresetManager* browser = nullptr;
@@ -290,8 +306,14 @@ Figures measure (int count)
         library.whenRebuilt ([&] { browser->showRebuiltLibrary (browsePath); });
     });
 
-    processor.editorBeingDeleted (editor.get());
-    editor.reset();
+    // Closed while the rebuild after a star runs.
+    browser->toggleFavorite (starred);
+    browser->rebuildLibrary (browsePath);
+    f.closed = secondsOf ([&]
+    {
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    });
 
     data.deleteRecursively();
     return f;
@@ -308,12 +330,12 @@ void printRow (const char* what, const std::vector<double>& values, const char* 
 }
 } // namespace
 
-/** Prints the figures for 0, 1,000, 10,000 and 50,000 presets, or for the counts given. */
+/** Prints the figures for 0, 1,000, 10,000, 50,000 and 200,000 presets, or for the counts given. */
 int main (int argc, char** argv)
 {
     const ScratchDataFolder scratch;
     const juce::ScopedJuceInitialiser_GUI juce;
-    std::vector<int> counts { 0, 1000, 10000, 50000 };
+    std::vector<int> counts { 0, 1000, 10000, 50000, 200000 };
 
     if (argc > 1)
         counts.clear();
@@ -350,6 +372,8 @@ int main (int argc, char** argv)
         { "listing the folder (floor)", &Figures::listing },
         { "instance creation", &Figures::creation },
         { "editor open (create + first frame)", &Figures::editor },
+        { "editor open, cache cold", &Figures::editorCold },
+        { "editor closed during a rebuild", &Figures::closed },
         { "browser shown", &Figures::show },
         { "big folder opened", &Figures::folder },
         { "preset chosen", &Figures::chosen },

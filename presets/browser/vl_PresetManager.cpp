@@ -54,11 +54,13 @@ vl_PresetManager::vl_PresetManager (vl_AudioProcessor& processorToUse, const juc
             button->setTooltip (juce::translate (editorText::browser::buttonTooltips[(size_t) id]));
     }
 
+    addMouseListener (&pointerWatch, true);
     rebuildLibrary();
 }
 
 vl_PresetManager::~vl_PresetManager()
 {
+    removeMouseListener (&pointerWatch);
     download.reset();
     downloadPanel.reset();
     saveWindow.reset();
@@ -141,7 +143,7 @@ void vl_PresetManager::showBrowser (bool show)
 
     const auto browsePath = getBrowsePath();
     library.updateFromDisk (false);
-    library.whenRebuilt ([this, browsePath]
+    showWhenRebuilt ([this, browsePath]
     {
         showRebuiltLibrary (browsePath);
         revealCurrentPreset();
@@ -179,7 +181,11 @@ void vl_PresetManager::restoreSnapshot()
 
     operations.restoreStateFromXmlText (stateSnapshot);
     processor->currentPresetName = savedPresetName;
-    processor->currentProgram = savedPresetFile != juce::File() ? library.presetFiles.indexOf (savedPresetFile) : savedProgram;
+
+    if (savedPresetFile != juce::File())
+        library.makeCurrent (savedPresetFile);
+    else
+        processor->currentProgram = savedProgram;
 
     if (auto* top = getTopLevelComponent())
         top->repaint();
@@ -187,6 +193,15 @@ void vl_PresetManager::restoreSnapshot()
 
 void vl_PresetManager::stepPreset (bool forward)
 {
+    // A preset just saved or moved is current before the list shown holds it: the step starts
+    // from it once the rebuild is in.
+    if (const auto current = getCurrentPresetFile();
+        library.isRebuilding() && current != juce::File() && library.presetFiles[processor->currentProgram] != current)
+    {
+        library.whenRebuilt ([this, forward] { stepPreset (forward); });
+        return;
+    }
+
     const auto count = library.presetFiles.size();
 
     if (count == 0)
@@ -197,8 +212,9 @@ void vl_PresetManager::stepPreset (bool forward)
     const auto next = forward ? (current < 0 || current >= count - 1 ? 0 : current + 1)
                               : (current <= 0 || current >= count ? count - 1 : current - 1);
 
-    processor->currentProgram = next;
-    operations.applyPresetFile (library.presetFiles[next]);
+    const auto file = library.presetFiles[next];
+    operations.applyPresetFile (file);
+    library.makeCurrent (file);
     processor->notifyPresetChanged();
 }
 
@@ -236,7 +252,7 @@ void vl_PresetManager::removeColumnsAfter (int columnIndex)
 void vl_PresetManager::rebuildLibrary (const juce::StringArray& reopen)
 {
     library.updateFromDisk (false);
-    library.whenRebuilt ([this, reopen]
+    showWhenRebuilt ([this, reopen]
     {
         showRebuiltLibrary();
         restoreBrowsePath (reopen);
@@ -258,6 +274,50 @@ void vl_PresetManager::showRebuiltLibrary (const juce::StringArray& browsePath)
     followColumnSelection();
 }
 
+void vl_PresetManager::showWhenRebuilt (std::function<void()> show)
+{
+    library.whenRebuilt ([this, show = std::move (show)]
+    {
+        showsWaiting.push_back (show);
+
+        if (! isPointerBusy())
+            runShowsWaiting();
+    });
+}
+
+bool vl_PresetManager::isPointerBusy() const
+{
+    if (isDragAndDropActive())
+        return true;
+
+    for (const auto& source : juce::Desktop::getInstance().getMouseSources())
+        if (source.isDragging())
+            if (auto* under = source.getComponentUnderMouse(); under == this || isParentOf (under))
+                return true;
+
+    return false;
+}
+
+void vl_PresetManager::pointerReleased()
+{
+    if (showsWaiting.empty())
+        return;
+
+    // After the release's own work (a star toggled, a row chosen, a drop) on the columns it met.
+    juce::Component::SafePointer<vl_PresetManager> safe (this);
+    juce::MessageManager::callAsync ([safe]
+    {
+        if (auto* browser = safe.getComponent(); browser != nullptr && ! browser->isPointerBusy())
+            browser->runShowsWaiting();
+    });
+}
+
+void vl_PresetManager::runShowsWaiting()
+{
+    for (auto& show : std::exchange (showsWaiting, {}))
+        show();
+}
+
 bool vl_PresetManager::movePresetToFolder (const juce::File& source, const juce::File& targetFolder)
 {
     const auto browsePath = getBrowsePath();
@@ -265,7 +325,7 @@ bool vl_PresetManager::movePresetToFolder (const juce::File& source, const juce:
     if (! operations.movePresetToFolder (source, targetFolder))
         return false;
 
-    library.whenRebuilt ([this, browsePath] { showRebuiltLibrary (browsePath); });
+    showWhenRebuilt ([this, browsePath] { showRebuiltLibrary (browsePath); });
     return true;
 }
 
@@ -315,9 +375,9 @@ void vl_PresetManager::itemSelected (const juce::ValueTree& node, int columnInde
         const auto file = fileFromPath (selectedPath);
         operations.applyPresetFile (file);
 
-        // By the file itself: a favourite's file name may also name an earlier preset elsewhere.
-        const auto index = (int) node.getProperty (vl::libraryNodeProperty::index, -1);
-        processor->currentProgram = index >= 0 ? index : library.presetFiles.indexOf (file);
+        // By the file itself: a favourite's file name may also name an earlier preset elsewhere,
+        // and the columns may still show a tree older than the list.
+        library.makeCurrent (file, (int) node.getProperty (vl::libraryNodeProperty::index, -1));
         processor->notifyPresetChanged();
 
         if (auto* top = getTopLevelComponent())
@@ -414,7 +474,7 @@ void vl_PresetManager::buttonClicked (juce::Button* button)
                     return;
                 }
 
-                library.whenRebuilt ([this, browsePath] { showRebuiltLibrary (browsePath); });
+                showWhenRebuilt ([this, browsePath] { showRebuiltLibrary (browsePath); });
             });
             break;
         }

@@ -98,11 +98,16 @@ void PresetLibrary::install (Model& model, const Request& request)
     const auto fileName = currentName + ".vlpreset";
     auto index = -1;
 
-    for (const auto& candidate : { request.currentFile, previousFile })
+    // What was made current while the rebuild ran is the latest word on it.
+    for (const auto& candidate : { pendingCurrent, request.currentFile, previousFile })
         if (index < 0 && candidate.getFileName() == fileName)
             index = presetFiles.indexOf (candidate);
 
     processor.currentProgram = index >= 0 ? index : indexOfPresetFile (fileName);
+
+    // Kept while a rebuild still to come may be the first to list it.
+    if (! again.has_value() || fileAtCurrentProgram() == pendingCurrent)
+        pendingCurrent = juce::File();
 
     if (request.programList)
         processor.scanPresetFolder (presetsFolder, model.listing, model.cacheContent.get());
@@ -112,6 +117,9 @@ void PresetLibrary::updateFromDisk (bool programList, const juce::File& currentF
 {
     if (isRebuilding())
     {
+        if (currentFile != juce::File())
+            pendingCurrent = currentFile;
+
         auto& request = again.has_value() ? *again : again.emplace();
         request.programList = request.programList || programList;
         request.currentFile = currentFile != juce::File() ? currentFile : request.currentFile;
@@ -124,6 +132,7 @@ void PresetLibrary::updateFromDisk (bool programList, const juce::File& currentF
         return;
     }
 
+    pendingCurrent = currentFile;
     startRebuild ({ programList, currentFile });
 }
 
@@ -161,21 +170,26 @@ void PresetLibrary::handleAsyncUpdate()
     install (built, running);
     built = {};
 
+    // What waited for this rebuild sees its model now, while the next one runs.
+    auto ready = std::exchange (waiting, {});
+
     if (again.has_value())
     {
         auto next = std::move (*again);
         again.reset();
+        waiting = std::exchange (waitingAgain, {});
         startRebuild (std::move (next));
-        return;
     }
 
-    for (auto& then : std::exchange (waiting, {}))
+    for (auto& then : ready)
         then();
 }
 
 void PresetLibrary::whenRebuilt (std::function<void()> then)
 {
-    if (isRebuilding())
+    if (again.has_value())
+        waitingAgain.push_back (std::move (then));
+    else if (inBackground)
         waiting.push_back (std::move (then));
     else
         then();
@@ -237,8 +251,23 @@ int PresetLibrary::indexOfPresetFile (const juce::String& fileName) const
 
 juce::File PresetLibrary::getCurrentPresetFile() const
 {
+    // The host may load another preset meanwhile: its name, not the pending file's, is shown.
+    if (pendingCurrent != juce::File() && pendingCurrent.getFileName() == processor.currentPresetName + ".vlpreset")
+        return pendingCurrent;
+
+    return fileAtCurrentProgram();
+}
+
+juce::File PresetLibrary::fileAtCurrentProgram() const
+{
     const auto index = processor.currentProgram;
     return juce::isPositiveAndBelow (index, presetFiles.size()) ? presetFiles[index] : juce::File();
+}
+
+void PresetLibrary::makeCurrent (const juce::File& file, int hint)
+{
+    processor.currentProgram = presetFiles[hint] == file && file != juce::File() ? hint : presetFiles.indexOf (file);
+    pendingCurrent = isRebuilding() ? file : juce::File();
 }
 
 juce::ValueTree PresetLibrary::buildFavoritesNode()

@@ -61,9 +61,10 @@ public:
         when it is ready; a request while one runs is merged into one more rebuild after it. */
     void updateFromDisk (bool programList, const juce::File& currentFile = {});
 
-    /** Runs `then` on the message thread once the rebuild that runs or waits is in (at once
-        when there is none): what shows the rebuilt model, or depends on it. Dropped with the
-        library. */
+    /** Runs `then` on the message thread once the model holds what was asked of it until now:
+        after the rebuild that runs when none waits behind it, else after the one that waits (at
+        once when there is none). What shows the rebuilt model, or depends on it. Dropped with
+        the library. */
     void whenRebuilt (std::function<void()> then);
 
     /** A rebuild runs in the background, or waits to run after the one that does. */
@@ -77,8 +78,16 @@ public:
         given one exactly; -1 when none does. */
     int indexOfPresetFile (const juce::String& fileName) const;
 
-    /** The file at the processor's `currentProgram`, or an empty file outside the list. */
+    /** The preset file the user sees as current: while a rebuild runs, the one made current
+        since it was asked for (saved, moved, chosen or stepped to, which the list shown may
+        not hold yet) as long as the processor's `currentPresetName` still names it; otherwise
+        the file at the processor's `currentProgram`, or an empty file outside the list. */
     juce::File getCurrentPresetFile() const;
+
+    /** Makes a file of the library current: the processor's `currentProgram` its position in
+        `presetFiles` (`hint` when that is it; -1 when the list does not hold it, or not yet), and
+        while a rebuild runs, the file the rebuilt model makes current. */
+    void makeCurrent (const juce::File& file, int hint = -1);
 
     /** A "Favorites" node holding, in list order, a node (index -1) for every favourite that
         names a preset file with a non-empty name; names and types come from the cache or are
@@ -121,6 +130,7 @@ private:
     };
 
     RebuildOutcome rebuildNow (const Request& request);
+    juce::File fileAtCurrentProgram() const;
     /** The model made current, with the index chosen as rebuildLibrary says, and the program
         list scanned when asked for (message thread). */
     void install (Model& model, const Request& request);
@@ -152,6 +162,8 @@ private:
     Model built;
     Request running {};
     std::optional<Request> again;
-    std::vector<std::function<void()>> waiting;
+    std::vector<std::function<void()>> waiting, waitingAgain;
+    /** What was made current since the rebuild was asked for (see getCurrentPresetFile). */
+    juce::File pendingCurrent;
 };
 } // namespace vl

@@ -54,6 +54,46 @@ TEST (BrowserStepping, AnEmptyListIsInert)
     EXPECT_EQ (browser.getCurrentPresetFile(), juce::File());
 }
 
+// A large library's rebuild runs while the user goes on: right after a save the star and the
+// arrows act on the saved preset, which the list shown does not hold yet; a row of columns
+// older than the list loads and makes current the preset it shows.
+TEST (BrowserDuringARebuild, TheStarTheArrowsAndARowActOnWhatIsShownCurrent)
+{
+    BrowserBench bench;
+    bench.preset ("A.vlpreset", 0.1);
+    bench.preset ("B.vlpreset", 0.2);
+    bench.preset ("D.vlpreset", 0.4);
+    auto& browser = bench.open();
+    auto& library = browser.getLibrary();
+    library.backgroundRebuildFrom = 0;
+    bench.clickPath ({ "B" });
+
+    bench.processor.value = 0.3;
+    ASSERT_TRUE (browser.savePresetToFile (bench.file ("C.vlpreset")));
+    ASSERT_TRUE (library.isRebuilding());
+    EXPECT_EQ (browser.getCurrentPresetFile(), bench.file ("C.vlpreset"));
+
+    browser.toggleFavorite (browser.getCurrentPresetFile());   // the panel's star
+    EXPECT_TRUE (browser.isFavorite (bench.file ("C.vlpreset")));
+    EXPECT_FALSE (browser.isFavorite (bench.file ("B.vlpreset")));
+
+    browser.stepPreset (true);   // UP: from C, once the list holds it
+    EXPECT_EQ (bench.processor.currentPresetName, "C");
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! library.isRebuilding(); }));
+    EXPECT_EQ (browser.getCurrentPresetFile(), bench.file ("D.vlpreset"));
+    EXPECT_DOUBLE_EQ (bench.processor.value, 0.4);
+
+    // A rebuild the columns have not followed yet: their D row still has index 2, now C's.
+    bench.clickPath ({ "A" });
+    bench.preset ("B2.vlpreset", 0.25);
+    library.updateFromDisk (false);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! library.isRebuilding(); }));
+    ASSERT_EQ (library.presetFiles.indexOf (bench.file ("D.vlpreset")), 4);
+    clickRow (*browser.getColumn (0), rowNamed (*browser.getColumn (0), "D"));
+    EXPECT_EQ (bench.processor.currentProgram, 4);
+    EXPECT_EQ (browser.getCurrentPresetFile(), bench.file ("D.vlpreset"));
+}
+
 // Cancel and Escape restore the state, name and preset file taken at showing; the preset file
 // is found again by itself, even after a move renumbered the list.
 TEST (BrowserSnapshot, EscapeRestoresByFileAfterAMove)
