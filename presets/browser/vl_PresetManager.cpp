@@ -468,7 +468,9 @@ void vl_PresetManager::buttonClicked (juce::Button* button)
             {
                 if (result.failed())
                 {
-                    if (result.getErrorMessage() != vl::PresetFileOperations::importCancelled)
+                    if (result.getErrorMessage() == presetWindowText::importTooDeep)
+                        tell (presetWindowText::importTooDeep);
+                    else if (result.getErrorMessage() != vl::PresetFileOperations::importCancelled)
                         tell (presetWindowText::importFailed);
 
                     return;

@@ -9,6 +9,9 @@
 #include "core/state/SettingsDocument.h"
 #include "core/state/StagingFolder.h"
 #include "presets/library/PresetNames.h"
+#include "presets/library/PresetWindowTexts.h"
+
+#include <optional>
 
 namespace vl
 {
@@ -65,6 +68,18 @@ juce::Result writeFolderArchive (const juce::File& folder, const juce::File& arc
 }
 
 /** True for the path of a zip entry that an import leaves out: hidden, or macOS metadata. */
+/** The one entry of a folder when that is a folder. */
+std::optional<juce::File> onlyFolderIn (const juce::File& folder)
+{
+    const auto what = juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles;
+    const auto entries = folder.findChildFiles (what, false, "*", juce::File::FollowSymlinks::no);
+
+    if (entries.size() == 1 && isPlainFolder (entries.getReference (0)))
+        return entries.getReference (0);
+
+    return std::nullopt;
+}
+
 bool isHiddenOrMetadata (const juce::String& relativePath)
 {
     for (const auto& part : juce::StringArray::fromTokens (relativePath, "/", ""))
@@ -289,13 +304,27 @@ juce::Result PresetFileOperations::importArchive (const juce::File& archive, con
         return result;
     }
 
+    // Most packs are zipped with a folder of their own around everything: its content is what
+    // goes into the folder named after the archive, or it would lie a level below the rest.
+    const auto content = onlyFolderIn (staging).value_or (staging);
     const auto folder = freeChildFile (destinationFolder, makeAcceptableName (archive.getFileNameWithoutExtension(), "Imported"), {});
 
-    if (folder == juce::File() || ! staging.moveFileTo (folder))
+    // What the library would not list could never be chosen.
+    for (const auto& file : outcome.installedFiles)
+        if (folderDepth (library.presetsFolder, childFile (folder, file.getRelativePathFrom (content))) > presetScanDepth)
+        {
+            staging.deleteRecursively();
+            return juce::Result::fail (presetWindowText::importTooDeep);
+        }
+
+    if (folder == juce::File() || ! content.moveFileTo (folder))
     {
         staging.deleteRecursively();
         return juce::Result::fail ("Could not create " + folder.getFullPathName());
     }
+
+    if (content != staging)
+        staging.deleteFile();
 
     // Whole or nothing: a move that may not outlive a power cut is taken back. (The staging
     // name is free again now, perhaps another import's: only the moved folder is removed.)

@@ -223,12 +223,16 @@ TEST (BrowserButtons, AFailedExportOrImportIsToldInTheStrip)
     bench.clickPath ({ "User", "One" });
     const auto chosen = freshFolder ("chosen");
     const auto notes = chosen.getChildFile ("notes.txt");
+    const auto deepPack = freshFolder ("packs").getChildFile ("Deep.zip");
+    const auto deepZip = makeZip ({ { "Deep/A/B/One.vlpreset", bench.file ("User/One.vlpreset").loadFileAsString() } });
+    ASSERT_TRUE (deepPack.replaceWithData (deepZip.getData(), deepZip.getSize()));
 
     struct Case { const char* name; int button; juce::File answer; bool diskFull; const char* notice; };
     const Case cases[] = {
         { "export on a full disk", 3, chosen, true, presetWindowText::exportFailed },
         { "export cancelled", 3, {}, false, "" },
         { "import of no preset", 2, notes, false, presetWindowText::importFailed },
+        { "import of presets too deep", 2, deepPack, false, presetWindowText::importTooDeep },
         { "import cancelled", 2, {}, false, "" },
         { "export", 3, chosen, false, "" },
     };

@@ -1,4 +1,5 @@
 #include "core/presetfiles/SafeZip.h"
+#include "presets/library/PresetWindowTexts.h"
 #include "core/state/StagingFolder.h"
 #include "core/state/SafeXml.h"
 #include "tests/core/presetfiles/ZipFixtures.h"
@@ -192,6 +193,63 @@ TEST (ImportZip, UnpacksFoldersAndPresetsIntoANewFolder)
 
     // No staging folder is left behind.
     EXPECT_EQ (bench.file ("User").findChildFiles (juce::File::findDirectories, false, ".*").size(), 0);
+}
+
+// A pack zipped with a folder of its own around everything lands as that folder's content in
+// the folder named after the archive; what would still lie deeper than the library lists is
+// refused, and nothing of it is written.
+TEST (ImportZip, APacksOwnTopFolderIsUnwrappedAndWhatWouldLieTooDeepIsRefused)
+{
+    const auto preset = [] (const char* name) { return presetText (juce::String ("PresetName=\"") + name + "\""); };
+    const ZipEntries vendorPack {
+        { "VendorPack/", "" },
+        { "VendorPack/Bass/One.vlpreset", preset ("One") },
+        { "VendorPack/Lead/Two.vlpreset", preset ("Two") },
+        { "__MACOSX/VendorPack/Bass/._One.vlpreset", "metadata" },
+    };
+    const ZipEntries twoFolders { { "A/One.vlpreset", preset ("One") }, { "B/Two.vlpreset", preset ("Two") } };
+    const ZipEntries deepPack { { "Pack/Deep/One.vlpreset", preset ("One") } };
+
+    struct Case
+    {
+        const char* what;
+        const ZipEntries& entries;
+        const char* into;
+        const char* files;   // below the new folder, or "" when refused
+    };
+
+    const Case cases[] = {
+        { "a vendor's pack", vendorPack, "User", "Bass/One.vlpreset Lead/Two.vlpreset" },
+        { "two top folders stay", twoFolders, "User", "A/One.vlpreset B/Two.vlpreset" },
+        { "unwrapped, three folders down", deepPack, "User", "Deep/One.vlpreset" },
+        { "unwrapped, four folders down", deepPack, "User/Sub", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        LibraryBench bench;
+        ASSERT_TRUE (bench.file (c.into).createDirectory().wasOk());
+        bench.library.folderChanged();
+        const auto archive = writeZip (desktop().getChildFile ("VendorPack.zip"), c.entries);
+        const auto result = bench.operations->importFile (archive, bench.file (c.into));
+        const auto folder = bench.file (c.into).getChildFile ("VendorPack");
+        const auto files = juce::StringArray::fromTokens (c.files, " ", "");
+
+        if (files.isEmpty())
+        {
+            EXPECT_EQ (result.getErrorMessage(), juce::String (presetWindowText::importTooDeep));
+            EXPECT_EQ (bench.file (c.into).findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 0);
+            continue;
+        }
+
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+        EXPECT_EQ (relativeFilesBelow (folder), files);
+        EXPECT_EQ (bench.file (c.into).findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 1);
+
+        for (const auto& file : files)
+            EXPECT_TRUE (bench.library.presetFiles.contains (folder.getChildFile (file))) << file;
+    }
 }
 
 // Staging folders that imports left when they died go at the next import into that folder;
