@@ -93,7 +93,8 @@ void vl_AudioProcessor::scanPresetFolder (const juce::File& folder)
     }
 
     const auto listing = vl::listPresetFolder (folder);
-    const auto cache = vl::readPresetCacheFile (folder.getChildFile (vl::presetCacheFileName));
+    const auto cache = vl::readPresetCacheFile (folder.getChildFile (vl::presetCacheFileName),
+                                                vl::presetCacheByteLimit (vl::countListedPresetFiles (listing)));
     scanPresetFolder (folder, listing, cache.has_value() ? &*cache : nullptr);
 }
 

@@ -6,12 +6,23 @@
 #include "core/state/SafeXml.h"
 #include "presets/library/LibraryPresetInfo.h"
 
-#include <future>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
 namespace vl
 {
+namespace
+{
+bool sameCacheEntry (const PresetCacheMap::value_type& a, const PresetCacheMap::value_type& b)
+{
+    return std::strcmp (a.first.toRawUTF8(), b.first.toRawUTF8()) == 0 && a.second.name == b.second.name
+           && a.second.type == b.second.type && a.second.size == b.second.size && a.second.modified == b.second.modified;
+}
+} // namespace
+
 PresetLibrary::PresetLibrary (vl_AudioProcessor& processorIn, const juce::File& folder)
     : processor (processorIn),
       presetsFolder (folder),
@@ -39,6 +50,7 @@ PresetLibrary::RebuildOutcome PresetLibrary::rebuildNow (const Request& request)
     favorites.loadFavorites();
     Model model;
     model.cache = std::move (presetCache);
+    model.cacheContent = cacheKnown;
     build (model, presetsFolder, ! favorites.favorites.isEmpty(), processor.getName(), knownCacheFile);
     install (model, request);
     return model.outcome;
@@ -52,36 +64,95 @@ void PresetLibrary::build (Model& model, const juce::File& presetsFolder, bool w
     if (withFavorites)
         model.root.appendChild (makeFavoritesNode(), nullptr);
 
-    // The count behind the cache's trust walks the whole folder once more: it runs beside the
-    // listing.
-    std::future<int> counting;
-
-    try
-    {
-        counting = std::async (std::launch::async, countPresetFiles, presetsFolder);
-    }
-    catch (const std::system_error&)
-    {
-    }
-
-    // What writes that died left is found by the listing and removed before the cache counts
-    // the files (so the count beside it is taken again when there was any); so are the
-    // globals file's, one folder up.
+    // What writes that died left is found by the listing and removed; so are the globals
+    // file's, one folder up.
     std::vector<juce::File> leftovers;
     model.listing = listPresetFolder (presetsFolder, presetScanDepth, &leftovers);
     removeAbandoned (leftovers);
     removeAbandonedIn (globalsFileFor (presetsFolder).getParentDirectory());
 
-    const auto fileCount = counting.valid() && leftovers.empty() ? counting.get() : countPresetFiles (presetsFolder);
-    model.outcome.cacheTrusted = parsePresetCache (cacheFile, fileCount, model.cache);
-    appendNodes (model, model.listing, model.root);
+    // Each entry speaks for its file only while the file's stamp is the one it holds, so the
+    // file is used whatever else the folder holds. The map already holds what it read last.
+    const auto byteLimit = presetCacheByteLimit (countListedPresetFiles (model.listing));
+    const auto content = cacheFile.read (byteLimit);
+    model.outcome.cacheTrusted = content != nullptr && content->version == 2;
 
-    if (! model.outcome.cacheTrusted && ! model.cache.empty())
-        savePresetCache (cacheFile, model.cache, pluginName);
+    if (model.outcome.cacheTrusted && content != model.cacheContent)
+    {
+        if (model.cache.empty())
+            model.cache = content->entries;
+        else
+            for (const auto& [path, entry] : content->entries)
+                model.cache.insert_or_assign (path, entry);
+    }
+
+    readUncachedPresets (model);
+
+    PresetCacheMap listed;
+    appendNodes (model, model.listing, model.root, listed);
+    model.cache = std::move (listed);
+
+    // Written when it would read back as anything else: entries of files gone are dropped.
+    const auto unchanged = model.outcome.cacheTrusted && content->entries.size() == model.cache.size()
+                           && std::equal (model.cache.begin(), model.cache.end(), content->entries.begin(), sameCacheEntry);
+
+    if (! unchanged && (! model.cache.empty() || content != nullptr))
+        model.outcome.cacheWritten = savePresetCache (cacheFile, model.cache, pluginName, byteLimit);
 
     // The program list is built from the same listing and the cache file as it is now, which
     // the rebuild has just read or written.
-    model.cacheContent = cacheFile.read();
+    model.cacheContent = cacheFile.read (byteLimit);
+}
+
+void PresetLibrary::readUncachedPresets (Model& model)
+{
+    std::vector<const PresetFolderEntry*> uncached;
+
+    forEachPresetFile (model.listing, [&] (const PresetFolderEntry& entry)
+    {
+        const auto found = model.cache.find (entry.relativePath);
+
+        if (found == model.cache.end() || ! cacheEntryMatches (found->second, entry.stamp))
+            uncached.push_back (&entry);
+    });
+
+    // Parsing is the whole cost of a cold library: a few threads share it.
+    std::vector<PresetCacheEntry> read (uncached.size());
+    std::atomic<size_t> next { 0 };
+    const auto work = [&]
+    {
+        for (auto i = next++; i < uncached.size(); i = next++)
+        {
+            const auto& entry = *uncached[i];
+            read[i] = readPresetInfo (entry.file, entry.stamp).value_or (stampedCacheEntry (entry.stamp));
+        }
+    };
+
+    const auto cores = (size_t) std::max (1u, std::thread::hardware_concurrency());
+    const auto wanted = std::min<size_t> ({ cores, 8, uncached.size() / 64 + 1 });
+    std::vector<std::thread> helpers;
+
+    for (size_t t = 1; t < wanted; ++t)
+    {
+        try
+        {
+            helpers.emplace_back (work);
+        }
+        catch (const std::system_error&)
+        {
+            break;   // the threads there are (this one at least) read the rest
+        }
+    }
+
+    work();
+
+    for (auto& helper : helpers)
+        helper.join();
+
+    for (size_t i = 0; i < uncached.size(); ++i)
+        model.cache.insert_or_assign (uncached[i]->relativePath, std::move (read[i]));
+
+    model.outcome.presetsParsed += (int) uncached.size();
 }
 
 void PresetLibrary::install (Model& model, const Request& request)
@@ -92,6 +163,7 @@ void PresetLibrary::install (Model& model, const Request& request)
     libraryRoot = std::move (model.root);
     presetFiles.swapWith (model.presetFiles);
     presetCache = std::move (model.cache);
+    cacheKnown = model.cacheContent;
 
     // By name, as the editor shows it; of several files with that name, the one known to be
     // current keeps its place.
@@ -143,6 +215,7 @@ void PresetLibrary::startRebuild (Request request)
     running = std::move (request);
     built = {};
     built.cache = std::move (presetCache);
+    built.cacheContent = cacheKnown;
     presetCache.clear();
 
     auto work = [this, withFavorites = ! favorites.favorites.isEmpty(), pluginName = processor.getName()]
@@ -195,7 +268,8 @@ void PresetLibrary::whenRebuilt (std::function<void()> then)
         then();
 }
 
-void PresetLibrary::appendNodes (Model& model, const std::vector<PresetFolderEntry>& entries, juce::ValueTree& parent)
+void PresetLibrary::appendNodes (Model& model, const std::vector<PresetFolderEntry>& entries, juce::ValueTree& parent,
+                                 PresetCacheMap& listed)
 {
     for (const auto& entry : entries)
     {
@@ -204,39 +278,47 @@ void PresetLibrary::appendNodes (Model& model, const std::vector<PresetFolderEnt
         if (entry.isFolder)
         {
             auto node = makeNode (entry.file.getFileName(), path, folderNodeType, -1);
-            appendNodes (model, entry.children, node);
+            appendNodes (model, entry.children, node, listed);
             parent.appendChild (node, nullptr);
             continue;
         }
 
-        const auto info = presetInfo (model.cache, entry.file, entry.stamp, entry.relativePath, true, model.outcome.presetsParsed);
-        parent.appendChild (makeNode (info->name, path, info->type, model.presetFiles.size()), nullptr);
+        // readUncachedPresets left an entry for every listed file.
+        const auto& info = model.cache.find (entry.relativePath)->second;
+        parent.appendChild (makeNode (info.name, path, info.type, model.presetFiles.size()), nullptr);
         model.presetFiles.add (entry.file);
+        listed.emplace_hint (listed.end(), entry.relativePath, info);
     }
 }
 
-std::optional<PresetCacheEntry> PresetLibrary::presetInfo (PresetCacheMap& cache, const juce::File& file, const PresetFileStamp& stamp,
-                                                           const juce::String& key, bool cacheUnparsable, int& parsed)
+std::optional<PresetCacheEntry> PresetLibrary::readPresetInfo (const juce::File& file, const PresetFileStamp& stamp)
+{
+    // Stamped before the file is read: a change while it is read shows at the next look.
+    auto entry = stampedCacheEntry (stamp);
+    const auto root = parseXmlFile (file);
+
+    if (root == nullptr)
+        return std::nullopt;
+
+    const auto info = libraryPresetInfo (*root);
+    entry.name = info.name;
+    entry.type = info.type;
+    return entry;
+}
+
+std::optional<PresetCacheEntry> PresetLibrary::presetInfo (PresetCacheMap& cache, const juce::File& file,
+                                                           const PresetFileStamp& stamp, const juce::String& key,
+                                                           int& parsed)
 {
     if (const auto found = cache.find (key); found != cache.end() && cacheEntryMatches (found->second, stamp))
         return found->second;
 
-    // Stamped before the file is read: a change while it is read shows at the next look.
     ++parsed;
-    auto entry = stampedCacheEntry (stamp);
-    const auto root = parseXmlFile (file);
+    const auto entry = readPresetInfo (file, stamp);
 
-    if (root == nullptr && ! cacheUnparsable)
-        return std::nullopt;
+    if (entry.has_value())
+        cache[key] = *entry;
 
-    if (root != nullptr)
-    {
-        const auto info = libraryPresetInfo (*root);
-        entry.name = info.name;
-        entry.type = info.type;
-    }
-
-    cache[key] = entry;
     return entry;
 }
 
@@ -282,7 +364,7 @@ juce::ValueTree PresetLibrary::buildFavoritesNode()
         if (file == juce::File())
             continue;
 
-        const auto info = presetInfo (presetCache, file, presetFileStamp (file), entry, false, parsed);
+        const auto info = presetInfo (presetCache, file, presetFileStamp (file), entry, parsed);
 
         if (info.has_value() && info->name.isNotEmpty())
             node.appendChild (makeNode (info->name, file.getFullPathName(), info->type, -1), nullptr);
@@ -291,21 +373,20 @@ juce::ValueTree PresetLibrary::buildFavoritesNode()
     return node;
 }
 
-bool PresetLibrary::parsePresetCache() { return parsePresetCache (knownCacheFile, countPresetFiles (presetsFolder), presetCache); }
-
-bool PresetLibrary::parsePresetCache (KnownPresetCacheFile& cacheFile, int presetFileCount, PresetCacheMap& cache)
+bool PresetLibrary::parsePresetCache()
 {
-    const auto content = cacheFile.read();
+    const auto content = knownCacheFile.read (presetCacheByteLimit (presetFiles.size()));
 
-    if (content == nullptr || content->version != 2 || content->fileCount != presetFileCount)
+    if (content == nullptr || content->version != 2)
         return false;
 
-    cache = content->entries;
+    presetCache = content->entries;
     return true;
 }
 
-bool PresetLibrary::savePresetCache (KnownPresetCacheFile& cacheFile, const PresetCacheMap& cache, const juce::String& pluginName)
+bool PresetLibrary::savePresetCache (KnownPresetCacheFile& cacheFile, const PresetCacheMap& cache,
+                                     const juce::String& pluginName, juce::int64 byteLimit)
 {
-    return cacheFile.write (cache, pluginName);
+    return cacheFile.write (cache, pluginName, byteLimit);
 }
 } // namespace vl

@@ -35,13 +35,15 @@ public:
 
     struct RebuildOutcome
     {
-        bool cacheTrusted = false;   ///< "preset_info.xml" was read back and used
+        bool cacheTrusted = false;   ///< "preset_info.xml" was read back and its entries used
+        bool cacheWritten = false;   ///< and written again, as something in it had changed
         int presetsParsed = 0;       ///< preset files whose documents were read
     };
 
     /** Builds the tree, the flat list and the favourites again from disk, reading only the
-        preset files the cache does not know as they are now, and writes the cache when it was
-        not trusted. On the way it removes what writes and imports that died left in the
+        preset files the cache does not know as they are now (each entry speaks for its file
+        while the file's size and time are the ones it holds), and writes the cache, holding the
+        listed files only, when that changes it. On the way it removes what writes and imports that died left in the
         folders it lists (vl::removeAbandoned). Then sets the processor's `currentProgram` to the preset file of its
         `currentPresetName`: `currentFile` when given and of that name, else the file that was
         current before when it still is in the list under that name, else the first file of that
@@ -94,9 +96,8 @@ public:
         read (and then cached). It is not part of the tree. */
     juce::ValueTree buildFavoritesNode();
 
-    /** Reads "preset_info.xml" into `presetCache` when it can be trusted: a "PresetCache"
-        document of version 2 whose "fileCount" equals countPresetFiles. Otherwise returns
-        false and leaves the map as it is. */
+    /** Reads "preset_info.xml" into `presetCache` when it is a "PresetCache" document of
+        version 2. Otherwise returns false and leaves the map as it is. */
     bool parsePresetCache();
 
     vl_AudioProcessor& processor;
@@ -115,7 +116,8 @@ private:
         juce::Array<juce::File> presetFiles;
         PresetCacheMap cache;
         std::vector<PresetFolderEntry> listing;
-        std::shared_ptr<const PresetCacheContent> cacheContent;   ///< the file as it is now
+        /** The file as the last build left it (in; the map holds its entries), then as it is now. */
+        std::shared_ptr<const PresetCacheContent> cacheContent;
         RebuildOutcome outcome;
     };
 
@@ -138,22 +140,29 @@ private:
     void startRebuild (Request request);
     void handleAsyncUpdate() override;
 
-    /** parsePresetCache with the folder's preset files counted already. */
-    static bool parsePresetCache (KnownPresetCacheFile& cacheFile, int presetFileCount, PresetCacheMap& cache);
-
     /** Writes the whole map to "preset_info.xml" (false when it could not). */
-    static bool savePresetCache (KnownPresetCacheFile& cacheFile, const PresetCacheMap& cache, const juce::String& pluginName);
+    static bool savePresetCache (KnownPresetCacheFile& cacheFile, const PresetCacheMap& cache,
+                                 const juce::String& pluginName, juce::int64 byteLimit);
 
-    static void appendNodes (Model& model, const std::vector<PresetFolderEntry>& entries, juce::ValueTree& parent);
+    /** Every listed preset file the map has no entry for, as the file is stamped, read (on a few
+        threads) into it; one that does not parse with an empty name and type 2. */
+    static void readUncachedPresets (Model& model);
+
+    /** The listing's nodes appended, each file's entry copied into `listed`. */
+    static void appendNodes (Model& model, const std::vector<PresetFolderEntry>& entries, juce::ValueTree& parent,
+                             PresetCacheMap& listed);
+
+    /** Name and type read from a preset file, stamped as given; nothing when it does not parse. */
+    static std::optional<PresetCacheEntry> readPresetInfo (const juce::File& file, const PresetFileStamp& stamp);
 
     /** Name and type of a preset file from the cache when it speaks for the file as stamped
-        (just before); otherwise read from the file and cached under `key` with that stamp (a
-        file that does not parse only when `cacheUnparsable`, with an empty name and type 2).
+        (just before); otherwise read from the file and cached under `key` with that stamp.
         Nothing for a file that does not parse and is not cached. */
-    static std::optional<PresetCacheEntry> presetInfo (PresetCacheMap& cache, const juce::File& file, const PresetFileStamp& stamp,
-                                                       const juce::String& key, bool cacheUnparsable, int& parsed);
+    static std::optional<PresetCacheEntry> presetInfo (PresetCacheMap& cache, const juce::File& file,
+                                                       const PresetFileStamp& stamp, const juce::String& key, int& parsed);
 
     KnownPresetCacheFile knownCacheFile { presetCacheFile };
+    std::shared_ptr<const PresetCacheContent> cacheKnown;   ///< the file as the last build left it
 
     // The rebuild in the background: its thread (joined on the message thread), what it makes,
     // what it was asked for, what was asked while it ran, and what waits for the last.
