@@ -5,8 +5,9 @@
 // - listing: the folder's names alone (readdir, nothing else), the floor for everything below;
 // - creation: the processor's construction (its folder scan and program list);
 // - editor: the editor's construction and its first painted frame (its hidden browser builds
-//   the library), with the cache file written and with it removed (cold: presets copied in by
-//   another program); closed: the editor deleted while a rebuild runs;
+//   the library, a large one in the background: how long until it is in), with the cache file
+//   written and with it removed (cold: presets copied in by another program); closed: the
+//   editor deleted while a rebuild runs;
 // - show: the browser shown on a preset of the big folder (its columns opened down to it);
 // - folder: the big folder opened in the first column; chosen: a preset of it chosen;
 // - star, save, move, delete, import: each operation that rebuilds the library, as the
@@ -75,33 +76,49 @@ struct Operation
     double held = 0, shown = 0;
 };
 
-/** Medians of `runs` operations: the call, then the message loop turned (each message timed)
-    until the library's rebuild is in. */
-Operation medianOperation (int runs, const vl::PresetLibrary& library, const std::function<void()>& call)
+/** One operation: the call, then the message loop turned (each message timed) while `busy`. */
+Operation untilRebuilt (const std::function<void()>& call, const std::function<bool()>& busy)
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto longest = secondsOf (call);
+
+    while (busy())
+    {
+        bool dispatched = false;
+        longest = std::max (longest, secondsOf ([&] { dispatched = juce::dispatchNextMessageOnSystemQueue (true); }));
+
+        if (! dispatched)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    return { longest, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() };
+}
+
+/** The median hold and the median time until shown. */
+Operation median (std::vector<Operation> operations)
 {
     std::vector<double> held, shown;
 
-    for (int i = 0; i < runs; ++i)
+    for (const auto& operation : operations)
     {
-        const auto start = std::chrono::steady_clock::now();
-        auto longest = secondsOf (call);
-
-        while (library.isRebuilding())
-        {
-            bool dispatched = false;
-            longest = std::max (longest, secondsOf ([&] { dispatched = juce::dispatchNextMessageOnSystemQueue (true); }));
-
-            if (! dispatched)
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-
-        held.push_back (longest);
-        shown.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        held.push_back (operation.held);
+        shown.push_back (operation.shown);
     }
 
     std::sort (held.begin(), held.end());
     std::sort (shown.begin(), shown.end());
     return { held[held.size() / 2], shown[shown.size() / 2] };
+}
+
+/** Medians of `runs` operations, each until the library's rebuild is in. */
+Operation medianOperation (int runs, const vl::PresetLibrary& library, const std::function<void()>& call)
+{
+    std::vector<Operation> operations;
+
+    for (int i = 0; i < runs; ++i)
+        operations.push_back (untilRebuilt (call, [&library] { return library.isRebuilding(); }));
+
+    return median (std::move (operations));
 }
 
 int countNames (const char* path)
@@ -147,8 +164,8 @@ juce::File makeLibrary (const juce::File& data, int count)
 
 struct Figures
 {
-    double listing = 0, creation = 0, editor = 0, editorCold = 0, show = 0, folder = 0, chosen = 0, closed = 0;
-    Operation star, save, move, remove, import;
+    double listing = 0, creation = 0, show = 0, folder = 0, chosen = 0, closed = 0;
+    Operation editor, editorCold, star, save, move, remove, import;
     double modelMB = 0;
 };
 
@@ -195,41 +212,48 @@ Figures measure (int count)
     }
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-
-    f.editor = medianSeconds (runs, [&]
+    const auto browserOf = [&editor]
     {
-        editor.reset (processor.createEditorIfNeeded());
-        const auto frame = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-        juce::ignoreUnused (frame.getPixelAt (1, 1));
-    }, [&]
+        vl_PresetManager* browser = nullptr;
+
+        for (auto* child : editor->getChildren())
+            if (auto* found = dynamic_cast<vl_PresetManager*> (child))
+                browser = found;
+
+        return browser;
+    };
+
+    // The open: the editor made and its first frame painted, then the loop turned until its
+    // library is in (a large one is read in the background).
+    const auto opening = [&] (bool cold)
     {
-        if (editor != nullptr)
-            processor.editorBeingDeleted (editor.get());
+        std::vector<Operation> opens;
 
-        editor.reset();
-    });
+        for (int i = 0; i < runs; ++i)
+        {
+            if (editor != nullptr)
+                processor.editorBeingDeleted (editor.get());
 
-    // Cold: the presets copied in by another program, so the cache file knows none of them.
-    f.editorCold = medianSeconds (runs, [&]
-    {
-        editor.reset (processor.createEditorIfNeeded());
-        const auto frame = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-        juce::ignoreUnused (frame.getPixelAt (1, 1));
-    }, [&]
-    {
-        if (editor != nullptr)
-            processor.editorBeingDeleted (editor.get());
+            editor.reset();
 
-        editor.reset();
-        presets.getChildFile ("preset_info.xml").deleteFile();
-    });
+            if (cold)
+                presets.getChildFile ("preset_info.xml").deleteFile();
 
-    vl_PresetManager* browser = nullptr;
+            opens.push_back (untilRebuilt ([&]
+            {
+                editor.reset (processor.createEditorIfNeeded());
+                const auto frame = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+                juce::ignoreUnused (frame.getPixelAt (1, 1));
+            }, [&] { return browserOf()->getLibrary().isRebuilding(); }));
+        }
 
-    for (auto* child : editor->getChildren())
-        if (auto* found = dynamic_cast<vl_PresetManager*> (child))
-            browser = found;
+        return median (opens);
+    };
 
+    f.editor = opening (false);
+    f.editorCold = opening (true);   // the presets copied in by another program: no cache file
+
+    vl_PresetManager* browser = browserOf();
     auto& library = browser->getLibrary();
     const auto current = presets.getChildFile (bigFolder + (count > 0 ? "/Copy " + juce::String (count / 2).paddedLeft ('0', 5) + ".vlpreset"
                                                                       : juce::String ("/Default.vlpreset")));
@@ -371,8 +395,6 @@ int main (int argc, char** argv)
     } calls[] {
         { "listing the folder (floor)", &Figures::listing },
         { "instance creation", &Figures::creation },
-        { "editor open (create + first frame)", &Figures::editor },
-        { "editor open, cache cold", &Figures::editorCold },
         { "editor closed during a rebuild", &Figures::closed },
         { "browser shown", &Figures::show },
         { "big folder opened", &Figures::folder },
@@ -388,6 +410,8 @@ int main (int argc, char** argv)
         const char* shownAfter;
         Operation Figures::*field;
     } operations[] {
+        { "editor open (create + first frame)", "editor open: library in after", &Figures::editor },
+        { "editor open, cache cold", "cold open: library in after", &Figures::editorCold },
         { "star in a row", "star: shown after", &Figures::star },
         { "save", "save: shown after", &Figures::save },
         { "move", "move: shown after", &Figures::move },

@@ -55,7 +55,20 @@ vl_PresetManager::vl_PresetManager (vl_AudioProcessor& processorToUse, const juc
     }
 
     addMouseListener (&pointerWatch, true);
-    rebuildLibrary();
+
+    // A large library is read in the background: the browser says so until it is in, and
+    // shows the current preset if it is open by then.
+    library.updateFromDisk (false);
+    showWhenRebuilt ([this]
+    {
+        const auto wasReading = columns.isEmpty();
+        showRebuiltLibrary();
+
+        if (wasReading && isVisible())
+            revealCurrentPreset();
+
+        repaint();
+    });
 }
 
 vl_PresetManager::~vl_PresetManager()
@@ -193,10 +206,12 @@ void vl_PresetManager::restoreSnapshot()
 
 void vl_PresetManager::stepPreset (bool forward)
 {
-    // A preset just saved or moved is current before the list shown holds it: the step starts
-    // from it once the rebuild is in.
-    if (const auto current = getCurrentPresetFile();
-        library.isRebuilding() && current != juce::File() && library.presetFiles[processor->currentProgram] != current)
+    // A preset just saved or moved is current before the list shown holds it, and a large
+    // library's first build has no list yet: the step starts from it once the rebuild is in.
+    const auto currentFile = getCurrentPresetFile();
+    const auto notListed = currentFile != juce::File() && library.presetFiles[processor->currentProgram] != currentFile;
+
+    if (library.isRebuilding() && (library.isReadingFirst() || notListed))
     {
         library.whenRebuilt ([this, forward] { stepPreset (forward); });
         return;
@@ -484,7 +499,9 @@ void vl_PresetManager::buttonClicked (juce::Button* button)
         case 3:
             operations.exportSelection (selectedPath, [this] (const juce::Result& result)
             {
-                if (result.failed() && result.getErrorMessage() != vl::PresetFileOperations::exportCancelled)
+                if (result.getErrorMessage() == presetWindowText::exportTooLarge)
+                    tell (presetWindowText::exportTooLarge);
+                else if (result.failed() && result.getErrorMessage() != vl::PresetFileOperations::exportCancelled)
                     tell (presetWindowText::exportFailed);
             });
             break;

@@ -44,7 +44,20 @@ juce::Result writeFolderArchive (const juce::File& folder, const juce::File& arc
     juce::ZipFile::Builder builder;
     juce::int64 total = 0;
     int count = 0;
-    const auto found = folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no);
+
+    // An import would refuse more entries than this: a larger folder is not walked to its end.
+    juce::Array<juce::File> found;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::no))
+    {
+        found.add (entry.getFile());
+
+        if (! entry.isDirectory() && ! isLeftoverName (entry.getFile().getFileName()) && ++count > limits.maxEntries)
+            return juce::Result::fail (presetWindowText::exportTooLarge);
+    }
+
+    count = 0;
 
     for (const auto& entry : found)
         if (isLeftoverName (entry.getFileName()))
@@ -59,7 +72,7 @@ juce::Result writeFolderArchive (const juce::File& folder, const juce::File& arc
         total += size;
 
         if (++count > limits.maxEntries || size > limits.maxEntryBytes || total > limits.maxTotalBytes)
-            return juce::Result::fail ("The folder is too large to export");
+            return juce::Result::fail (presetWindowText::exportTooLarge);
 
         builder.addFile (file, 0, file.getRelativePathFrom (folder));
     }
@@ -67,7 +80,6 @@ juce::Result writeFolderArchive (const juce::File& folder, const juce::File& arc
     return replaceFileAtomically (archive, [&builder] (juce::OutputStream& out) { return builder.writeToStream (out, nullptr); });
 }
 
-/** True for the path of a zip entry that an import leaves out: hidden, or macOS metadata. */
 /** The one entry of a folder when that is a folder. */
 std::optional<juce::File> onlyFolderIn (const juce::File& folder)
 {
@@ -80,6 +92,7 @@ std::optional<juce::File> onlyFolderIn (const juce::File& folder)
     return std::nullopt;
 }
 
+/** True for the path of a zip entry that an import leaves out: hidden, or macOS metadata. */
 bool isHiddenOrMetadata (const juce::String& relativePath)
 {
     for (const auto& part : juce::StringArray::fromTokens (relativePath, "/", ""))

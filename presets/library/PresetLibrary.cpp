@@ -34,6 +34,8 @@ PresetLibrary::PresetLibrary (vl_AudioProcessor& processorIn, const juce::File& 
 
 PresetLibrary::~PresetLibrary()
 {
+    stopping = true;
+
     if (worker.joinable())
         worker.join();
 }
@@ -87,9 +89,12 @@ void PresetLibrary::build (Model& model, const juce::File& presetsFolder, bool w
     }
 
     readUncachedPresets (model);
-
     PresetCacheMap listed;
     appendNodes (model, model.listing, model.root, listed);
+
+    if (isStopped (model))
+        return;
+
     model.cache = std::move (listed);
 
     // Written when it would read back as anything else: entries of files gone are dropped.
@@ -102,6 +107,11 @@ void PresetLibrary::build (Model& model, const juce::File& presetsFolder, bool w
     // The program list is built from the same listing and the cache file as it is now, which
     // the rebuild has just read or written.
     model.cacheContent = cacheFile.read (byteLimit);
+}
+
+bool PresetLibrary::isStopped (const Model& model)
+{
+    return model.stop != nullptr && model.stop->load (std::memory_order_relaxed);
 }
 
 void PresetLibrary::readUncachedPresets (Model& model)
@@ -121,7 +131,7 @@ void PresetLibrary::readUncachedPresets (Model& model)
     std::atomic<size_t> next { 0 };
     const auto work = [&]
     {
-        for (auto i = next++; i < uncached.size(); i = next++)
+        for (auto i = next++; i < uncached.size() && ! isStopped (model); i = next++)
         {
             const auto& entry = *uncached[i];
             read[i] = readPresetInfo (entry.file, entry.stamp).value_or (stampedCacheEntry (entry.stamp));
@@ -160,6 +170,7 @@ void PresetLibrary::install (Model& model, const Request& request)
     const auto currentName = processor.currentPresetName;
     const auto previousFile = getCurrentPresetFile();
 
+    everBuilt = true;
     libraryRoot = std::move (model.root);
     presetFiles.swapWith (model.presetFiles);
     presetCache = std::move (model.cache);
@@ -198,14 +209,18 @@ void PresetLibrary::updateFromDisk (bool programList, const juce::File& currentF
         return;
     }
 
-    if (presetFiles.size() < backgroundRebuildFrom)
+    // Before the first build the processor's program list tells the size, and which preset is
+    // current (the two lists hold the same files in the same order).
+    if (std::max (presetFiles.size(), everBuilt ? 0 : processor.getNumPrograms()) < backgroundRebuildFrom)
     {
         rebuildNow ({ programList, currentFile });
         return;
     }
 
-    pendingCurrent = currentFile;
-    startRebuild ({ programList, currentFile });
+    const auto current = currentFile != juce::File() || everBuilt ? currentFile
+                                                                  : processor.getProgramFile (processor.currentProgram);
+    pendingCurrent = current;
+    startRebuild ({ programList, current });
 }
 
 void PresetLibrary::startRebuild (Request request)
@@ -217,6 +232,8 @@ void PresetLibrary::startRebuild (Request request)
     built.cache = std::move (presetCache);
     built.cacheContent = cacheKnown;
     presetCache.clear();
+
+    built.stop = &stopping;
 
     auto work = [this, withFavorites = ! favorites.favorites.isEmpty(), pluginName = processor.getName()]
     {
@@ -273,6 +290,9 @@ void PresetLibrary::appendNodes (Model& model, const std::vector<PresetFolderEnt
 {
     for (const auto& entry : entries)
     {
+        if (isStopped (model))
+            return;
+
         const auto path = entry.file.getFullPathName();
 
         if (entry.isFolder)

@@ -7,6 +7,7 @@
 #include "presets/library/LibraryNodes.h"
 #include "presets/library/PresetFavorites.h"
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -30,7 +31,8 @@ class PresetLibrary : private juce::AsyncUpdater
 public:
     PresetLibrary (vl_AudioProcessor& processor, const juce::File& presetsFolder);
 
-    /** Waits for a rebuild that is running (our own thread, reading and writing the folder). */
+    /** Stops a rebuild that is running (our own thread, reading and writing the folder) and
+        waits for it: it reads no more presets and writes no cache, unless it is writing it. */
     ~PresetLibrary() override;
 
     struct RebuildOutcome
@@ -72,6 +74,11 @@ public:
     /** A rebuild runs in the background, or waits to run after the one that does. */
     bool isRebuilding() const noexcept { return inBackground || again.has_value(); }
 
+    /** The first build of a large library runs in the background: until it is in, the tree and
+        the flat list are empty, and the current preset is the program list's at the processor's
+        `currentProgram`. */
+    bool isReadingFirst() const noexcept { return isRebuilding() && ! everBuilt; }
+
     /** The size (presets) from which updateFromDisk rebuilds in the background: a rebuild of
         5,000 holds the message thread for about 50 ms. */
     int backgroundRebuildFrom = 5000;
@@ -112,6 +119,7 @@ private:
     /** What one rebuild reads from disk: everything but the current index. */
     struct Model
     {
+        const std::atomic<bool>* stop = nullptr;   ///< set: leave the rest unread and unwritten
         juce::ValueTree root;
         juce::Array<juce::File> presetFiles;
         PresetCacheMap cache;
@@ -144,6 +152,8 @@ private:
     static bool savePresetCache (KnownPresetCacheFile& cacheFile, const PresetCacheMap& cache,
                                  const juce::String& pluginName, juce::int64 byteLimit);
 
+    static bool isStopped (const Model& model);
+
     /** Every listed preset file the map has no entry for, as the file is stamped, read (on a few
         threads) into it; one that does not parse with an empty name and type 2. */
     static void readUncachedPresets (Model& model);
@@ -163,6 +173,8 @@ private:
 
     KnownPresetCacheFile knownCacheFile { presetCacheFile };
     std::shared_ptr<const PresetCacheContent> cacheKnown;   ///< the file as the last build left it
+    bool everBuilt = false;
+    std::atomic<bool> stopping { false };   ///< the library goes: its rebuild ends soon
 
     // The rebuild in the background: its thread (joined on the message thread), what it makes,
     // what it was asked for, what was asked while it ran, and what waits for the last.

@@ -51,7 +51,10 @@ inline constexpr const char* importFailed = "The import failed: nothing was adde
 inline constexpr const char* importTooDeep = "The archive holds presets more than three folders deep, "
                                              "where the library would not show them: nothing was imported.";
 inline constexpr const char* exportFailed = "The export failed: no file was written.";
+inline constexpr const char* exportTooLarge = "The folder is too large to export: an archive holds at most 10,000 files.";
 inline constexpr const char* favoriteFailed = "The favorite could not be saved.";
+// In the first column while a large library is first read.
+inline constexpr const char* readingLibrary = "Reading the presets...";
 
 /** The texts of each window, for the glyph check. */
 std::vector<const char*> saveWindowTexts();

@@ -94,6 +94,53 @@ TEST (BrowserDuringARebuild, TheStarTheArrowsAndARowActOnWhatIsShownCurrent)
     EXPECT_EQ (browser.getCurrentPresetFile(), bench.file ("D.vlpreset"));
 }
 
+// A large library's first build runs in the background: meanwhile the browser has no columns
+// (it says it is still reading), the current preset is the program list's, and its star and
+// the arrows act on it; once the library is in, the browser shown meanwhile reveals it.
+TEST (BrowserDuringARebuild, ALargeLibrarysFirstReadActsOnWhatItKnows)
+{
+    for (const auto shownMeanwhile : { false, true })
+    {
+        SCOPED_TRACE (shownMeanwhile ? "the browser shown meanwhile" : "the arrows meanwhile");
+        BrowserBench bench;
+        bench.preset ("A.vlpreset", 0.1);
+        bench.preset ("B.vlpreset", 0.2);
+        bench.preset ("C.vlpreset", 0.3);
+        bench.processor.scanPresetFolder (bench.folder);
+        bench.processor.currentPresetName = "B";
+        bench.processor.currentProgram = 1;
+        bench.processor.programsShown = 100000;
+
+        auto& browser = bench.open();
+        auto& library = browser.getLibrary();
+        ASSERT_TRUE (library.isReadingFirst());
+        EXPECT_EQ (browser.getNumColumns(), 0);
+        EXPECT_TRUE (library.presetFiles.isEmpty());
+        EXPECT_EQ (browser.getCurrentPresetFile(), bench.file ("B.vlpreset"));
+
+        browser.toggleFavorite (browser.getCurrentPresetFile());
+        EXPECT_TRUE (browser.isFavorite (bench.file ("B.vlpreset")));
+
+        if (shownMeanwhile)
+        {
+            browser.setVisible (true);
+            browser.showBrowser (true);
+        }
+        else
+        {
+            browser.stepPreset (true);
+            EXPECT_EQ (bench.processor.currentPresetName, "B");
+        }
+
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! library.isRebuilding(); }));
+        const auto current = bench.file (shownMeanwhile ? "B.vlpreset" : "C.vlpreset");
+        EXPECT_EQ (browser.getCurrentPresetFile(), current);
+        EXPECT_DOUBLE_EQ (bench.processor.value, shownMeanwhile ? 0.0 : 0.3);
+        ASSERT_GE (browser.getNumColumns(), 1);
+        EXPECT_EQ (browser.getSelectedPath(), shownMeanwhile ? current.getFullPathName() : juce::String());
+    }
+}
+
 // Cancel and Escape restore the state, name and preset file taken at showing; the preset file
 // is found again by itself, even after a move renumbered the list.
 TEST (BrowserSnapshot, EscapeRestoresByFileAfterAMove)

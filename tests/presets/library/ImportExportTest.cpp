@@ -394,6 +394,21 @@ TEST (ExportFolder, HoldsTheUsersFilesAndNoneOfOurLeftovers)
     EXPECT_EQ (relativeFilesBelow (bench.file ("User")), juce::StringArray ({ ".notes", ".unpacking/0.tmp", "A.vlpreset" }));
 }
 
+// A folder with more files than an archive may hold is refused with the reason, before its
+// walk has gone further than that, and nothing is written.
+TEST (ExportFolder, AFolderTooLargeIsRefusedWithTheReason)
+{
+    LibraryBench bench;
+
+    for (int i = 0; i <= vl::SafeZipOptions().maxEntries; ++i)
+        ASSERT_TRUE (bench.file ("User/Big/" + juce::String (i) + ".vlpreset").create().wasOk());
+
+    const auto target = freshFolder ("target");
+    const auto result = exportThroughChooser (bench, target, bench.file ("User/Big").getFullPathName());
+    EXPECT_EQ (result.getErrorMessage(), juce::String (presetWindowText::exportTooLarge));
+    EXPECT_EQ (target.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
 TEST (ExportPreset, CopiesThePresetByteForByteUnderAFreeName)
 {
     LibraryBench bench;
