@@ -55,6 +55,7 @@ vl_PresetManager::vl_PresetManager (vl_AudioProcessor& processorToUse, const juc
     }
 
     addMouseListener (&pointerWatch, true);
+    operations.onImportStarted = [this] { tell (presetWindowText::importing); };
 
     // A large library is read in the background: the browser says so until it is in, and
     // shows the current preset if it is open by then.
@@ -481,10 +482,15 @@ void vl_PresetManager::buttonClicked (juce::Button* button)
             const auto browsePath = getBrowsePath();
             operations.importPreset (selectedPath, [this, browsePath] (const juce::Result& result)
             {
+                // What told that a large archive was being unpacked is done.
+                tell ({});
+
                 if (result.failed())
                 {
                     if (result.getErrorMessage() == presetWindowText::importTooDeep)
                         tell (presetWindowText::importTooDeep);
+                    else if (result.getErrorMessage() == vl::PresetFileOperations::importRunning)
+                        tell (presetWindowText::importing);
                     else if (result.getErrorMessage() != vl::PresetFileOperations::importCancelled)
                         tell (presetWindowText::importFailed);
 

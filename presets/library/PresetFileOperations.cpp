@@ -12,6 +12,7 @@
 #include "presets/library/PresetWindowTexts.h"
 
 #include <optional>
+#include <utility>
 
 namespace vl
 {
@@ -107,6 +108,14 @@ PresetFileOperations::PresetFileOperations (PresetLibrary& libraryIn, std::uniqu
                                             std::unique_ptr<PresetClipboard> clipboardIn)
     : library (libraryIn), processor (libraryIn.processor), fileChooser (std::move (chooser)), clipboard (std::move (clipboardIn))
 {
+}
+
+PresetFileOperations::~PresetFileOperations()
+{
+    stopImport = true;
+
+    if (importer.joinable())
+        importer.join();
 }
 
 bool PresetFileOperations::isSettingsDocument (const juce::XmlElement& element) const
@@ -263,12 +272,62 @@ void PresetFileOperations::importPreset (const juce::String& selectedPath, Finis
     // The chooser is ours: it never answers once we are gone.
     fileChooser->chooseFileToImport (desktopFolder(), [this, destination, finished] (const juce::File& chosen)
     {
+        if (isImporting())
+        {
+            if (finished)
+                finished (juce::Result::fail (importRunning));
+
+            return;
+        }
+
+        // Unpacking a large archive would hold the message thread for seconds.
+        if (chosen.getFileExtension().equalsIgnoreCase (".zip") && isInsideLibrary (destination) && destination.isDirectory()
+            && isLargeArchive (chosen))
+        {
+            importFinished = finished;
+            importer = std::thread ([this, chosen, destination, presetsFolder = library.presetsFolder]
+            {
+                imported = unpackArchive (presetsFolder, chosen, destination, &stopImport);
+                triggerAsyncUpdate();
+            });
+
+            if (onImportStarted)
+                onImportStarted();
+
+            return;
+        }
+
         const auto result = chosen == juce::File() ? juce::Result::fail (importCancelled)
                                                    : importFile (chosen, destination);
 
         if (finished)
             finished (result);
     });
+}
+
+bool PresetFileOperations::isLargeArchive (const juce::File& archive) const
+{
+    if (! isPlainFile (archive))
+        return false;
+
+    juce::ZipFile zip (archive);
+    juce::int64 unpacked = 0;
+
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        unpacked += zip.getEntry (i)->uncompressedSize;
+
+    return zip.getNumEntries() > backgroundImportFrom || unpacked > backgroundImportFrom * juce::int64 (1024);
+}
+
+void PresetFileOperations::handleAsyncUpdate()
+{
+    importer.join();
+
+    if (imported.wasOk())
+        library.updateFromDisk (true);
+
+    if (auto finished = std::exchange (importFinished, {}))
+        finished (imported);
 }
 
 juce::Result PresetFileOperations::importFile (const juce::File& chosen, const juce::File& destinationFolder)
@@ -289,6 +348,17 @@ juce::Result PresetFileOperations::importFile (const juce::File& chosen, const j
 
 juce::Result PresetFileOperations::importArchive (const juce::File& archive, const juce::File& destinationFolder)
 {
+    const auto result = unpackArchive (library.presetsFolder, archive, destinationFolder, nullptr);
+
+    if (result.wasOk())
+        library.updateFromDisk (true);
+
+    return result;
+}
+
+juce::Result PresetFileOperations::unpackArchive (const juce::File& presetsFolder, const juce::File& archive,
+                                                  const juce::File& destinationFolder, const std::atomic<bool>* stop)
+{
     // What an import that died here left, unless another instance is still importing.
     removeAbandonedIn (destinationFolder, isStagingFolderName);
 
@@ -300,6 +370,10 @@ juce::Result PresetFileOperations::importArchive (const juce::File& archive, con
         return juce::Result::fail ("Could not make a folder in " + destinationFolder.getFullPathName());
 
     SafeZipOptions options;
+
+    if (stop != nullptr)
+        options.shouldStop = [stop] { return stop->load(); };
+
     options.include = [] (const juce::String& relativePath, bool isFolder)
     {
         return ! isHiddenOrMetadata (relativePath) && (isFolder || hasPresetExtension (relativePath));
@@ -324,7 +398,7 @@ juce::Result PresetFileOperations::importArchive (const juce::File& archive, con
 
     // What the library would not list could never be chosen.
     for (const auto& file : outcome.installedFiles)
-        if (folderDepth (library.presetsFolder, childFile (folder, file.getRelativePathFrom (content))) > presetScanDepth)
+        if (folderDepth (presetsFolder, childFile (folder, file.getRelativePathFrom (content))) > presetScanDepth)
         {
             staging.deleteRecursively();
             return juce::Result::fail (presetWindowText::importTooDeep);
@@ -347,7 +421,6 @@ juce::Result PresetFileOperations::importArchive (const juce::File& archive, con
         return result;
     }
 
-    library.updateFromDisk (true);
     return result;
 }
 

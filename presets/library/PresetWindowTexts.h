@@ -53,6 +53,7 @@ inline constexpr const char* importTooDeep = "The archive holds presets more tha
 inline constexpr const char* exportFailed = "The export failed: no file was written.";
 inline constexpr const char* exportTooLarge = "The folder is too large to export: an archive holds at most 10,000 files.";
 inline constexpr const char* favoriteFailed = "The favorite could not be saved.";
+inline constexpr const char* importing = "Importing the archive...";
 // In the first column while a large library is first read.
 inline constexpr const char* readingLibrary = "Reading the presets...";
 

@@ -1,12 +1,14 @@
 #include "core/presetfiles/SafeZip.h"
-#include "presets/library/PresetWindowTexts.h"
 #include "core/state/StagingFolder.h"
 #include "core/state/SafeXml.h"
+#include "presets/library/PresetWindowTexts.h"
 #include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/presets/library/LibraryFixtures.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/MessageLoop.h"
 
 #include <cstdlib>
+#include <optional>
 #include <sys/stat.h>
 
 namespace
@@ -249,6 +251,54 @@ TEST (ImportZip, APacksOwnTopFolderIsUnwrappedAndWhatWouldLieTooDeepIsRefused)
 
         for (const auto& file : files)
             EXPECT_TRUE (bench.library.presetFiles.contains (folder.getChildFile (file))) << file;
+    }
+}
+
+// A large archive is unpacked off the message thread: the import says it started, another
+// one meanwhile is refused, and the library lists the presets once it is in. An import whose
+// operations go meanwhile is stopped: it tells nobody and leaves no staging folder.
+TEST (ImportZip, ALargeArchiveIsUnpackedInTheBackground)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const ZipEntries entries { { "Bass/One.vlpreset", presetText ("PresetName=\"One\"") },
+                               { "Two.vlpreset", presetText ("PresetName=\"Two\"") } };
+    const auto archive = writeZip (desktop().getChildFile ("Pack.zip"), entries);
+
+    for (const auto goesMeanwhile : { false, true })
+    {
+        SCOPED_TRACE (goesMeanwhile ? "the operations go meanwhile" : "the import runs to its end");
+        LibraryBench bench;
+        ASSERT_TRUE (bench.file ("User").createDirectory().wasOk());
+        bench.library.folderChanged();
+        bench.operations->backgroundImportFrom = 0;
+        auto started = 0;
+        bench.operations->onImportStarted = [&started] { ++started; };
+
+        std::optional<juce::Result> result;
+        bench.chooser->answer = archive;
+        bench.operations->importPreset (bench.file ("User").getFullPathName(), [&] (const juce::Result& r) { result = r; });
+        EXPECT_EQ (started, 1);
+        EXPECT_TRUE (bench.operations->isImporting());
+        EXPECT_EQ (importThroughChooser (bench, archive, bench.file ("User").getFullPathName()).getErrorMessage(),
+                   juce::String (vl::PresetFileOperations::importRunning));
+
+        if (goesMeanwhile)
+        {
+            bench.operations.reset();
+            runMessageLoopFor (50);
+            EXPECT_FALSE (result.has_value());
+            const auto left = bench.file ("User").findChildFiles (juce::File::findFilesAndDirectories, false, ".*");
+            EXPECT_EQ (left.size(), 0);
+            continue;
+        }
+
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return result.has_value(); }));
+        ASSERT_TRUE (result->wasOk()) << result->getErrorMessage();
+        EXPECT_FALSE (bench.operations->isImporting());
+        const auto files = relativeFilesBelow (bench.file ("User/Pack"));
+        EXPECT_EQ (files, juce::StringArray ({ "Bass/One.vlpreset", "Two.vlpreset" }));
+        EXPECT_TRUE (bench.library.presetFiles.contains (bench.file ("User/Pack/Two.vlpreset")));
+        EXPECT_GE (bench.processor.findProgram (bench.file ("User/Pack/Bass/One.vlpreset")), 0);
     }
 }
 
