@@ -3,6 +3,7 @@
 #include "core/presetfiles/PathSafety.h"
 #include "core/presetfiles/PresetFolderScan.h"
 #include "core/state/AtomicFileWrite.h"
+#include "core/state/StagingFolder.h"
 
 #include <unistd.h>
 
@@ -51,6 +52,28 @@ bool PresetFileSystem::removeEntry (const juce::File& target)
         syncFolder (target.getParentDirectory());
 
     return gone;
+}
+
+bool PresetFileSystem::setAside (const juce::File& folder)
+{
+    if (! isPlainFolder (folder))
+        return false;
+
+    // Made and locked until the move is done, so no listing removes it half-filled.
+    const auto parent = folder.getParentDirectory();
+    const StagingFolder aside (parent, ".deleting");
+
+    if (! aside.isValid())
+        return false;
+
+    const auto moved = ::rename (folder.getFullPathName().toRawUTF8(),
+                                 childFile (aside.getFolder(), folder.getFileName()).getFullPathName().toRawUTF8()) == 0;
+
+    if (! moved)
+        ::rmdir (aside.getFolder().getFullPathName().toRawUTF8());
+
+    syncFolder (parent);
+    return moved;
 }
 
 juce::Array<juce::File> PresetFileSystem::makeMissingFolders (const juce::File& folder)
