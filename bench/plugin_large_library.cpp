@@ -162,10 +162,26 @@ juce::File makeLibrary (const juce::File& data, int count)
     return presets;
 }
 
+/** An archive of `count` entries "Pack/Bass/<i>.vlpreset" holding `text`, written to `file`. */
+juce::File writeArchive (const juce::File& file, int count, const juce::String& text)
+{
+    juce::ZipFile::Builder builder;
+
+    for (int i = 0; i < count; ++i)
+        builder.addEntry (new juce::MemoryInputStream (text.toRawUTF8(), text.getNumBytesAsUTF8(), true), 9,
+                          "Pack/Bass/" + juce::String (i) + ".vlpreset", juce::Time::getCurrentTime());
+
+    juce::FileOutputStream out (file);
+    out.setPosition (0);
+    out.truncate();
+    builder.writeToStream (out, nullptr);
+    return file;
+}
+
 struct Figures
 {
-    double listing = 0, creation = 0, show = 0, folder = 0, chosen = 0, closed = 0;
-    Operation editor, editorCold, star, save, move, remove, import;
+    double listing = 0, creation = 0, show = 0, folder = 0, chosen = 0, closed = 0, closedReading = 0;
+    Operation editor, editorCold, star, save, move, remove, import, zipImport, folderDelete, folderExport, fatImport;
     double modelMB = 0;
 };
 
@@ -253,6 +269,18 @@ Figures measure (int count)
     f.editor = opening (false);
     f.editorCold = opening (true);   // the presets copied in by another program: no cache file
 
+    // Closed at once after a cold open, while its library is still read.
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+    presets.getChildFile ("preset_info.xml").deleteFile();
+    editor.reset (processor.createEditorIfNeeded());
+    f.closedReading = secondsOf ([&]
+    {
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    });
+    opening (false);
+
     vl_PresetManager* browser = browserOf();
     auto& library = browser->getLibrary();
     const auto current = presets.getChildFile (bigFolder + (count > 0 ? "/Copy " + juce::String (count / 2).paddedLeft ('0', 5) + ".vlpreset"
@@ -279,6 +307,7 @@ Figures measure (int count)
                               [&] { row = (row + 7) % std::max (1, browser->getColumn (1)->getNumRows()); });
 
     const juce::StringArray browsePath { bigFolder };
+    vl::PresetFileSystem fileSystem;
     const auto starred = presets.getChildFile (bigFolder + "/Default.vlpreset");
 
     f.star = medianOperation (runs, library, [&]
@@ -310,7 +339,6 @@ Figures measure (int count)
     });
 
     auto deleted = 0;
-    vl::PresetFileSystem fileSystem;
 
     f.remove = medianOperation (runs, library, [&]
     {
@@ -329,6 +357,45 @@ Figures measure (int count)
         operations.importFile (imported, presets.getChildFile (bigFolder));
         library.whenRebuilt ([&] { browser->showRebuiltLibrary (browsePath); });
     });
+
+    // An archive of 10,000 presets imported through the import button, then that folder
+    // deleted through the delete window's call; the big folder exported (refused past 10,000
+    // files); an archive of 240 MB of zeros in files named as presets imported.
+    struct Answer : vl::PresetFileChooser
+    {
+        void chooseFileToImport (const juce::File&, Chosen chosen) override { chosen (answer); }
+        void chooseExportFolder (const juce::File&, const juce::String&, Chosen chosen) override { chosen (answer); }
+        juce::File answer;
+    };
+
+    auto answering = std::make_unique<Answer>();
+    auto& answer = *answering;
+    vl::PresetFileOperations importer (library, std::move (answering));
+    const auto importing = [&] (const juce::File& archive)
+    {
+        answer.answer = archive;
+        bool finished = false;
+        return untilRebuilt ([&]
+        {
+            importer.importPreset (presets.getChildFile (bigFolder).getFullPathName(), [&] (const juce::Result&)
+            {
+                finished = true;
+                library.whenRebuilt ([&] { browser->showRebuiltLibrary (browsePath); });
+            });
+        }, [&] { return ! finished || library.isRebuilding(); });
+    };
+
+    f.zipImport = importing (writeArchive (data.getChildFile ("Pack.zip"), 10000, current.loadFileAsString()));
+    f.folderDelete = untilRebuilt ([&]
+    {
+        vl::deleteFromLibrary (library, presets.getChildFile (bigFolder + "/Pack"), browsePath, fileSystem);
+        library.whenRebuilt ([&] { browser->showRebuiltLibrary (browsePath); });
+    }, [&] { return library.isRebuilding(); });
+    answer.answer = data;
+    f.folderExport = untilRebuilt ([&] { importer.exportFile (presets.getChildFile (bigFolder), data); },
+                                   [] { return false; });
+    const auto zeros = juce::String::repeatedString ("0", 16 * 1024 * 1024 - 1);
+    f.fatImport = importing (writeArchive (data.getChildFile ("Fat.zip"), 15, zeros));
 
     // Closed while the rebuild after a star runs.
     browser->toggleFavorite (starred);
@@ -396,6 +463,7 @@ int main (int argc, char** argv)
         { "listing the folder (floor)", &Figures::listing },
         { "instance creation", &Figures::creation },
         { "editor closed during a rebuild", &Figures::closed },
+        { "editor closed during a cold read", &Figures::closedReading },
         { "browser shown", &Figures::show },
         { "big folder opened", &Figures::folder },
         { "preset chosen", &Figures::chosen },
@@ -417,6 +485,10 @@ int main (int argc, char** argv)
         { "move", "move: shown after", &Figures::move },
         { "delete", "delete: shown after", &Figures::remove },
         { "import", "import: shown after", &Figures::import },
+        { "zip of 10,000 imported", "zip import: shown after", &Figures::zipImport },
+        { "folder of 10,000 deleted", "folder delete: shown after", &Figures::folderDelete },
+        { "big folder exported (refused)", "export: told after", &Figures::folderExport },
+        { "archive of 240 MB imported", "fat archive: shown after", &Figures::fatImport },
     };
 
     for (const auto& operation : operations)

@@ -323,11 +323,11 @@ void PresetFileOperations::handleAsyncUpdate()
 {
     importer.join();
 
-    if (imported.wasOk())
-        library.updateFromDisk (true);
+    if (imported.result.wasOk())
+        library.updateFromDisk (true, {}, imported.toRead);
 
     if (auto finished = std::exchange (importFinished, {}))
-        finished (imported);
+        finished (imported.result);
 }
 
 juce::Result PresetFileOperations::importFile (const juce::File& chosen, const juce::File& destinationFolder)
@@ -348,16 +348,18 @@ juce::Result PresetFileOperations::importFile (const juce::File& chosen, const j
 
 juce::Result PresetFileOperations::importArchive (const juce::File& archive, const juce::File& destinationFolder)
 {
-    const auto result = unpackArchive (library.presetsFolder, archive, destinationFolder, nullptr);
+    const auto unpacked = unpackArchive (library.presetsFolder, archive, destinationFolder, nullptr);
 
-    if (result.wasOk())
-        library.updateFromDisk (true);
+    if (unpacked.result.wasOk())
+        library.updateFromDisk (true, {}, unpacked.toRead);
 
-    return result;
+    return unpacked.result;
 }
 
-juce::Result PresetFileOperations::unpackArchive (const juce::File& presetsFolder, const juce::File& archive,
-                                                  const juce::File& destinationFolder, const std::atomic<bool>* stop)
+PresetFileOperations::Unpacked PresetFileOperations::unpackArchive (const juce::File& presetsFolder,
+                                                                   const juce::File& archive,
+                                                                   const juce::File& destinationFolder,
+                                                                   const std::atomic<bool>* stop)
 {
     // What an import that died here left, unless another instance is still importing.
     removeAbandonedIn (destinationFolder, isStagingFolderName);
@@ -367,7 +369,7 @@ juce::Result PresetFileOperations::unpackArchive (const juce::File& presetsFolde
     const auto& staging = stage.getFolder();
 
     if (! stage.isValid())
-        return juce::Result::fail ("Could not make a folder in " + destinationFolder.getFullPathName());
+        return { juce::Result::fail ("Could not make a folder in " + destinationFolder.getFullPathName()) };
 
     SafeZipOptions options;
 
@@ -388,7 +390,7 @@ juce::Result PresetFileOperations::unpackArchive (const juce::File& presetsFolde
     if (result.failed())
     {
         staging.deleteRecursively();
-        return result;
+        return { result };
     }
 
     // Most packs are zipped with a folder of their own around everything: its content is what
@@ -401,13 +403,19 @@ juce::Result PresetFileOperations::unpackArchive (const juce::File& presetsFolde
         if (folderDepth (presetsFolder, childFile (folder, file.getRelativePathFrom (content))) > presetScanDepth)
         {
             staging.deleteRecursively();
-            return juce::Result::fail (presetWindowText::importTooDeep);
+            return { juce::Result::fail (presetWindowText::importTooDeep) };
         }
+
+    // Reading them is what the rebuild after costs: a preset of a usual size is a few kilobytes.
+    juce::int64 bytes = 0;
+
+    for (const auto& file : outcome.installedFiles)
+        bytes += file.getSize();
 
     if (folder == juce::File() || ! content.moveFileTo (folder))
     {
         staging.deleteRecursively();
-        return juce::Result::fail ("Could not create " + folder.getFullPathName());
+        return { juce::Result::fail ("Could not create " + folder.getFullPathName()) };
     }
 
     if (content != staging)
@@ -418,10 +426,10 @@ juce::Result PresetFileOperations::unpackArchive (const juce::File& presetsFolde
     if (result = syncFolder (destinationFolder); result.failed())
     {
         folder.deleteRecursively();
-        return result;
+        return { result };
     }
 
-    return result;
+    return { result, outcome.installedFiles.size() + (int) std::min<juce::int64> (bytes / 16384, 1 << 30) };
 }
 
 juce::Result PresetFileOperations::importPresetDocument (const juce::File& presetFile, const juce::File& destinationFolder)

@@ -110,8 +110,14 @@ private:
     bool isSettingsDocument (const juce::XmlElement& element) const;
     juce::Result importArchive (const juce::File& archive, const juce::File& destinationFolder);
     /** The archive unpacked and moved into place, the library not told: touches only the disk. */
-    static juce::Result unpackArchive (const juce::File& presetsFolder, const juce::File& archive,
-                                       const juce::File& destinationFolder, const std::atomic<bool>* stop);
+    struct Unpacked
+    {
+        juce::Result result = juce::Result::ok();
+        int toRead = 0;   ///< what reading the presets moved in costs, in presets of a usual size
+    };
+
+    static Unpacked unpackArchive (const juce::File& presetsFolder, const juce::File& archive,
+                                   const juce::File& destinationFolder, const std::atomic<bool>* stop);
     bool isLargeArchive (const juce::File& archive) const;
     void handleAsyncUpdate() override;
     juce::Result importPresetDocument (const juce::File& presetFile, const juce::File& destinationFolder);
@@ -123,7 +129,7 @@ private:
     // The archive import in the background: its thread (joined on the message thread), what it
     // gave, who waits for it, and the stop its destructor sets.
     std::thread importer;
-    juce::Result imported = juce::Result::ok();
+    Unpacked imported;
     Finished importFinished;
     std::atomic<bool> stopImport { false };
 };

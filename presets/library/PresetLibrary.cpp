@@ -7,7 +7,6 @@
 #include "presets/library/LibraryPresetInfo.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -89,6 +88,10 @@ void PresetLibrary::build (Model& model, const juce::File& presetsFolder, bool w
     }
 
     readUncachedPresets (model);
+
+    if (isStopped (model))
+        return;
+
     PresetCacheMap listed;
     appendNodes (model, model.listing, model.root, listed);
 
@@ -126,38 +129,18 @@ void PresetLibrary::readUncachedPresets (Model& model)
             uncached.push_back (&entry);
     });
 
-    // Parsing is the whole cost of a cold library: a few threads share it.
-    std::vector<PresetCacheEntry> read (uncached.size());
-    std::atomic<size_t> next { 0 };
-    const auto work = [&]
-    {
-        for (auto i = next++; i < uncached.size() && ! isStopped (model); i = next++)
-        {
-            const auto& entry = *uncached[i];
-            read[i] = readPresetInfo (entry.file, entry.stamp).value_or (stampedCacheEntry (entry.stamp));
-        }
-    };
+    // On this one thread: the framework's parser interns every attribute name in one pool under
+    // one lock, so parsers on several threads wait for each other (ten times slower on eight).
+    std::vector<PresetCacheEntry> read;
+    read.reserve (uncached.size());
 
-    const auto cores = (size_t) std::max (1u, std::thread::hardware_concurrency());
-    const auto wanted = std::min<size_t> ({ cores, 8, uncached.size() / 64 + 1 });
-    std::vector<std::thread> helpers;
-
-    for (size_t t = 1; t < wanted; ++t)
+    for (const auto* entry : uncached)
     {
-        try
-        {
-            helpers.emplace_back (work);
-        }
-        catch (const std::system_error&)
-        {
-            break;   // the threads there are (this one at least) read the rest
-        }
+        if (isStopped (model))
+            return;
+
+        read.push_back (readPresetInfo (entry->file, entry->stamp).value_or (stampedCacheEntry (entry->stamp)));
     }
-
-    work();
-
-    for (auto& helper : helpers)
-        helper.join();
 
     for (size_t i = 0; i < uncached.size(); ++i)
         model.cache.insert_or_assign (uncached[i]->relativePath, std::move (read[i]));
@@ -196,7 +179,7 @@ void PresetLibrary::install (Model& model, const Request& request)
         processor.scanPresetFolder (presetsFolder, model.listing, model.cacheContent.get());
 }
 
-void PresetLibrary::updateFromDisk (bool programList, const juce::File& currentFile)
+void PresetLibrary::updateFromDisk (bool programList, const juce::File& currentFile, int toRead)
 {
     if (isRebuilding())
     {
@@ -211,7 +194,7 @@ void PresetLibrary::updateFromDisk (bool programList, const juce::File& currentF
 
     // Before the first build the processor's program list tells the size, and which preset is
     // current (the two lists hold the same files in the same order).
-    if (std::max (presetFiles.size(), everBuilt ? 0 : processor.getNumPrograms()) < backgroundRebuildFrom)
+    if (std::max (presetFiles.size(), everBuilt ? 0 : processor.getNumPrograms()) + toRead < backgroundRebuildFrom)
     {
         rebuildNow ({ programList, currentFile });
         return;

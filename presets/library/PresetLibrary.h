@@ -62,8 +62,9 @@ public:
         `backgroundRebuildFrom` presets in the library, at once. With more, the rebuild grows too
         long for the host's main thread: it runs on a thread of its own while the model stays as
         it was (the columns keep showing it), and the new one is swapped in on the message thread
-        when it is ready; a request while one runs is merged into one more rebuild after it. */
-    void updateFromDisk (bool programList, const juce::File& currentFile = {});
+        when it is ready; a request while one runs is merged into one more rebuild after it.
+        `toRead`: what the model does not know yet adds this many presets' reading (an import's). */
+    void updateFromDisk (bool programList, const juce::File& currentFile = {}, int toRead = 0);
 
     /** Runs `then` on the message thread once the model holds what was asked of it until now:
         after the rebuild that runs when none waits behind it, else after the one that waits (at
@@ -154,8 +155,8 @@ private:
 
     static bool isStopped (const Model& model);
 
-    /** Every listed preset file the map has no entry for, as the file is stamped, read (on a few
-        threads) into it; one that does not parse with an empty name and type 2. */
+    /** Every listed preset file the map has no entry for, as the file is stamped, read into
+        it; one that does not parse with an empty name and type 2. */
     static void readUncachedPresets (Model& model);
 
     /** The listing's nodes appended, each file's entry copied into `listed`. */

@@ -93,8 +93,8 @@ TEST (DeletePreset, AFolderGoesWithEverythingInItAndTheColumnsKeepWhatSurvives)
         // The library and the program list were rebuilt, the host told once; the link out still
         // lists its folder.
         EXPECT_EQ (relativePaths (d.bench.library),
-                   juce::StringArray ("Factory/BASS/Bass One.vlpreset", "User/Default.vlpreset", "User/My.Pack/Lead.vlpreset",
-                                      "User/Out/Keep.vlpreset"));
+                   juce::StringArray ("Factory/BASS/Bass One.vlpreset", "User/Default.vlpreset",
+                                      "User/My.Pack/Lead.vlpreset", "User/Out/Keep.vlpreset"));
         EXPECT_EQ (processor.findProgram (d.bench.file ("User/Drums/Kick.vlpreset")), -1);
         EXPECT_EQ (processor.findProgram (d.bench.file ("User/My.Pack/Lead.vlpreset")), 2);
         EXPECT_EQ (processor.hostNotifications, notifications + 1);
