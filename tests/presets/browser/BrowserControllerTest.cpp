@@ -125,6 +125,7 @@ TEST (BrowserDuringARebuild, ALargeLibrarysFirstReadActsOnWhatItKnows)
         {
             browser.setVisible (true);
             browser.showBrowser (true);
+            snapshotOf (browser, "browser-reading-a-large-library");
         }
         else
         {
