@@ -268,15 +268,18 @@ void vl_PresetManager::removeColumnsAfter (int columnIndex)
 void vl_PresetManager::rebuildLibrary (const juce::StringArray& reopen)
 {
     library.updateFromDisk (false);
-    showWhenRebuilt ([this, reopen]
-    {
-        showRebuiltLibrary();
-        restoreBrowsePath (reopen);
-    });
+    showWhenRebuilt ([this, reopen] { showRebuiltLibrary (reopen); });
 }
 
 void vl_PresetManager::showRebuiltLibrary (const juce::StringArray& browsePath)
 {
+    // The keys go on to the column that had them, not to a column gone.
+    auto focused = -1;
+
+    for (int k = 0; k < getNumColumns(); ++k)
+        if (getColumn (k)->hasKeyboardFocus (true))
+            focused = k;
+
     {
         const juce::ScopedLock lock (columnLock);
         columns.clear();
@@ -288,6 +291,9 @@ void vl_PresetManager::showRebuiltLibrary (const juce::StringArray& browsePath)
 
     // The folders reopened leave a selection the new columns show, or none at all.
     followColumnSelection();
+
+    if (focused >= 0 && isShowing())
+        focusColumn (std::min (focused, getNumColumns() - 1));
 }
 
 void vl_PresetManager::showWhenRebuilt (std::function<void()> show)
@@ -303,9 +309,8 @@ void vl_PresetManager::showWhenRebuilt (std::function<void()> show)
 
 bool vl_PresetManager::isPointerBusy() const
 {
-    if (isDragAndDropActive())
-        return true;
-
+    // A row dragged holds its button down on the row it started from; the drop's image that
+    // lingers after the release does not count.
     for (const auto& source : juce::Desktop::getInstance().getMouseSources())
         if (source.isDragging())
             if (auto* under = source.getComponentUnderMouse(); under == this || isParentOf (under))

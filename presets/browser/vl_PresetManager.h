@@ -189,10 +189,8 @@ public:
     const juce::Colour accentColour { vl::BrowserColours().accent };
     const juce::Colour highlightColour { vl::BrowserColours().highlight };
 
-    void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override { pointerReleased(); }
-
 private:
-    /** A mouse button is held down on the browser, or a row is being dragged. */
+    /** A mouse button is held down on the browser (a row being dragged too). */
     bool isPointerBusy() const;
     /** What waits for the pointer runs once the event that released it is handled. */
     void pointerReleased();
