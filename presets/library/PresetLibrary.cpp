@@ -69,6 +69,11 @@ void PresetLibrary::build (Model& model, const juce::File& presetsFolder, bool w
     // file's, one folder up.
     std::vector<juce::File> leftovers;
     model.listing = listPresetFolder (presetsFolder, presetScanDepth, &leftovers);
+
+    // A folder set aside may hold thousands of files: left for the next listing when stopped.
+    if (isStopped (model))
+        return;
+
     removeAbandoned (leftovers);
     removeAbandonedIn (globalsFileFor (presetsFolder).getParentDirectory());
 
