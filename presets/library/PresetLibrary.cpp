@@ -52,12 +52,13 @@ PresetLibrary::RebuildOutcome PresetLibrary::rebuildNow (const Request& request)
     Model model;
     model.cache = std::move (presetCache);
     model.cacheContent = cacheKnown;
-    build (model, presetsFolder, ! favorites.favorites.isEmpty(), processor.getName(), knownCacheFile);
+    build (model, presetsFolder, ! favorites.favorites.isEmpty(), request.programList, processor.getName(), knownCacheFile);
     install (model, request);
     return model.outcome;
 }
 
-void PresetLibrary::build (Model& model, const juce::File& presetsFolder, bool withFavorites, const juce::String& pluginName,
+void PresetLibrary::build (Model& model, const juce::File& presetsFolder, bool withFavorites, bool withPrograms,
+                           const juce::String& pluginName,
                            KnownPresetCacheFile& cacheFile)
 {
     model.root = makeNode ("Presets", {}, rootNodeType, -1);
@@ -115,6 +116,9 @@ void PresetLibrary::build (Model& model, const juce::File& presetsFolder, bool w
     // The program list is built from the same listing and the cache file as it is now, which
     // the rebuild has just read or written.
     model.cacheContent = cacheFile.read (byteLimit);
+
+    if (withPrograms)
+        model.programs = vl_AudioProcessor::programListOf (presetsFolder, model.listing, model.cacheContent.get());
 }
 
 bool PresetLibrary::isStopped (const Model& model)
@@ -180,8 +184,9 @@ void PresetLibrary::install (Model& model, const Request& request)
     if (! again.has_value() || fileAtCurrentProgram() == pendingCurrent)
         pendingCurrent = juce::File();
 
-    if (request.programList)
-        processor.scanPresetFolder (presetsFolder, model.listing, model.cacheContent.get());
+    // Made beside the model when the request asked for it.
+    if (model.programs.has_value())
+        processor.installProgramList (std::move (*model.programs));
 }
 
 void PresetLibrary::updateFromDisk (bool programList, const juce::File& currentFile, int toRead)
@@ -223,9 +228,10 @@ void PresetLibrary::startRebuild (Request request)
 
     built.stop = &stopping;
 
-    auto work = [this, withFavorites = ! favorites.favorites.isEmpty(), pluginName = processor.getName()]
+    auto work = [this, withFavorites = ! favorites.favorites.isEmpty(), withPrograms = running.programList,
+                 pluginName = processor.getName()]
     {
-        build (built, presetsFolder, withFavorites, pluginName, knownCacheFile);
+        build (built, presetsFolder, withFavorites, withPrograms, pluginName, knownCacheFile);
         triggerAsyncUpdate();
     };
 

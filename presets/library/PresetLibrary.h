@@ -128,11 +128,13 @@ private:
         /** The file as the last build left it (in; the map holds its entries), then as it is now. */
         std::shared_ptr<const PresetCacheContent> cacheContent;
         RebuildOutcome outcome;
+        std::optional<vl_AudioProcessor::ProgramList> programs;   ///< made with the model when asked for
     };
 
     /** The favourites loaded, then the rest built: touches nothing but `knownCacheFile` and the
         disk, so it may run on any thread. */
-    static void build (Model& model, const juce::File& presetsFolder, bool withFavorites, const juce::String& pluginName,
+    static void build (Model& model, const juce::File& presetsFolder, bool withFavorites, bool withPrograms,
+                       const juce::String& pluginName,
                        KnownPresetCacheFile& cacheFile);
     struct Request
     {
