@@ -230,7 +230,7 @@ void vl_PresetManager::stepPreset (bool forward)
 
     const auto file = library.presetFiles[next];
     operations.applyPresetFile (file);
-    library.makeCurrent (file);
+    library.makeCurrent (file, next);
     processor->notifyPresetChanged();
 }
 
