@@ -1,11 +1,13 @@
 // What a large preset library costs the host's main thread: copies of one factory preset in
-// the "User" folder (0, 1,000, 10,000 and 50,000 of them, beside the 101 factory presets),
+// the "User" folder (0, 1,000, 10,000, 50,000 and 200,000 of them, beside the 101 factory presets),
 // each figure the median wall-clock time of a few calls on the message thread, with the cache
 // file already written (the steady state):
 // - listing: the folder's names alone (readdir, nothing else), the floor for everything below;
 // - creation: the processor's construction (its folder scan and program list);
 // - editor: the editor's construction and its first painted frame (its hidden browser builds
-//   the library);
+//   the library, a large one in the background: how long until it is in), with the cache file
+//   written and with it removed (cold: presets copied in by another program); closed: the
+//   editor deleted while a rebuild runs;
 // - show: the browser shown on a preset of the big folder (its columns opened down to it);
 // - folder: the big folder opened in the first column; chosen: a preset of it chosen;
 // - star, save, move, delete, import: each operation that rebuilds the library, as the
@@ -74,33 +76,49 @@ struct Operation
     double held = 0, shown = 0;
 };
 
-/** Medians of `runs` operations: the call, then the message loop turned (each message timed)
-    until the library's rebuild is in. */
-Operation medianOperation (int runs, const vl::PresetLibrary& library, const std::function<void()>& call)
+/** One operation: the call, then the message loop turned (each message timed) while `busy`. */
+Operation untilRebuilt (const std::function<void()>& call, const std::function<bool()>& busy)
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto longest = secondsOf (call);
+
+    while (busy())
+    {
+        bool dispatched = false;
+        longest = std::max (longest, secondsOf ([&] { dispatched = juce::dispatchNextMessageOnSystemQueue (true); }));
+
+        if (! dispatched)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    return { longest, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() };
+}
+
+/** The median hold and the median time until shown. */
+Operation median (std::vector<Operation> operations)
 {
     std::vector<double> held, shown;
 
-    for (int i = 0; i < runs; ++i)
+    for (const auto& operation : operations)
     {
-        const auto start = std::chrono::steady_clock::now();
-        auto longest = secondsOf (call);
-
-        while (library.isRebuilding())
-        {
-            bool dispatched = false;
-            longest = std::max (longest, secondsOf ([&] { dispatched = juce::dispatchNextMessageOnSystemQueue (true); }));
-
-            if (! dispatched)
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-
-        held.push_back (longest);
-        shown.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        held.push_back (operation.held);
+        shown.push_back (operation.shown);
     }
 
     std::sort (held.begin(), held.end());
     std::sort (shown.begin(), shown.end());
     return { held[held.size() / 2], shown[shown.size() / 2] };
+}
+
+/** Medians of `runs` operations, each until the library's rebuild is in. */
+Operation medianOperation (int runs, const vl::PresetLibrary& library, const std::function<void()>& call)
+{
+    std::vector<Operation> operations;
+
+    for (int i = 0; i < runs; ++i)
+        operations.push_back (untilRebuilt (call, [&library] { return library.isRebuilding(); }));
+
+    return median (std::move (operations));
 }
 
 int countNames (const char* path)
@@ -144,10 +162,26 @@ juce::File makeLibrary (const juce::File& data, int count)
     return presets;
 }
 
+/** An archive of `count` entries "Pack/Bass/<i>.vlpreset" holding `text`, written to `file`. */
+juce::File writeArchive (const juce::File& file, int count, const juce::String& text)
+{
+    juce::ZipFile::Builder builder;
+
+    for (int i = 0; i < count; ++i)
+        builder.addEntry (new juce::MemoryInputStream (text.toRawUTF8(), text.getNumBytesAsUTF8(), true), 9,
+                          "Pack/Bass/" + juce::String (i) + ".vlpreset", juce::Time::getCurrentTime());
+
+    juce::FileOutputStream out (file);
+    out.setPosition (0);
+    out.truncate();
+    builder.writeToStream (out, nullptr);
+    return file;
+}
+
 struct Figures
 {
-    double listing = 0, creation = 0, editor = 0, show = 0, folder = 0, chosen = 0;
-    Operation star, save, move, remove, import;
+    double listing = 0, creation = 0, show = 0, folder = 0, chosen = 0, closed = 0, closedReading = 0;
+    Operation editor, editorCold, star, save, move, remove, import, zipImport, folderDelete, folderExport, fatImport;
     double modelMB = 0;
 };
 
@@ -194,26 +228,60 @@ Figures measure (int count)
     }
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-
-    f.editor = medianSeconds (runs, [&]
+    const auto browserOf = [&editor]
     {
-        editor.reset (processor.createEditorIfNeeded());
-        const auto frame = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-        juce::ignoreUnused (frame.getPixelAt (1, 1));
-    }, [&]
-    {
-        if (editor != nullptr)
-            processor.editorBeingDeleted (editor.get());
+        vl_PresetManager* browser = nullptr;
 
+        for (auto* child : editor->getChildren())
+            if (auto* found = dynamic_cast<vl_PresetManager*> (child))
+                browser = found;
+
+        return browser;
+    };
+
+    // The open: the editor made and its first frame painted, then the loop turned until its
+    // library is in (a large one is read in the background).
+    const auto opening = [&] (bool cold)
+    {
+        std::vector<Operation> opens;
+
+        for (int i = 0; i < runs; ++i)
+        {
+            if (editor != nullptr)
+                processor.editorBeingDeleted (editor.get());
+
+            editor.reset();
+
+            if (cold)
+                presets.getChildFile ("preset_info.xml").deleteFile();
+
+            opens.push_back (untilRebuilt ([&]
+            {
+                editor.reset (processor.createEditorIfNeeded());
+                const auto frame = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+                juce::ignoreUnused (frame.getPixelAt (1, 1));
+            }, [&] { return browserOf()->getLibrary().isRebuilding(); }));
+        }
+
+        return median (opens);
+    };
+
+    f.editor = opening (false);
+    f.editorCold = opening (true);   // the presets copied in by another program: no cache file
+
+    // Closed at once after a cold open, while its library is still read.
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+    presets.getChildFile ("preset_info.xml").deleteFile();
+    editor.reset (processor.createEditorIfNeeded());
+    f.closedReading = secondsOf ([&]
+    {
+        processor.editorBeingDeleted (editor.get());
         editor.reset();
     });
+    opening (false);
 
-    vl_PresetManager* browser = nullptr;
-
-    for (auto* child : editor->getChildren())
-        if (auto* found = dynamic_cast<vl_PresetManager*> (child))
-            browser = found;
-
+    vl_PresetManager* browser = browserOf();
     auto& library = browser->getLibrary();
     const auto current = presets.getChildFile (bigFolder + (count > 0 ? "/Copy " + juce::String (count / 2).paddedLeft ('0', 5) + ".vlpreset"
                                                                       : juce::String ("/Default.vlpreset")));
@@ -239,6 +307,7 @@ Figures measure (int count)
                               [&] { row = (row + 7) % std::max (1, browser->getColumn (1)->getNumRows()); });
 
     const juce::StringArray browsePath { bigFolder };
+    vl::PresetFileSystem fileSystem;
     const auto starred = presets.getChildFile (bigFolder + "/Default.vlpreset");
 
     f.star = medianOperation (runs, library, [&]
@@ -270,7 +339,6 @@ Figures measure (int count)
     });
 
     auto deleted = 0;
-    vl::PresetFileSystem fileSystem;
 
     f.remove = medianOperation (runs, library, [&]
     {
@@ -290,8 +358,53 @@ Figures measure (int count)
         library.whenRebuilt ([&] { browser->showRebuiltLibrary (browsePath); });
     });
 
-    processor.editorBeingDeleted (editor.get());
-    editor.reset();
+    // An archive of 10,000 presets imported through the import button, then that folder
+    // deleted through the delete window's call; the big folder exported (refused past 10,000
+    // files); an archive of 240 MB of zeros in files named as presets imported.
+    struct Answer : vl::PresetFileChooser
+    {
+        void chooseFileToImport (const juce::File&, Chosen chosen) override { chosen (answer); }
+        void chooseExportFolder (const juce::File&, const juce::String&, Chosen chosen) override { chosen (answer); }
+        juce::File answer;
+    };
+
+    auto answering = std::make_unique<Answer>();
+    auto& answer = *answering;
+    vl::PresetFileOperations importer (library, std::move (answering));
+    const auto importing = [&] (const juce::File& archive)
+    {
+        answer.answer = archive;
+        bool finished = false;
+        return untilRebuilt ([&]
+        {
+            importer.importPreset (presets.getChildFile (bigFolder).getFullPathName(), [&] (const juce::Result&)
+            {
+                finished = true;
+                library.whenRebuilt ([&] { browser->showRebuiltLibrary (browsePath); });
+            });
+        }, [&] { return ! finished || library.isRebuilding(); });
+    };
+
+    f.zipImport = importing (writeArchive (data.getChildFile ("Pack.zip"), 10000, current.loadFileAsString()));
+    f.folderDelete = untilRebuilt ([&]
+    {
+        vl::deleteFromLibrary (library, presets.getChildFile (bigFolder + "/Pack"), browsePath, fileSystem);
+        library.whenRebuilt ([&] { browser->showRebuiltLibrary (browsePath); });
+    }, [&] { return library.isRebuilding(); });
+    answer.answer = data;
+    f.folderExport = untilRebuilt ([&] { importer.exportFile (presets.getChildFile (bigFolder), data); },
+                                   [] { return false; });
+    const auto zeros = juce::String::repeatedString ("0", 16 * 1024 * 1024 - 1);
+    f.fatImport = importing (writeArchive (data.getChildFile ("Fat.zip"), 15, zeros));
+
+    // Closed while the rebuild after a star runs.
+    browser->toggleFavorite (starred);
+    browser->rebuildLibrary (browsePath);
+    f.closed = secondsOf ([&]
+    {
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    });
 
     data.deleteRecursively();
     return f;
@@ -308,12 +421,12 @@ void printRow (const char* what, const std::vector<double>& values, const char* 
 }
 } // namespace
 
-/** Prints the figures for 0, 1,000, 10,000 and 50,000 presets, or for the counts given. */
+/** Prints the figures for 0, 1,000, 10,000, 50,000 and 200,000 presets, or for the counts given. */
 int main (int argc, char** argv)
 {
     const ScratchDataFolder scratch;
     const juce::ScopedJuceInitialiser_GUI juce;
-    std::vector<int> counts { 0, 1000, 10000, 50000 };
+    std::vector<int> counts { 0, 1000, 10000, 50000, 200000 };
 
     if (argc > 1)
         counts.clear();
@@ -349,7 +462,8 @@ int main (int argc, char** argv)
     } calls[] {
         { "listing the folder (floor)", &Figures::listing },
         { "instance creation", &Figures::creation },
-        { "editor open (create + first frame)", &Figures::editor },
+        { "editor closed during a rebuild", &Figures::closed },
+        { "editor closed during a cold read", &Figures::closedReading },
         { "browser shown", &Figures::show },
         { "big folder opened", &Figures::folder },
         { "preset chosen", &Figures::chosen },
@@ -364,11 +478,17 @@ int main (int argc, char** argv)
         const char* shownAfter;
         Operation Figures::*field;
     } operations[] {
+        { "editor open (create + first frame)", "editor open: library in after", &Figures::editor },
+        { "editor open, cache cold", "cold open: library in after", &Figures::editorCold },
         { "star in a row", "star: shown after", &Figures::star },
         { "save", "save: shown after", &Figures::save },
         { "move", "move: shown after", &Figures::move },
         { "delete", "delete: shown after", &Figures::remove },
         { "import", "import: shown after", &Figures::import },
+        { "zip of 10,000 imported", "zip import: shown after", &Figures::zipImport },
+        { "folder of 10,000 deleted", "folder delete: shown after", &Figures::folderDelete },
+        { "big folder exported (refused)", "export: told after", &Figures::folderExport },
+        { "archive of 240 MB imported", "fat archive: shown after", &Figures::fatImport },
     };
 
     for (const auto& operation : operations)

@@ -66,7 +66,7 @@ std::optional<KnownPresetCacheFile::Identity> KnownPresetCacheFile::identityOf (
                       info.modifiedNs, info.changedNs };
 }
 
-std::shared_ptr<const PresetCacheContent> KnownPresetCacheFile::read()
+std::shared_ptr<const PresetCacheContent> KnownPresetCacheFile::read (juce::int64 maxBytes)
 {
     const auto now = identityOf (file);
 
@@ -75,7 +75,7 @@ std::shared_ptr<const PresetCacheContent> KnownPresetCacheFile::read()
 
     identity.reset();
     content.reset();
-    auto found = readPresetCacheFile (file);
+    auto found = readPresetCacheFile (file, maxBytes);
 
     if (! found.has_value())
         return nullptr;
@@ -92,7 +92,7 @@ std::shared_ptr<const PresetCacheContent> KnownPresetCacheFile::read()
     return read;
 }
 
-bool KnownPresetCacheFile::write (const PresetCacheMap& entries, const juce::String& pluginName)
+bool KnownPresetCacheFile::write (const PresetCacheMap& entries, const juce::String& pluginName, juce::int64 maxBytes)
 {
     identity.reset();
     content.reset();
@@ -104,7 +104,7 @@ bool KnownPresetCacheFile::write (const PresetCacheMap& entries, const juce::Str
     const auto bytes = (juce::int64) text.getNumBytesAsUTF8();
     const auto written = identityOf (file);
 
-    if (written.has_value() && written->size == bytes && bytes <= maxXmlFileBytes)
+    if (written.has_value() && written->size == bytes && bytes <= maxBytes)
         if ((content = contentReadBack (entries)) != nullptr)
             identity = written;
 

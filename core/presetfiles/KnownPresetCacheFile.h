@@ -17,11 +17,12 @@ class KnownPresetCacheFile
 public:
     explicit KnownPresetCacheFile (const juce::File& file);
 
-    /** What readPresetCacheFile gives for the file now (null for nothing). */
-    std::shared_ptr<const PresetCacheContent> read();
+    /** What readPresetCacheFile gives for the file now (null for nothing), read up to `maxBytes`. */
+    std::shared_ptr<const PresetCacheContent> read (juce::int64 maxBytes = presetCacheByteLimit (0));
 
-    /** writePresetCacheFile. */
-    bool write (const PresetCacheMap& entries, const juce::String& pluginName);
+    /** writePresetCacheFile; what is written is remembered when a read up to `maxBytes` takes it. */
+    bool write (const PresetCacheMap& entries, const juce::String& pluginName,
+                juce::int64 maxBytes = presetCacheByteLimit (0));
 
     const juce::File file;
 

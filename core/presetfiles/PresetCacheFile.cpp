@@ -292,9 +292,22 @@ private:
 
 } // namespace
 
-std::optional<PresetCacheContent> readPresetCacheFile (const juce::File& file)
+juce::int64 presetCacheByteLimit (int presetFiles)
 {
-    auto bytes = readRegularFile (file, maxXmlFileBytes);
+    constexpr juce::int64 bytesPerPreset = 1024, largest = juce::int64 (1) << 30;
+    return std::clamp (presetFiles * bytesPerPreset, maxXmlFileBytes, largest);
+}
+
+int countListedPresetFiles (const std::vector<PresetFolderEntry>& listing)
+{
+    int count = 0;
+    forEachPresetFile (listing, [&count] (const PresetFolderEntry&) { ++count; });
+    return count;
+}
+
+std::optional<PresetCacheContent> readPresetCacheFile (const juce::File& file, juce::int64 maxBytes)
+{
+    auto bytes = readRegularFile (file, maxBytes);
 
     if (! bytes.has_value())
         return std::nullopt;

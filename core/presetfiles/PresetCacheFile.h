@@ -55,10 +55,18 @@ struct PresetCacheContent
     PresetCacheMap entries;
 };
 
-/** Reads the file; nothing when it is missing, not XML or not a "PresetCache" (tag ignoring
-    case). Every "Preset" child counts (a later path replaces an earlier one); a missing "name"
-    is empty, a "type" other than 2 or 3 is 2. */
-std::optional<PresetCacheContent> readPresetCacheFile (const juce::File& file);
+/** The largest cache file read for a library of `presetFiles`: a generous line for each, and
+    never below the general limit of an XML file nor above 1 GiB. */
+juce::int64 presetCacheByteLimit (int presetFiles);
+
+/** The number of preset files a listing holds. */
+int countListedPresetFiles (const std::vector<PresetFolderEntry>& listing);
+
+/** Reads the file; nothing when it is missing, larger than `maxBytes`, not XML or not a
+    "PresetCache" (tag ignoring case). Every "Preset" child counts (a later path replaces an
+    earlier one); a missing "name" is empty, a "type" other than 2 or 3 is 2. */
+std::optional<PresetCacheContent> readPresetCacheFile (const juce::File& file,
+                                                       juce::int64 maxBytes = presetCacheByteLimit (0));
 
 /** The file's text for the map, with "fileCount" its size. */
 juce::String presetCacheFileText (const PresetCacheMap& entries, const juce::String& pluginName);

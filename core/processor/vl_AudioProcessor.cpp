@@ -93,21 +93,29 @@ void vl_AudioProcessor::scanPresetFolder (const juce::File& folder)
     }
 
     const auto listing = vl::listPresetFolder (folder);
-    const auto cache = vl::readPresetCacheFile (folder.getChildFile (vl::presetCacheFileName));
+    const auto cache = vl::readPresetCacheFile (folder.getChildFile (vl::presetCacheFileName),
+                                                vl::presetCacheByteLimit (vl::countListedPresetFiles (listing)));
     scanPresetFolder (folder, listing, cache.has_value() ? &*cache : nullptr);
 }
 
 void vl_AudioProcessor::scanPresetFolder (const juce::File& folder, const std::vector<vl::PresetFolderEntry>& listing,
                                           const vl::PresetCacheContent* cache)
 {
-    std::atomic_exchange (&scannedFolder, std::make_shared<const juce::String> (folder.getFullPathName()));
+    installProgramList (programListOf (folder, listing, cache));
+}
+
+vl_AudioProcessor::ProgramList vl_AudioProcessor::programListOf (const juce::File& folder,
+                                                                 const std::vector<vl::PresetFolderEntry>& listing,
+                                                                 const vl::PresetCacheContent* cache)
+{
+    ProgramList list { folder, {} };
 
     if (! folder.isDirectory())
-        return;
+        return list;
 
     // Names come from the preset library's cache file where it has one for the file as the
     // listing found it; the rest are read when asked for.
-    juce::Array<ProgramEntry> entries;
+    auto& entries = list.entries.emplace();
 
     vl::forEachPresetFile (listing, [&] (const vl::PresetFolderEntry& entry)
     {
@@ -121,8 +129,18 @@ void vl_AudioProcessor::scanPresetFolder (const juce::File& folder, const std::v
         entries.add ({ entry.file, name, name.isNotEmpty() });
     });
 
+    return list;
+}
+
+void vl_AudioProcessor::installProgramList (ProgramList list)
+{
+    std::atomic_exchange (&scannedFolder, std::make_shared<const juce::String> (list.folder.getFullPathName()));
+
+    if (! list.entries.has_value())
+        return;
+
     const juce::SpinLock::ScopedLockType lock (programLock);
-    programs.swapWith (entries);
+    programs.swapWith (*list.entries);
 
     if (programLimit < 0)
         programLimit = programs.size();

@@ -41,6 +41,28 @@ public:
     /** Scans the last scanned folder again when it still exists. */
     void rescanPresetFolder();
 
+    struct ProgramEntry
+    {
+        juce::File file;
+        juce::String name;
+        bool nameKnown = false;
+    };
+
+    /** A program list made on any thread (it touches nothing of the processor), to be put in
+        place on the message thread with installProgramList: no entries for a folder that does
+        not exist, which keeps the list. */
+    struct ProgramList
+    {
+        juce::File folder;
+        std::optional<juce::Array<ProgramEntry>> entries;
+    };
+
+    /** The program list scanPresetFolder makes from a listing and the cache's content. */
+    static ProgramList programListOf (const juce::File& folder, const std::vector<vl::PresetFolderEntry>& listing,
+                                      const vl::PresetCacheContent* cache);
+
+    void installProgramList (ProgramList list);
+
     /** The display name of a preset file in the program list: the "PresetName" of the
         root's first "PluginState" child, else the root's "presetName" when it has that
         attribute, else its "PresetName"; the file name without extension when these are
@@ -69,13 +91,6 @@ public:
     bool factoryContentMissing = false;        // lets the preset browser offer the download
 
 protected:
-    struct ProgramEntry
-    {
-        juce::File file;
-        juce::String name;
-        bool nameKnown = false;
-    };
-
     /** Index of the program whose file is the given one, or -1. */
     int findProgram (const juce::File& file) const;
 

@@ -39,7 +39,7 @@ bool isNumberedName (const juce::String& name, const char* stem)
 
 bool isStagingFolderName (const juce::String& name)
 {
-    return isNumberedName (name, ".unpacking") || isNumberedName (name, ".importing");
+    return isNumberedName (name, ".unpacking") || isNumberedName (name, ".importing") || isNumberedName (name, ".deleting");
 }
 
 bool isLeftoverName (const juce::String& name)

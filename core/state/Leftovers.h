@@ -12,7 +12,8 @@ namespace vl
 /** What our own writes leave behind when a process dies in the middle of one: the writer's
     temporary files (".<name>.<16 hex digits>.tmp", see replaceFileAtomically) and the staging
     folders of zip extraction (".unpacking", ".unpacking(2)", ...) and of imports
-    (".importing", ...), see StagingFolder.
+    (".importing", ...), see StagingFolder, and the folders a large deletion sets aside
+    (".deleting", ...) for the next listing to remove.
 
     Whoever writes one of these holds an advisory lock (flock; on Windows LockFileEx) on it for as long as it writes,
     and a process that dies loses its locks. So an entry of these names that can be locked at
@@ -22,7 +23,7 @@ namespace vl
 /** True for a name our writer or a staging folder uses; nothing else is ever removed here. */
 bool isLeftoverName (const juce::String& name);
 
-/** True for the name of a staging folder (the import's or an extraction's). */
+/** True for the name of a staging folder (the import's, an extraction's or a deletion's). */
 bool isStagingFolderName (const juce::String& name);
 
 /** Takes the exclusive lock on `open` (an open file or folder) without waiting, and checks

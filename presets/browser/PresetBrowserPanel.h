@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace vl
 {
 /** The preset browser as the save and delete windows it opens over itself see it: its look,
@@ -36,6 +38,11 @@ public:
     /** The library's rebuild is in: the columns start again on its tree, the panel is
         laid out, and the folders of `browsePath` are opened again. */
     virtual void showRebuiltLibrary (const juce::StringArray& browsePath) = 0;
+
+    /** Runs `show` (what shows the rebuilt library: showRebuiltLibrary, a reveal) once the
+        library's rebuild is in (PresetLibrary::whenRebuilt) and no press or drag is on the
+        panel: columns replaced under the pointer would lose the click or the drag it makes. */
+    virtual void showWhenRebuilt (std::function<void()> show) { getLibrary().whenRebuilt (std::move (show)); }
 
     /** Opens the columns down to the current preset and selects its row, loading nothing. */
     virtual void revealCurrentPreset() = 0;

@@ -54,11 +54,27 @@ vl_PresetManager::vl_PresetManager (vl_AudioProcessor& processorToUse, const juc
             button->setTooltip (juce::translate (editorText::browser::buttonTooltips[(size_t) id]));
     }
 
-    rebuildLibrary();
+    addMouseListener (&pointerWatch, true);
+    operations.onImportStarted = [this] { tell (presetWindowText::importing); };
+
+    // A large library is read in the background: the browser says so until it is in, and
+    // shows the current preset if it is open by then.
+    library.updateFromDisk (false);
+    showWhenRebuilt ([this]
+    {
+        const auto wasReading = columns.isEmpty();
+        showRebuiltLibrary();
+
+        if (wasReading && isVisible())
+            revealCurrentPreset();
+
+        repaint();
+    });
 }
 
 vl_PresetManager::~vl_PresetManager()
 {
+    removeMouseListener (&pointerWatch);
     download.reset();
     downloadPanel.reset();
     saveWindow.reset();
@@ -141,7 +157,7 @@ void vl_PresetManager::showBrowser (bool show)
 
     const auto browsePath = getBrowsePath();
     library.updateFromDisk (false);
-    library.whenRebuilt ([this, browsePath]
+    showWhenRebuilt ([this, browsePath]
     {
         showRebuiltLibrary (browsePath);
         revealCurrentPreset();
@@ -179,7 +195,11 @@ void vl_PresetManager::restoreSnapshot()
 
     operations.restoreStateFromXmlText (stateSnapshot);
     processor->currentPresetName = savedPresetName;
-    processor->currentProgram = savedPresetFile != juce::File() ? library.presetFiles.indexOf (savedPresetFile) : savedProgram;
+
+    if (savedPresetFile != juce::File())
+        library.makeCurrent (savedPresetFile);
+    else
+        processor->currentProgram = savedProgram;
 
     if (auto* top = getTopLevelComponent())
         top->repaint();
@@ -187,6 +207,17 @@ void vl_PresetManager::restoreSnapshot()
 
 void vl_PresetManager::stepPreset (bool forward)
 {
+    // A preset just saved or moved is current before the list shown holds it, and a large
+    // library's first build has no list yet: the step starts from it once the rebuild is in.
+    const auto currentFile = getCurrentPresetFile();
+    const auto notListed = currentFile != juce::File() && library.presetFiles[processor->currentProgram] != currentFile;
+
+    if (library.isRebuilding() && (library.isReadingFirst() || notListed))
+    {
+        library.whenRebuilt ([this, forward] { stepPreset (forward); });
+        return;
+    }
+
     const auto count = library.presetFiles.size();
 
     if (count == 0)
@@ -197,8 +228,9 @@ void vl_PresetManager::stepPreset (bool forward)
     const auto next = forward ? (current < 0 || current >= count - 1 ? 0 : current + 1)
                               : (current <= 0 || current >= count ? count - 1 : current - 1);
 
-    processor->currentProgram = next;
-    operations.applyPresetFile (library.presetFiles[next]);
+    const auto file = library.presetFiles[next];
+    operations.applyPresetFile (file);
+    library.makeCurrent (file, next);
     processor->notifyPresetChanged();
 }
 
@@ -236,15 +268,18 @@ void vl_PresetManager::removeColumnsAfter (int columnIndex)
 void vl_PresetManager::rebuildLibrary (const juce::StringArray& reopen)
 {
     library.updateFromDisk (false);
-    library.whenRebuilt ([this, reopen]
-    {
-        showRebuiltLibrary();
-        restoreBrowsePath (reopen);
-    });
+    showWhenRebuilt ([this, reopen] { showRebuiltLibrary (reopen); });
 }
 
 void vl_PresetManager::showRebuiltLibrary (const juce::StringArray& browsePath)
 {
+    // The keys go on to the column that had them, not to a column gone.
+    auto focused = -1;
+
+    for (int k = 0; k < getNumColumns(); ++k)
+        if (getColumn (k)->hasKeyboardFocus (true))
+            focused = k;
+
     {
         const juce::ScopedLock lock (columnLock);
         columns.clear();
@@ -256,6 +291,52 @@ void vl_PresetManager::showRebuiltLibrary (const juce::StringArray& browsePath)
 
     // The folders reopened leave a selection the new columns show, or none at all.
     followColumnSelection();
+
+    if (focused >= 0 && isShowing())
+        focusColumn (std::min (focused, getNumColumns() - 1));
+}
+
+void vl_PresetManager::showWhenRebuilt (std::function<void()> show)
+{
+    library.whenRebuilt ([this, show = std::move (show)]
+    {
+        showsWaiting.push_back (show);
+
+        if (! isPointerBusy())
+            runShowsWaiting();
+    });
+}
+
+bool vl_PresetManager::isPointerBusy() const
+{
+    // A row dragged holds its button down on the row it started from; the drop's image that
+    // lingers after the release does not count.
+    for (const auto& source : juce::Desktop::getInstance().getMouseSources())
+        if (source.isDragging())
+            if (auto* under = source.getComponentUnderMouse(); under == this || isParentOf (under))
+                return true;
+
+    return false;
+}
+
+void vl_PresetManager::pointerReleased()
+{
+    if (showsWaiting.empty())
+        return;
+
+    // After the release's own work (a star toggled, a row chosen, a drop) on the columns it met.
+    juce::Component::SafePointer<vl_PresetManager> safe (this);
+    juce::MessageManager::callAsync ([safe]
+    {
+        if (auto* browser = safe.getComponent(); browser != nullptr && ! browser->isPointerBusy())
+            browser->runShowsWaiting();
+    });
+}
+
+void vl_PresetManager::runShowsWaiting()
+{
+    for (auto& show : std::exchange (showsWaiting, {}))
+        show();
 }
 
 bool vl_PresetManager::movePresetToFolder (const juce::File& source, const juce::File& targetFolder)
@@ -265,7 +346,7 @@ bool vl_PresetManager::movePresetToFolder (const juce::File& source, const juce:
     if (! operations.movePresetToFolder (source, targetFolder))
         return false;
 
-    library.whenRebuilt ([this, browsePath] { showRebuiltLibrary (browsePath); });
+    showWhenRebuilt ([this, browsePath] { showRebuiltLibrary (browsePath); });
     return true;
 }
 
@@ -315,9 +396,9 @@ void vl_PresetManager::itemSelected (const juce::ValueTree& node, int columnInde
         const auto file = fileFromPath (selectedPath);
         operations.applyPresetFile (file);
 
-        // By the file itself: a favourite's file name may also name an earlier preset elsewhere.
-        const auto index = (int) node.getProperty (vl::libraryNodeProperty::index, -1);
-        processor->currentProgram = index >= 0 ? index : library.presetFiles.indexOf (file);
+        // By the file itself: a favourite's file name may also name an earlier preset elsewhere,
+        // and the columns may still show a tree older than the list.
+        library.makeCurrent (file, (int) node.getProperty (vl::libraryNodeProperty::index, -1));
         processor->notifyPresetChanged();
 
         if (auto* top = getTopLevelComponent())
@@ -406,15 +487,22 @@ void vl_PresetManager::buttonClicked (juce::Button* button)
             const auto browsePath = getBrowsePath();
             operations.importPreset (selectedPath, [this, browsePath] (const juce::Result& result)
             {
+                // What told that a large archive was being unpacked is done.
+                tell ({});
+
                 if (result.failed())
                 {
-                    if (result.getErrorMessage() != vl::PresetFileOperations::importCancelled)
+                    if (result.getErrorMessage() == presetWindowText::importTooDeep)
+                        tell (presetWindowText::importTooDeep);
+                    else if (result.getErrorMessage() == vl::PresetFileOperations::importRunning)
+                        tell (presetWindowText::importing);
+                    else if (result.getErrorMessage() != vl::PresetFileOperations::importCancelled)
                         tell (presetWindowText::importFailed);
 
                     return;
                 }
 
-                library.whenRebuilt ([this, browsePath] { showRebuiltLibrary (browsePath); });
+                showWhenRebuilt ([this, browsePath] { showRebuiltLibrary (browsePath); });
             });
             break;
         }
@@ -422,7 +510,9 @@ void vl_PresetManager::buttonClicked (juce::Button* button)
         case 3:
             operations.exportSelection (selectedPath, [this] (const juce::Result& result)
             {
-                if (result.failed() && result.getErrorMessage() != vl::PresetFileOperations::exportCancelled)
+                if (result.getErrorMessage() == presetWindowText::exportTooLarge)
+                    tell (presetWindowText::exportTooLarge);
+                else if (result.failed() && result.getErrorMessage() != vl::PresetFileOperations::exportCancelled)
                     tell (presetWindowText::exportFailed);
             });
             break;

@@ -14,7 +14,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 /** The preset browser: an overlay over the whole editor that the editor creates hidden and
     fades in from the preset display. It browses the library (vl::PresetLibrary) in up to four
@@ -103,6 +105,10 @@ public:
         before the operation: the columns still show the old tree until this). */
     void showRebuiltLibrary (const juce::StringArray& browsePath = {}) override;
 
+    /** What shows the rebuilt library waits, in order, for a press or drag on the browser to
+        end: the columns under the pointer stay until it is released. */
+    void showWhenRebuilt (std::function<void()> show) override;
+
     /** Fades the browser out, restoring nothing (as Return does). */
     void fadeOut() override { showBrowser (false); }
 
@@ -184,6 +190,12 @@ public:
     const juce::Colour highlightColour { vl::BrowserColours().highlight };
 
 private:
+    /** A mouse button is held down on the browser (a row being dragged too). */
+    bool isPointerBusy() const;
+    /** What waits for the pointer runs once the event that released it is handled. */
+    void pointerReleased();
+    void runShowsWaiting();
+
     void addColumn (const juce::ValueTree& node);
     void removeColumnsAfter (int columnIndex);
     void openSaveWindow();
@@ -217,6 +229,17 @@ private:
     std::unique_ptr<vl_PresetManagerSaveWindow> saveWindow;
     std::unique_ptr<vl_PresetManagerDownloadPanel> downloadPanel;
     std::unique_ptr<vl_PresetManagerDownload> download;
+    // What shows a rebuilt library, waiting for the pointer; the release of any press on the
+    // browser or its children lets it run.
+    std::vector<std::function<void()>> showsWaiting;
+    struct PointerWatch : juce::MouseListener
+    {
+        explicit PointerWatch (vl_PresetManager& ownerIn) : owner (ownerIn) {}
+        void mouseUp (const juce::MouseEvent&) override { owner.pointerReleased(); }
+        vl_PresetManager& owner;
+    };
+    PointerWatch pointerWatch { *this };
+
     // The fade in and out, from the alpha the browser has when it starts.
     vl::Tween fadeTween;
     float fadeFrom = 0.0f, fadeTarget = 0.0f;

@@ -115,7 +115,7 @@ void vl_PresetManagerDeleteWindow::deleteTarget()
 
     // The panel owns the library, which drops what waits with it; this window may be gone first.
     if (result.outcome != vl::PresetDeletion::Outcome::refused)
-        library.whenRebuilt ([owner, &library, browsePath]
+        owner->showWhenRebuilt ([owner, &library, browsePath]
         {
             owner->showRebuiltLibrary (vl::survivingBrowsePath (library.libraryRoot, browsePath));
         });

@@ -2,6 +2,7 @@
 #include "editor/look/FontRoles.h"
 #include "presets/browser/UserLanguage.h"
 #include "presets/browser/vl_PresetManager.h"
+#include "presets/library/PresetWindowTexts.h"
 
 void vl_PresetManager::resized()
 {
@@ -76,6 +77,15 @@ void vl_PresetManager::paint (juce::Graphics& g)
         g.setColour (textColour);
         g.setFont (font);
         g.drawFittedText (notice, vl::roundedBounds (vl::browserNoticeArea (u)), juce::Justification::centredTop, 4);
+    }
+
+    // Until a large library's first build is in, there are no columns, and no partial tree.
+    if (library.isReadingFirst())
+    {
+        g.setColour (dimTextColour);
+        g.setFont (font);
+        g.drawFittedText (TRANS (presetWindowText::readingLibrary), layout.columns[0].reduced (juce::roundToInt (u)),
+                          juce::Justification::centred, 3);
     }
 }
 

@@ -244,7 +244,7 @@ void vl_PresetManagerSaveWindow::commitSave()
     }
 
     // The panel owns the library, which drops what waits with it; this window goes at once.
-    library.whenRebuilt ([panel = manager]
+    manager->showWhenRebuilt ([panel = manager]
     {
         panel->showRebuiltLibrary ({});
         panel->revealCurrentPreset();

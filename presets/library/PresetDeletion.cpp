@@ -4,6 +4,8 @@
 #include "core/presetfiles/PresetsFolder.h"
 #include "presets/library/PresetWindowTexts.h"
 
+#include <algorithm>
+
 namespace vl
 {
 namespace
@@ -47,7 +49,11 @@ PresetDeletion deleteFromLibrary (PresetLibrary& library, const juce::File& targ
     if (result.message.isNotEmpty())
         return result;
 
-    const auto gone = fileSystem.removeEntry (target);
+    // A large library's folder may hold tens of thousands of presets: set aside at once, it is
+    // removed by the rebuild's listing, off the message thread.
+    const auto size = std::max (library.presetFiles.size(), library.processor.getNumPrograms());
+    const auto large = size >= library.backgroundRebuildFrom;
+    const auto gone = (large && fileSystem.setAside (target)) || fileSystem.removeEntry (target);
 
     result.outcome = gone ? PresetDeletion::Outcome::deleted : PresetDeletion::Outcome::failed;
     result.message = gone ? juce::String() : juce::String (presetWindowText::deleteFailed);

@@ -9,7 +9,11 @@
 #include "core/state/SettingsDocument.h"
 #include "core/state/StagingFolder.h"
 #include "presets/library/PresetNames.h"
+#include "presets/library/PresetWindowTexts.h"
 #include "platform/system/SystemFiles.h"
+
+#include <optional>
+#include <utility>
 
 namespace vl
 {
@@ -44,7 +48,20 @@ juce::Result writeFolderArchive (const juce::File& folder, const juce::File& arc
     juce::ZipFile::Builder builder;
     juce::int64 total = 0;
     int count = 0;
-    const auto found = folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no);
+
+    // An import would refuse more entries than this: a larger folder is not walked to its end.
+    juce::Array<juce::File> found;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::no))
+    {
+        found.add (entry.getFile());
+
+        if (! entry.isDirectory() && ! isLeftoverName (entry.getFile().getFileName()) && ++count > limits.maxEntries)
+            return juce::Result::fail (presetWindowText::exportTooLarge);
+    }
+
+    count = 0;
 
     for (const auto& entry : found)
         if (isLeftoverName (entry.getFileName()))
@@ -59,12 +76,24 @@ juce::Result writeFolderArchive (const juce::File& folder, const juce::File& arc
         total += size;
 
         if (++count > limits.maxEntries || size > limits.maxEntryBytes || total > limits.maxTotalBytes)
-            return juce::Result::fail ("The folder is too large to export");
+            return juce::Result::fail (presetWindowText::exportTooLarge);
 
         builder.addFile (file, 0, file.getRelativePathFrom (folder));
     }
 
     return replaceFileAtomically (archive, [&builder] (juce::OutputStream& out) { return builder.writeToStream (out, nullptr); });
+}
+
+/** The one entry of a folder when that is a folder. */
+std::optional<juce::File> onlyFolderIn (const juce::File& folder)
+{
+    const auto what = juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles;
+    const auto entries = folder.findChildFiles (what, false, "*", juce::File::FollowSymlinks::no);
+
+    if (entries.size() == 1 && isPlainFolder (entries.getReference (0)))
+        return entries.getReference (0);
+
+    return std::nullopt;
 }
 
 /** True for the path of a zip entry that an import leaves out: hidden, or macOS metadata. */
@@ -82,6 +111,14 @@ PresetFileOperations::PresetFileOperations (PresetLibrary& libraryIn, std::uniqu
                                             std::unique_ptr<PresetClipboard> clipboardIn)
     : library (libraryIn), processor (libraryIn.processor), fileChooser (std::move (chooser)), clipboard (std::move (clipboardIn))
 {
+}
+
+PresetFileOperations::~PresetFileOperations()
+{
+    stopImport = true;
+
+    if (importer.joinable())
+        importer.join();
 }
 
 bool PresetFileOperations::isSettingsDocument (const juce::XmlElement& element) const
@@ -238,12 +275,62 @@ void PresetFileOperations::importPreset (const juce::String& selectedPath, Finis
     // The chooser is ours: it never answers once we are gone.
     fileChooser->chooseFileToImport (desktopFolder(), [this, destination, finished] (const juce::File& chosen)
     {
+        if (isImporting())
+        {
+            if (finished)
+                finished (juce::Result::fail (importRunning));
+
+            return;
+        }
+
+        // Unpacking a large archive would hold the message thread for seconds.
+        if (chosen.getFileExtension().equalsIgnoreCase (".zip") && isInsideLibrary (destination) && destination.isDirectory()
+            && isLargeArchive (chosen))
+        {
+            importFinished = finished;
+            importer = std::thread ([this, chosen, destination, presetsFolder = library.presetsFolder]
+            {
+                imported = unpackArchive (presetsFolder, chosen, destination, &stopImport);
+                triggerAsyncUpdate();
+            });
+
+            if (onImportStarted)
+                onImportStarted();
+
+            return;
+        }
+
         const auto result = chosen == juce::File() ? juce::Result::fail (importCancelled)
                                                    : importFile (chosen, destination);
 
         if (finished)
             finished (result);
     });
+}
+
+bool PresetFileOperations::isLargeArchive (const juce::File& archive) const
+{
+    if (! isPlainFile (archive))
+        return false;
+
+    juce::ZipFile zip (archive);
+    juce::int64 unpacked = 0;
+
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        unpacked += zip.getEntry (i)->uncompressedSize;
+
+    return zip.getNumEntries() > backgroundImportFrom || unpacked > backgroundImportFrom * juce::int64 (1024);
+}
+
+void PresetFileOperations::handleAsyncUpdate()
+{
+    importer.join();
+
+    if (imported.result.wasOk())
+        library.updateFromDisk (true, {}, imported.toRead);
+
+    if (auto finished = std::exchange (importFinished, {}))
+        finished (imported.result);
 }
 
 juce::Result PresetFileOperations::importFile (const juce::File& chosen, const juce::File& destinationFolder)
@@ -264,6 +351,19 @@ juce::Result PresetFileOperations::importFile (const juce::File& chosen, const j
 
 juce::Result PresetFileOperations::importArchive (const juce::File& archive, const juce::File& destinationFolder)
 {
+    const auto unpacked = unpackArchive (library.presetsFolder, archive, destinationFolder, nullptr);
+
+    if (unpacked.result.wasOk())
+        library.updateFromDisk (true, {}, unpacked.toRead);
+
+    return unpacked.result;
+}
+
+PresetFileOperations::Unpacked PresetFileOperations::unpackArchive (const juce::File& presetsFolder,
+                                                                   const juce::File& archive,
+                                                                   const juce::File& destinationFolder,
+                                                                   const std::atomic<bool>* stop)
+{
     // What an import that died here left, unless another instance is still importing.
     removeAbandonedIn (destinationFolder, isStagingFolderName);
 
@@ -272,9 +372,13 @@ juce::Result PresetFileOperations::importArchive (const juce::File& archive, con
     const auto& staging = stage.getFolder();
 
     if (! stage.isValid())
-        return juce::Result::fail ("Could not make a folder in " + destinationFolder.getFullPathName());
+        return { juce::Result::fail ("Could not make a folder in " + destinationFolder.getFullPathName()) };
 
     SafeZipOptions options;
+
+    if (stop != nullptr)
+        options.shouldStop = [stop] { return stop->load(); };
+
     options.include = [] (const juce::String& relativePath, bool isFolder)
     {
         return ! isHiddenOrMetadata (relativePath) && (isFolder || hasPresetExtension (relativePath));
@@ -289,27 +393,46 @@ juce::Result PresetFileOperations::importArchive (const juce::File& archive, con
     if (result.failed())
     {
         staging.deleteRecursively();
-        return result;
+        return { result };
     }
 
+    // Most packs are zipped with a folder of their own around everything: its content is what
+    // goes into the folder named after the archive, or it would lie a level below the rest.
+    const auto content = onlyFolderIn (staging).value_or (staging);
     const auto folder = freeChildFile (destinationFolder, makeAcceptableName (archive.getFileNameWithoutExtension(), "Imported"), {});
 
-    if (folder == juce::File() || ! staging.moveFileTo (folder))
+    // What the library would not list could never be chosen.
+    for (const auto& file : outcome.installedFiles)
+        if (folderDepth (presetsFolder, childFile (folder, file.getRelativePathFrom (content))) > presetScanDepth)
+        {
+            staging.deleteRecursively();
+            return { juce::Result::fail (presetWindowText::importTooDeep) };
+        }
+
+    // Reading them is what the rebuild after costs: a preset of a usual size is a few kilobytes.
+    juce::int64 bytes = 0;
+
+    for (const auto& file : outcome.installedFiles)
+        bytes += file.getSize();
+
+    if (folder == juce::File() || ! content.moveFileTo (folder))
     {
         staging.deleteRecursively();
-        return juce::Result::fail ("Could not create " + folder.getFullPathName());
+        return { juce::Result::fail ("Could not create " + folder.getFullPathName()) };
     }
+
+    if (content != staging)
+        staging.deleteFile();
 
     // Whole or nothing: a move that may not outlive a power cut is taken back. (The staging
     // name is free again now, perhaps another import's: only the moved folder is removed.)
     if (result = syncFolder (destinationFolder); result.failed())
     {
         folder.deleteRecursively();
-        return result;
+        return { result };
     }
 
-    library.updateFromDisk (true);
-    return result;
+    return { result, outcome.installedFiles.size() + (int) std::min<juce::int64> (bytes / 16384, 1 << 30) };
 }
 
 juce::Result PresetFileOperations::importPresetDocument (const juce::File& presetFile, const juce::File& destinationFolder)

@@ -4,6 +4,9 @@
 #include "presets/library/PresetFileChooser.h"
 #include "presets/library/PresetLibrary.h"
 
+#include <atomic>
+#include <thread>
+
 namespace vl
 {
 /** What moves settings documents between the processor, preset files, the clipboard and zip
@@ -14,7 +17,7 @@ namespace vl
     rebuilt tree once it is in (PresetLibrary::whenRebuilt); the host is told then. Names and paths from
     outside become files only inside the presets folder; nothing existing is replaced except by
     savePresetToFile, whose caller decides. Message thread only. */
-class PresetFileOperations
+class PresetFileOperations : private juce::AsyncUpdater
 {
 public:
     using Finished = std::function<void (const juce::Result&)>;
@@ -26,6 +29,10 @@ public:
     explicit PresetFileOperations (PresetLibrary& library,
                                    std::unique_ptr<PresetFileChooser> chooser = std::make_unique<NativePresetFileChooser>(),
                                    std::unique_ptr<PresetClipboard> clipboard = std::make_unique<SystemPresetClipboard>());
+
+    /** Stops an archive import that runs (no more entries unpacked, nothing moved into place)
+        and waits for it; its `finished` is not called. */
+    ~PresetFileOperations() override;
 
     /** Applies a preset file's document to the processor (context 0). A file that cannot be
         read or is not XML sets the current preset name to "Error Loading Preset"; another kind
@@ -58,8 +65,22 @@ public:
     /** Import (button 2): asks for a file on the desktop, then importFile into the folder that
         `selectedPath` (the last selected node's "path") stands for: the presets folder when it
         is empty, itself when it is a folder, else its parent. `finished` gets the outcome (a
-        failure when cancelled). */
+        failure when cancelled, or importRunning while another import runs). A large archive is
+        unpacked on a thread of its own (isImporting meanwhile), `finished` told on the message
+        thread once it is in place. */
     void importPreset (const juce::String& selectedPath, Finished finished);
+
+    static constexpr const char* importRunning = "An import is running";
+
+    /** A large archive's import runs in the background. */
+    bool isImporting() const noexcept { return importer.joinable(); }
+
+    /** Called when a large archive's import starts in the background (what shows it). */
+    std::function<void()> onImportStarted;
+
+    /** The size from which an archive is unpacked in the background: more entries than this,
+        or more than this many kilobytes unpacked. */
+    int backgroundImportFrom = 1000;
 
     /** Export (button 3): asks for a folder on the desktop, then exportFile of what
         `selectedPath` names. Nothing to export fails at once, without a dialog. */
@@ -88,10 +109,28 @@ public:
 private:
     bool isSettingsDocument (const juce::XmlElement& element) const;
     juce::Result importArchive (const juce::File& archive, const juce::File& destinationFolder);
+    /** The archive unpacked and moved into place, the library not told: touches only the disk. */
+    struct Unpacked
+    {
+        juce::Result result = juce::Result::ok();
+        int toRead = 0;   ///< what reading the presets moved in costs, in presets of a usual size
+    };
+
+    static Unpacked unpackArchive (const juce::File& presetsFolder, const juce::File& archive,
+                                   const juce::File& destinationFolder, const std::atomic<bool>* stop);
+    bool isLargeArchive (const juce::File& archive) const;
+    void handleAsyncUpdate() override;
     juce::Result importPresetDocument (const juce::File& presetFile, const juce::File& destinationFolder);
     bool isInsideLibrary (const juce::File& file) const;
 
     std::unique_ptr<PresetFileChooser> fileChooser;
     std::unique_ptr<PresetClipboard> clipboard;
+
+    // The archive import in the background: its thread (joined on the message thread), what it
+    // gave, who waits for it, and the stop its destructor sets.
+    std::thread importer;
+    Unpacked imported;
+    Finished importFinished;
+    std::atomic<bool> stopImport { false };
 };
 } // namespace vl

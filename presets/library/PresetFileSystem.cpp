@@ -3,6 +3,7 @@
 #include "core/presetfiles/PathSafety.h"
 #include "core/presetfiles/PresetFolderScan.h"
 #include "core/state/AtomicFileWrite.h"
+#include "core/state/StagingFolder.h"
 #include "platform/system/SystemFiles.h"
 
 namespace vl
@@ -50,6 +51,28 @@ bool PresetFileSystem::removeEntry (const juce::File& target)
         syncFolder (target.getParentDirectory());
 
     return gone;
+}
+
+bool PresetFileSystem::setAside (const juce::File& folder)
+{
+    if (! isPlainFolder (folder))
+        return false;
+
+    // Made and locked until the move is done, so no listing removes it half-filled.
+    const auto parent = folder.getParentDirectory();
+    const StagingFolder aside (parent, ".deleting");
+
+    if (! aside.isValid())
+        return false;
+
+    const auto moved = system::renameReplacing (folder.getFullPathName(),
+                                                childFile (aside.getFolder(), folder.getFileName()).getFullPathName()) == 0;
+
+    if (! moved)
+        system::removeFolder (aside.getFolder().getFullPathName());
+
+    syncFolder (parent);
+    return moved;
 }
 
 juce::Array<juce::File> PresetFileSystem::makeMissingFolders (const juce::File& folder)

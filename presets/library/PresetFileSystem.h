@@ -32,6 +32,11 @@ public:
         gone. */
     bool removeEntry (const juce::File& target);
 
+    /** Moves a real folder into a new hidden staging folder beside it (".deleting"), which
+        the next listing removes with everything in it, and syncs the folder it was in: a
+        removal that costs no more than a rename now. True when it was moved. */
+    bool setAside (const juce::File& folder);
+
     /** Makes `folder` and every missing folder above it, the highest first, stopping at the
         first that cannot be made. Returns the folders it made, in that order. */
     juce::Array<juce::File> makeMissingFolders (const juce::File& folder);

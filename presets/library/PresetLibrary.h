@@ -7,6 +7,7 @@
 #include "presets/library/LibraryNodes.h"
 #include "presets/library/PresetFavorites.h"
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -30,18 +31,21 @@ class PresetLibrary : private juce::AsyncUpdater
 public:
     PresetLibrary (vl_AudioProcessor& processor, const juce::File& presetsFolder);
 
-    /** Waits for a rebuild that is running (our own thread, reading and writing the folder). */
+    /** Stops a rebuild that is running (our own thread, reading and writing the folder) and
+        waits for it: it reads no more presets and writes no cache, unless it is writing it. */
     ~PresetLibrary() override;
 
     struct RebuildOutcome
     {
-        bool cacheTrusted = false;   ///< "preset_info.xml" was read back and used
+        bool cacheTrusted = false;   ///< "preset_info.xml" was read back and its entries used
+        bool cacheWritten = false;   ///< and written again, as something in it had changed
         int presetsParsed = 0;       ///< preset files whose documents were read
     };
 
     /** Builds the tree, the flat list and the favourites again from disk, reading only the
-        preset files the cache does not know as they are now, and writes the cache when it was
-        not trusted. On the way it removes what writes and imports that died left in the
+        preset files the cache does not know as they are now (each entry speaks for its file
+        while the file's size and time are the ones it holds), and writes the cache, holding the
+        listed files only, when that changes it. On the way it removes what writes and imports that died left in the
         folders it lists (vl::removeAbandoned). Then sets the processor's `currentProgram` to the preset file of its
         `currentPresetName`: `currentFile` when given and of that name, else the file that was
         current before when it still is in the list under that name, else the first file of that
@@ -58,16 +62,23 @@ public:
         `backgroundRebuildFrom` presets in the library, at once. With more, the rebuild grows too
         long for the host's main thread: it runs on a thread of its own while the model stays as
         it was (the columns keep showing it), and the new one is swapped in on the message thread
-        when it is ready; a request while one runs is merged into one more rebuild after it. */
-    void updateFromDisk (bool programList, const juce::File& currentFile = {});
+        when it is ready; a request while one runs is merged into one more rebuild after it.
+        `toRead`: what the model does not know yet adds this many presets' reading (an import's). */
+    void updateFromDisk (bool programList, const juce::File& currentFile = {}, int toRead = 0);
 
-    /** Runs `then` on the message thread once the rebuild that runs or waits is in (at once
-        when there is none): what shows the rebuilt model, or depends on it. Dropped with the
-        library. */
+    /** Runs `then` on the message thread once the model holds what was asked of it until now:
+        after the rebuild that runs when none waits behind it, else after the one that waits (at
+        once when there is none). What shows the rebuilt model, or depends on it. Dropped with
+        the library. */
     void whenRebuilt (std::function<void()> then);
 
     /** A rebuild runs in the background, or waits to run after the one that does. */
     bool isRebuilding() const noexcept { return inBackground || again.has_value(); }
+
+    /** The first build of a large library runs in the background: until it is in, the tree and
+        the flat list are empty, and the current preset is the program list's at the processor's
+        `currentProgram`. */
+    bool isReadingFirst() const noexcept { return isRebuilding() && ! everBuilt; }
 
     /** The size (presets) from which updateFromDisk rebuilds in the background: a rebuild of
         5,000 holds the message thread for about 50 ms. */
@@ -77,17 +88,24 @@ public:
         given one exactly; -1 when none does. */
     int indexOfPresetFile (const juce::String& fileName) const;
 
-    /** The file at the processor's `currentProgram`, or an empty file outside the list. */
+    /** The preset file the user sees as current: while a rebuild runs, the one made current
+        since it was asked for (saved, moved, chosen or stepped to, which the list shown may
+        not hold yet) as long as the processor's `currentPresetName` still names it; otherwise
+        the file at the processor's `currentProgram`, or an empty file outside the list. */
     juce::File getCurrentPresetFile() const;
+
+    /** Makes a file of the library current: the processor's `currentProgram` its position in
+        `presetFiles` (`hint` when that is it; -1 when the list does not hold it, or not yet), and
+        while a rebuild runs, the file the rebuilt model makes current. */
+    void makeCurrent (const juce::File& file, int hint = -1);
 
     /** A "Favorites" node holding, in list order, a node (index -1) for every favourite that
         names a preset file with a non-empty name; names and types come from the cache or are
         read (and then cached). It is not part of the tree. */
     juce::ValueTree buildFavoritesNode();
 
-    /** Reads "preset_info.xml" into `presetCache` when it can be trusted: a "PresetCache"
-        document of version 2 whose "fileCount" equals countPresetFiles. Otherwise returns
-        false and leaves the map as it is. */
+    /** Reads "preset_info.xml" into `presetCache` when it is a "PresetCache" document of
+        version 2. Otherwise returns false and leaves the map as it is. */
     bool parsePresetCache();
 
     vl_AudioProcessor& processor;
@@ -102,17 +120,21 @@ private:
     /** What one rebuild reads from disk: everything but the current index. */
     struct Model
     {
+        const std::atomic<bool>* stop = nullptr;   ///< set: leave the rest unread and unwritten
         juce::ValueTree root;
         juce::Array<juce::File> presetFiles;
         PresetCacheMap cache;
         std::vector<PresetFolderEntry> listing;
-        std::shared_ptr<const PresetCacheContent> cacheContent;   ///< the file as it is now
+        /** The file as the last build left it (in; the map holds its entries), then as it is now. */
+        std::shared_ptr<const PresetCacheContent> cacheContent;
         RebuildOutcome outcome;
+        std::optional<vl_AudioProcessor::ProgramList> programs;   ///< made with the model when asked for
     };
 
     /** The favourites loaded, then the rest built: touches nothing but `knownCacheFile` and the
         disk, so it may run on any thread. */
-    static void build (Model& model, const juce::File& presetsFolder, bool withFavorites, const juce::String& pluginName,
+    static void build (Model& model, const juce::File& presetsFolder, bool withFavorites, bool withPrograms,
+                       const juce::String& pluginName,
                        KnownPresetCacheFile& cacheFile);
     struct Request
     {
@@ -121,6 +143,7 @@ private:
     };
 
     RebuildOutcome rebuildNow (const Request& request);
+    juce::File fileAtCurrentProgram() const;
     /** The model made current, with the index chosen as rebuildLibrary says, and the program
         list scanned when asked for (message thread). */
     void install (Model& model, const Request& request);
@@ -128,22 +151,33 @@ private:
     void startRebuild (Request request);
     void handleAsyncUpdate() override;
 
-    /** parsePresetCache with the folder's preset files counted already. */
-    static bool parsePresetCache (KnownPresetCacheFile& cacheFile, int presetFileCount, PresetCacheMap& cache);
-
     /** Writes the whole map to "preset_info.xml" (false when it could not). */
-    static bool savePresetCache (KnownPresetCacheFile& cacheFile, const PresetCacheMap& cache, const juce::String& pluginName);
+    static bool savePresetCache (KnownPresetCacheFile& cacheFile, const PresetCacheMap& cache,
+                                 const juce::String& pluginName, juce::int64 byteLimit);
 
-    static void appendNodes (Model& model, const std::vector<PresetFolderEntry>& entries, juce::ValueTree& parent);
+    static bool isStopped (const Model& model);
+
+    /** Every listed preset file the map has no entry for, as the file is stamped, read into
+        it; one that does not parse with an empty name and type 2. */
+    static void readUncachedPresets (Model& model);
+
+    /** The listing's nodes appended, each file's entry copied into `listed`. */
+    static void appendNodes (Model& model, const std::vector<PresetFolderEntry>& entries, juce::ValueTree& parent,
+                             PresetCacheMap& listed);
+
+    /** Name and type read from a preset file, stamped as given; nothing when it does not parse. */
+    static std::optional<PresetCacheEntry> readPresetInfo (const juce::File& file, const PresetFileStamp& stamp);
 
     /** Name and type of a preset file from the cache when it speaks for the file as stamped
-        (just before); otherwise read from the file and cached under `key` with that stamp (a
-        file that does not parse only when `cacheUnparsable`, with an empty name and type 2).
+        (just before); otherwise read from the file and cached under `key` with that stamp.
         Nothing for a file that does not parse and is not cached. */
-    static std::optional<PresetCacheEntry> presetInfo (PresetCacheMap& cache, const juce::File& file, const PresetFileStamp& stamp,
-                                                       const juce::String& key, bool cacheUnparsable, int& parsed);
+    static std::optional<PresetCacheEntry> presetInfo (PresetCacheMap& cache, const juce::File& file,
+                                                       const PresetFileStamp& stamp, const juce::String& key, int& parsed);
 
     KnownPresetCacheFile knownCacheFile { presetCacheFile };
+    std::shared_ptr<const PresetCacheContent> cacheKnown;   ///< the file as the last build left it
+    bool everBuilt = false;
+    std::atomic<bool> stopping { false };   ///< the library goes: its rebuild ends soon
 
     // The rebuild in the background: its thread (joined on the message thread), what it makes,
     // what it was asked for, what was asked while it ran, and what waits for the last.
@@ -152,6 +186,8 @@ private:
     Model built;
     Request running {};
     std::optional<Request> again;
-    std::vector<std::function<void()>> waiting;
+    std::vector<std::function<void()>> waiting, waitingAgain;
+    /** What was made current since the rebuild was asked for (see getCurrentPresetFile). */
+    juce::File pendingCurrent;
 };
 } // namespace vl

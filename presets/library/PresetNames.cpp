@@ -37,18 +37,6 @@ bool isRefusedCharacter (juce::juce_wchar c)
     return isControl || isFormatCharacter (c) || juce::String (refusedCharacters).containsChar (c);
 }
 
-/** How many folders below the presets folder a file lies (0 for one directly in it). */
-int folderDepth (const juce::File& presetsFolder, const juce::File& file)
-{
-    int depth = 0;
-
-    for (auto folder = file.getParentDirectory(); folder != presetsFolder && folder.isAChildOf (presetsFolder);
-         folder = folder.getParentDirectory())
-        ++depth;
-
-    return depth;
-}
-
 TypedPresetFile refused (const char* reason)
 {
     return { {}, reason };
@@ -128,5 +116,16 @@ TypedPresetFile presetFileForTypedName (const juce::File& presetsFolder, const j
         return refused (presetWindowText::nameTooDeep);
 
     return { file, {} };
+}
+
+int folderDepth (const juce::File& presetsFolder, const juce::File& file)
+{
+    int depth = 0;
+
+    for (auto folder = file.getParentDirectory(); folder != presetsFolder && folder.isAChildOf (presetsFolder);
+         folder = folder.getParentDirectory())
+        ++depth;
+
+    return depth;
 }
 } // namespace vl

@@ -17,6 +17,6 @@ std::vector<const char*> deleteWindowTexts()
 
 std::vector<const char*> browserNoticeTexts()
 {
-    return { importFailed, exportFailed, favoriteFailed };
+    return { importFailed, importTooDeep, exportFailed, exportTooLarge, favoriteFailed, importing, readingLibrary };
 }
 } // namespace presetWindowText

@@ -50,8 +50,14 @@ inline constexpr const char* deleteFailed = "Not everything could be deleted.";
 // The browser's strip (bold typeface), after an import, export or star that failed; the
 // last is also shown in the editor's preset display after its own star failed.
 inline constexpr const char* importFailed = "The import failed: nothing was added to the library.";
+inline constexpr const char* importTooDeep = "The archive holds presets more than three folders deep, "
+                                             "where the library would not show them: nothing was imported.";
 inline constexpr const char* exportFailed = "The export failed: no file was written.";
+inline constexpr const char* exportTooLarge = "The folder is too large to export: an archive holds at most 10,000 files.";
 inline constexpr const char* favoriteFailed = "The favorite could not be saved.";
+inline constexpr const char* importing = "Importing the archive...";
+// In the first column while a large library is first read.
+inline constexpr const char* readingLibrary = "Reading the presets...";
 
 /** The texts of each window, for the glyph check. */
 std::vector<const char*> saveWindowTexts();

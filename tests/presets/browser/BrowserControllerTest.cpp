@@ -54,6 +54,94 @@ TEST (BrowserStepping, AnEmptyListIsInert)
     EXPECT_EQ (browser.getCurrentPresetFile(), juce::File());
 }
 
+// A large library's rebuild runs while the user goes on: right after a save the star and the
+// arrows act on the saved preset, which the list shown does not hold yet; a row of columns
+// older than the list loads and makes current the preset it shows.
+TEST (BrowserDuringARebuild, TheStarTheArrowsAndARowActOnWhatIsShownCurrent)
+{
+    BrowserBench bench;
+    bench.preset ("A.vlpreset", 0.1);
+    bench.preset ("B.vlpreset", 0.2);
+    bench.preset ("D.vlpreset", 0.4);
+    auto& browser = bench.open();
+    auto& library = browser.getLibrary();
+    library.backgroundRebuildFrom = 0;
+    bench.clickPath ({ "B" });
+
+    bench.processor.value = 0.3;
+    ASSERT_TRUE (browser.savePresetToFile (bench.file ("C.vlpreset")));
+    ASSERT_TRUE (library.isRebuilding());
+    EXPECT_EQ (browser.getCurrentPresetFile(), bench.file ("C.vlpreset"));
+
+    browser.toggleFavorite (browser.getCurrentPresetFile());   // the panel's star
+    EXPECT_TRUE (browser.isFavorite (bench.file ("C.vlpreset")));
+    EXPECT_FALSE (browser.isFavorite (bench.file ("B.vlpreset")));
+
+    browser.stepPreset (true);   // UP: from C, once the list holds it
+    EXPECT_EQ (bench.processor.currentPresetName, "C");
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! library.isRebuilding(); }));
+    EXPECT_EQ (browser.getCurrentPresetFile(), bench.file ("D.vlpreset"));
+    EXPECT_DOUBLE_EQ (bench.processor.value, 0.4);
+
+    // A rebuild the columns have not followed yet: their D row still has index 2, now C's.
+    bench.clickPath ({ "A" });
+    bench.preset ("B2.vlpreset", 0.25);
+    library.updateFromDisk (false);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! library.isRebuilding(); }));
+    ASSERT_EQ (library.presetFiles.indexOf (bench.file ("D.vlpreset")), 4);
+    clickRow (*browser.getColumn (0), rowNamed (*browser.getColumn (0), "D"));
+    EXPECT_EQ (bench.processor.currentProgram, 4);
+    EXPECT_EQ (browser.getCurrentPresetFile(), bench.file ("D.vlpreset"));
+}
+
+// A large library's first build runs in the background: meanwhile the browser has no columns
+// (it says it is still reading), the current preset is the program list's, and its star and
+// the arrows act on it; once the library is in, the browser shown meanwhile reveals it.
+TEST (BrowserDuringARebuild, ALargeLibrarysFirstReadActsOnWhatItKnows)
+{
+    for (const auto shownMeanwhile : { false, true })
+    {
+        SCOPED_TRACE (shownMeanwhile ? "the browser shown meanwhile" : "the arrows meanwhile");
+        BrowserBench bench;
+        bench.preset ("A.vlpreset", 0.1);
+        bench.preset ("B.vlpreset", 0.2);
+        bench.preset ("C.vlpreset", 0.3);
+        bench.processor.scanPresetFolder (bench.folder);
+        bench.processor.currentPresetName = "B";
+        bench.processor.currentProgram = 1;
+        bench.processor.programsShown = 100000;
+
+        auto& browser = bench.open();
+        auto& library = browser.getLibrary();
+        ASSERT_TRUE (library.isReadingFirst());
+        EXPECT_EQ (browser.getNumColumns(), 0);
+        EXPECT_TRUE (library.presetFiles.isEmpty());
+        EXPECT_EQ (browser.getCurrentPresetFile(), bench.file ("B.vlpreset"));
+
+        browser.toggleFavorite (browser.getCurrentPresetFile());
+        EXPECT_TRUE (browser.isFavorite (bench.file ("B.vlpreset")));
+
+        if (shownMeanwhile)
+        {
+            browser.setVisible (true);
+            browser.showBrowser (true);
+            snapshotOf (browser, "browser-reading-a-large-library");
+        }
+        else
+        {
+            browser.stepPreset (true);
+            EXPECT_EQ (bench.processor.currentPresetName, "B");
+        }
+
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! library.isRebuilding(); }));
+        const auto current = bench.file (shownMeanwhile ? "B.vlpreset" : "C.vlpreset");
+        EXPECT_EQ (browser.getCurrentPresetFile(), current);
+        EXPECT_DOUBLE_EQ (bench.processor.value, shownMeanwhile ? 0.0 : 0.3);
+        ASSERT_GE (browser.getNumColumns(), 1);
+        EXPECT_EQ (browser.getSelectedPath(), shownMeanwhile ? current.getFullPathName() : juce::String());
+    }
+}
+
 // Cancel and Escape restore the state, name and preset file taken at showing; the preset file
 // is found again by itself, even after a move renumbered the list.
 TEST (BrowserSnapshot, EscapeRestoresByFileAfterAMove)
@@ -183,12 +271,16 @@ TEST (BrowserButtons, AFailedExportOrImportIsToldInTheStrip)
     bench.clickPath ({ "User", "One" });
     const auto chosen = freshFolder ("chosen");
     const auto notes = chosen.getChildFile ("notes.txt");
+    const auto deepPack = freshFolder ("packs").getChildFile ("Deep.zip");
+    const auto deepZip = makeZip ({ { "Deep/A/B/One.vlpreset", bench.file ("User/One.vlpreset").loadFileAsString() } });
+    ASSERT_TRUE (deepPack.replaceWithData (deepZip.getData(), deepZip.getSize()));
 
     struct Case { const char* name; int button; juce::File answer; bool diskFull; const char* notice; };
     const Case cases[] = {
         { "export on a full disk", 3, chosen, true, presetWindowText::exportFailed },
         { "export cancelled", 3, {}, false, "" },
         { "import of no preset", 2, notes, false, presetWindowText::importFailed },
+        { "import of presets too deep", 2, deepPack, false, presetWindowText::importTooDeep },
         { "import cancelled", 2, {}, false, "" },
         { "export", 3, chosen, false, "" },
     };

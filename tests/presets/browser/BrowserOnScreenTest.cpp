@@ -433,4 +433,54 @@ TEST (BrowserOnScreen, RefusedNamesAreToldAndWriteNothing)
         EXPECT_EQ (deep.getNotice(), juce::String (nameTooDeep));
     EXPECT_FALSE (bench.file ("User/A/B/C/Far.vlpreset").exists());
 }
+
+// A large library's rebuild comes in while a button is held on a row: the columns under the
+// pointer stay until the release, so the star clicked and the row dragged onto a folder each
+// act as aimed; the rebuilt library shows after, and the keys still reach the column.
+TEST (BrowserOnScreen, APressOrADragHeldWhileARebuildComesInIsNotLost)
+{
+    SKIP_WITHOUT_DISPLAY();
+    BrowserBench bench;
+    writePack (bench);
+    OnScreenBrowser s (bench);
+    auto& library = s.browser.getLibrary();
+    library.backgroundRebuildFrom = 0;
+    s.clickPath ({ "User" });
+    const auto rebuildIn = [&] { return runMessageLoopUntil ([&] { return ! library.isRebuilding(); }); };
+
+    // The star of Lone, pressed before the rebuild is in and released after.
+    juce::Component::SafePointer<juce::Component> shown (&s.column (1));
+    auto& lone = s.row (1, "Lone");
+    s.events.press (lone, juce::Point<float> ((float) lone.getWidth() - s.browser.getUnit(), 5.0f));
+    s.browser.rebuildLibrary (s.browser.getBrowsePath());
+    ASSERT_TRUE (rebuildIn());
+    EXPECT_EQ (shown.getComponent(), &s.column (1)) << "the columns under the pointer stay";
+    s.events.release();
+    ASSERT_TRUE (rebuildIn());
+    EXPECT_TRUE (s.browser.isFavorite (bench.file ("User/Lone.vlpreset")));
+    EXPECT_EQ (shown.getComponent(), nullptr) << "the rebuilt library shows once the pointer is free";
+    EXPECT_EQ (s.browser.getBrowsePath(), juce::StringArray ("User"));
+
+    // Lone dragged onto Pads while a rebuild comes in.
+    s.events.press (s.row (1, "Lone"));
+    s.events.moveTo (s.row (1, "Lone"), juce::Point<float> (40.0f, 12.0f));
+    ASSERT_TRUE (s.column (1).isDragStarted());
+    s.browser.rebuildLibrary (s.browser.getBrowsePath());
+    ASSERT_TRUE (rebuildIn());
+    s.events.moveTo (s.row (1, "Pads"));
+    s.events.release();
+    ASSERT_TRUE (rebuildIn());
+    dispatchPendingMessages();
+    EXPECT_TRUE (bench.file ("User/Pads/Lone.vlpreset").existsAsFile());
+    EXPECT_FALSE (bench.file ("User/Lone.vlpreset").exists());
+
+    // A key after the rebuilt columns replaced the one that had the focus still reaches that
+    // column (which the rebuild reopened without the preset's selection: its first row).
+    s.clickPath ({ "User", "Pads", "P1" });
+    s.browser.rebuildLibrary (s.browser.getBrowsePath());
+    ASSERT_TRUE (rebuildIn());
+    ASSERT_EQ (s.browser.getNumColumns(), 3);
+    EXPECT_TRUE (s.events.key (juce::KeyPress::downKey));
+    EXPECT_EQ (s.browser.shownSelection()["name"].toString(), "Lone");
+}
 } // namespace

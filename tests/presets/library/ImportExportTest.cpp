@@ -1,11 +1,14 @@
 #include "core/presetfiles/SafeZip.h"
 #include "core/state/StagingFolder.h"
 #include "core/state/SafeXml.h"
+#include "presets/library/PresetWindowTexts.h"
 #include "tests/core/presetfiles/ZipFixtures.h"
 #include "tests/presets/library/LibraryFixtures.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/MessageLoop.h"
 
 #include <cstdlib>
+#include <optional>
 #include <sys/stat.h>
 
 namespace
@@ -194,6 +197,111 @@ TEST (ImportZip, UnpacksFoldersAndPresetsIntoANewFolder)
     EXPECT_EQ (bench.file ("User").findChildFiles (juce::File::findDirectories, false, ".*").size(), 0);
 }
 
+// A pack zipped with a folder of its own around everything lands as that folder's content in
+// the folder named after the archive; what would still lie deeper than the library lists is
+// refused, and nothing of it is written.
+TEST (ImportZip, APacksOwnTopFolderIsUnwrappedAndWhatWouldLieTooDeepIsRefused)
+{
+    const auto preset = [] (const char* name) { return presetText (juce::String ("PresetName=\"") + name + "\""); };
+    const ZipEntries vendorPack {
+        { "VendorPack/", "" },
+        { "VendorPack/Bass/One.vlpreset", preset ("One") },
+        { "VendorPack/Lead/Two.vlpreset", preset ("Two") },
+        { "__MACOSX/VendorPack/Bass/._One.vlpreset", "metadata" },
+    };
+    const ZipEntries twoFolders { { "A/One.vlpreset", preset ("One") }, { "B/Two.vlpreset", preset ("Two") } };
+    const ZipEntries deepPack { { "Pack/Deep/One.vlpreset", preset ("One") } };
+
+    struct Case
+    {
+        const char* what;
+        const ZipEntries& entries;
+        const char* into;
+        const char* files;   // below the new folder, or "" when refused
+    };
+
+    const Case cases[] = {
+        { "a vendor's pack", vendorPack, "User", "Bass/One.vlpreset Lead/Two.vlpreset" },
+        { "two top folders stay", twoFolders, "User", "A/One.vlpreset B/Two.vlpreset" },
+        { "unwrapped, three folders down", deepPack, "User", "Deep/One.vlpreset" },
+        { "unwrapped, four folders down", deepPack, "User/Sub", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        LibraryBench bench;
+        ASSERT_TRUE (bench.file (c.into).createDirectory().wasOk());
+        bench.library.folderChanged();
+        const auto archive = writeZip (desktop().getChildFile ("VendorPack.zip"), c.entries);
+        const auto result = bench.operations->importFile (archive, bench.file (c.into));
+        const auto folder = bench.file (c.into).getChildFile ("VendorPack");
+        const auto files = juce::StringArray::fromTokens (c.files, " ", "");
+
+        if (files.isEmpty())
+        {
+            EXPECT_EQ (result.getErrorMessage(), juce::String (presetWindowText::importTooDeep));
+            EXPECT_EQ (bench.file (c.into).findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 0);
+            continue;
+        }
+
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+        EXPECT_EQ (relativeFilesBelow (folder), files);
+        EXPECT_EQ (bench.file (c.into).findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 1);
+
+        for (const auto& file : files)
+            EXPECT_TRUE (bench.library.presetFiles.contains (folder.getChildFile (file))) << file;
+    }
+}
+
+// A large archive is unpacked off the message thread: the import says it started, another
+// one meanwhile is refused, and the library lists the presets once it is in. An import whose
+// operations go meanwhile is stopped: it tells nobody and leaves no staging folder.
+TEST (ImportZip, ALargeArchiveIsUnpackedInTheBackground)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const ZipEntries entries { { "Bass/One.vlpreset", presetText ("PresetName=\"One\"") },
+                               { "Two.vlpreset", presetText ("PresetName=\"Two\"") } };
+    const auto archive = writeZip (desktop().getChildFile ("Pack.zip"), entries);
+
+    for (const auto goesMeanwhile : { false, true })
+    {
+        SCOPED_TRACE (goesMeanwhile ? "the operations go meanwhile" : "the import runs to its end");
+        LibraryBench bench;
+        ASSERT_TRUE (bench.file ("User").createDirectory().wasOk());
+        bench.library.folderChanged();
+        bench.operations->backgroundImportFrom = 0;
+        auto started = 0;
+        bench.operations->onImportStarted = [&started] { ++started; };
+
+        std::optional<juce::Result> result;
+        bench.chooser->answer = archive;
+        bench.operations->importPreset (bench.file ("User").getFullPathName(), [&] (const juce::Result& r) { result = r; });
+        EXPECT_EQ (started, 1);
+        EXPECT_TRUE (bench.operations->isImporting());
+        EXPECT_EQ (importThroughChooser (bench, archive, bench.file ("User").getFullPathName()).getErrorMessage(),
+                   juce::String (vl::PresetFileOperations::importRunning));
+
+        if (goesMeanwhile)
+        {
+            bench.operations.reset();
+            runMessageLoopFor (50);
+            EXPECT_FALSE (result.has_value());
+            const auto left = bench.file ("User").findChildFiles (juce::File::findFilesAndDirectories, false, ".*");
+            EXPECT_EQ (left.size(), 0);
+            continue;
+        }
+
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return result.has_value(); }));
+        ASSERT_TRUE (result->wasOk()) << result->getErrorMessage();
+        EXPECT_FALSE (bench.operations->isImporting());
+        const auto files = relativeFilesBelow (bench.file ("User/Pack"));
+        EXPECT_EQ (files, juce::StringArray ({ "Bass/One.vlpreset", "Two.vlpreset" }));
+        EXPECT_TRUE (bench.library.presetFiles.contains (bench.file ("User/Pack/Two.vlpreset")));
+        EXPECT_GE (bench.processor.findProgram (bench.file ("User/Pack/Bass/One.vlpreset")), 0);
+    }
+}
+
 // Staging folders that imports left when they died go at the next import into that folder;
 // one another instance is importing into now stays, and the import takes another name.
 TEST (ImportZip, RemovesWhatImportsThatDiedLeftAndNothingInUse)
@@ -334,6 +442,21 @@ TEST (ExportFolder, HoldsTheUsersFilesAndNoneOfOurLeftovers)
 
     EXPECT_EQ (entryNames (target.getChildFile ("User.zip")), juce::StringArray ({ ".notes", "A.vlpreset" }));
     EXPECT_EQ (relativeFilesBelow (bench.file ("User")), juce::StringArray ({ ".notes", ".unpacking/0.tmp", "A.vlpreset" }));
+}
+
+// A folder with more files than an archive may hold is refused with the reason, before its
+// walk has gone further than that, and nothing is written.
+TEST (ExportFolder, AFolderTooLargeIsRefusedWithTheReason)
+{
+    LibraryBench bench;
+
+    for (int i = 0; i <= vl::SafeZipOptions().maxEntries; ++i)
+        ASSERT_TRUE (bench.file ("User/Big/" + juce::String (i) + ".vlpreset").create().wasOk());
+
+    const auto target = freshFolder ("target");
+    const auto result = exportThroughChooser (bench, target, bench.file ("User/Big").getFullPathName());
+    EXPECT_EQ (result.getErrorMessage(), juce::String (presetWindowText::exportTooLarge));
+    EXPECT_EQ (target.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
 TEST (ExportPreset, CopiesThePresetByteForByteUnderAFreeName)

@@ -49,6 +49,10 @@ public:
 
     using vl_AudioProcessor::findProgram;
 
+    /** What the host is told the program count is, when set: a library that size. */
+    int getNumPrograms() override { return programsShown > 0 ? programsShown : vl_AudioProcessor::getNumPrograms(); }
+    int programsShown = 0;
+
     double value = 0.0;
     int loads = 0;
     int hostNotifications = 0;

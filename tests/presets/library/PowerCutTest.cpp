@@ -84,25 +84,31 @@ TEST_F (PowerCut, AnImportedArchiveIsWholeAfterACut)
 {
     auto& bench = library();
 
-    std::vector<std::pair<juce::String, juce::String>> entries { { "Bass/", "" } };
-    std::map<juce::String, juce::MemoryBlock> expected;
-
-    for (int i = 0; i < 20; ++i)
+    // Loose presets beside a folder, then a pack wrapped in a folder of its own (unwrapped).
+    for (const juce::String top : { "", "Pack/" })
     {
-        const auto path = (i % 2 == 0 ? "Bass/" : "") + juce::String ("Preset ") + juce::String (i) + ".vlpreset";
-        const auto text = presetText ("PresetName=\"Preset " + juce::String (i) + "\"", i * 0.01);
-        entries.emplace_back (path, text);
-        expected["User/Pack/" + path] = juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        SCOPED_TRACE (top.isEmpty() ? "loose" : "wrapped");
+        std::vector<std::pair<juce::String, juce::String>> entries { { top + "Bass/", "" } };
+        std::map<juce::String, juce::MemoryBlock> expected;
+        const auto into = top.isEmpty() ? juce::String ("User/Pack/") : juce::String ("User/Pack(2)/");
+
+        for (int i = 0; i < 20; ++i)
+        {
+            const auto path = (i % 2 == 0 ? "Bass/" : "") + juce::String ("Preset ") + juce::String (i) + ".vlpreset";
+            const auto text = presetText ("PresetName=\"Preset " + juce::String (i) + "\"", i * 0.01);
+            entries.emplace_back (top + path, text);
+            expected[into + path] = juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        }
+
+        const auto zip = freshFolder ("zips").getChildFile ("Pack.zip");
+        const auto archive = makeZip (entries);
+        ASSERT_TRUE (zip.replaceWithData (archive.getData(), archive.getSize()));
+        disk.settle();
+
+        const auto imported = bench.operations->importFile (zip, bench.file ("User"));
+        ASSERT_TRUE (imported.wasOk()) << imported.getErrorMessage();
+        EXPECT_EQ (filesDifferingBelow (afterCut (bench.folder), expected).joinIntoString (", "), "");
     }
-
-    const auto zip = freshFolder ("zips").getChildFile ("Pack.zip");
-    const auto archive = makeZip (entries);
-    ASSERT_TRUE (zip.replaceWithData (archive.getData(), archive.getSize()));
-    disk.settle();
-
-    const auto imported = bench.operations->importFile (zip, bench.file ("User"));
-    ASSERT_TRUE (imported.wasOk()) << imported.getErrorMessage();
-    EXPECT_EQ (filesDifferingBelow (afterCut (bench.folder), expected).joinIntoString (", "), "");
 }
 
 // The factory content a download brings: the package's presets in place under "Factory".

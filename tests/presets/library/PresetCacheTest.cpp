@@ -2,6 +2,7 @@
 #include "core/state/SafeXml.h"
 #include "tests/presets/library/LibraryFixtures.h"
 
+#include <functional>
 #include <limits>
 
 namespace
@@ -67,17 +68,18 @@ TEST (PresetCache, AChangedFileIsReadAgain)
     EXPECT_EQ (processor.getProgramName (1), "Dark");
 }
 
-// Cache files that cannot be trusted are read for nothing and written again after the scan.
+// Cache files that cannot be used are read for nothing and written again after the scan; the
+// count a file states plays no part.
 TEST (PresetCache, AnUntrustedCacheIsRebuilt)
 {
-    struct Case { const char* what; juce::String text; };
+    struct Case { const char* what; juce::String text; bool used; };
     const Case cases[] = {
-        { "not XML",        "PresetCache version=2 fileCount=2" },
-        { "version 1",      "<PresetCache version=\"1\" fileCount=\"2\"/>" },
-        { "no version",     "<PresetCache fileCount=\"2\"/>" },
-        { "another root",   "<Cache version=\"2\" fileCount=\"2\"/>" },
-        { "one too many",   "<PresetCache version=\"2\" fileCount=\"3\"/>" },
-        { "no count",       "<PresetCache version=\"2\"/>" },
+        { "not XML",        "PresetCache version=2 fileCount=2", false },
+        { "version 1",      "<PresetCache version=\"1\" fileCount=\"2\"/>", false },
+        { "no version",     "<PresetCache fileCount=\"2\"/>", false },
+        { "another root",   "<Cache version=\"2\" fileCount=\"2\"/>", false },
+        { "one too many",   "<PresetCache version=\"2\" fileCount=\"3\"/>", true },
+        { "no count",       "<PresetCache version=\"2\"/>", true },
     };
 
     for (const auto& c : cases)
@@ -89,13 +91,16 @@ TEST (PresetCache, AnUntrustedCacheIsRebuilt)
         writeText (bench.file ("preset_info.xml"), c.text);
 
         const auto outcome = bench.library.rebuildLibrary();
-        EXPECT_FALSE (outcome.cacheTrusted);
+        EXPECT_EQ (outcome.cacheTrusted, c.used);
         EXPECT_EQ (outcome.presetsParsed, 2);
+        EXPECT_TRUE (outcome.cacheWritten);
 
         const auto cache = readCache (bench.folder);
         ASSERT_NE (cache, nullptr);
         EXPECT_EQ (cache->getIntAttribute ("fileCount"), 2);
-        EXPECT_TRUE (bench.library.rebuildLibrary().cacheTrusted);
+        const auto again = bench.library.rebuildLibrary();
+        EXPECT_TRUE (again.cacheTrusted);
+        EXPECT_FALSE (again.cacheWritten);
     }
 }
 
@@ -189,33 +194,78 @@ TEST (PresetCache, TypesAndUnreadableFilesSurviveTheRoundTrip)
     EXPECT_EQ (describeTree (later.libraryRoot), "Root Presets\n  Sample Drum #0\n  Preset Fixed #1\n");
 }
 
-// Files the listing leaves out are still counted, so such a folder never trusts its cache; a
-// deleted preset keeps its stale entry and count in the file while the same library lives.
-TEST (PresetCache, CountsDecideTrust)
+// The cache is trusted entry by entry, whatever else the folder holds: files the listing
+// leaves out (hidden, AppleDouble, "__MACOSX", too deep) make no library read it all again; a
+// file gone loses its entry when the cache is next written, and stamps renewed with the count
+// unchanged (a backup restored) are read once and written, then trusted.
+TEST (PresetCache, EntriesDecideTrust)
 {
-    LibraryBench bench ("counts");
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto presetsOf = [] (LibraryBench& bench)
+    {
+        juce::StringArray paths;
+        const auto cache = readCache (bench.folder);
+
+        for (const auto* child : cache->getChildIterator())
+            paths.add (child->getStringAttribute ("path"));
+
+        return paths.joinIntoString (" ");
+    };
+
+    LibraryBench bench ("entries");
+    for (const auto* path : { "A.vlpreset", "B.vlpreset", ".C.vlpreset", "._A.vlpreset", "__MACOSX/._B.vlpreset",
+                              "U/1/2/3/Deep.vlpreset" })
+        writePreset (bench.folder, path, "P");
+
+    const auto first = bench.library.rebuildLibrary();
+    EXPECT_EQ (first.presetsParsed, 2);
+    EXPECT_TRUE (first.cacheWritten);
+    EXPECT_EQ (presetsOf (bench), "A.vlpreset B.vlpreset");
+
+    struct Step { const char* what; std::function<void()> change; int parsed; bool written; const char* entries; };
+    const Step steps[] = {
+        { "nothing changed", [] {}, 0, false, "A.vlpreset B.vlpreset" },
+        { "a new library on the folder", [] {}, 0, false, "A.vlpreset B.vlpreset" },
+        { "a preset saved", [&] { writePreset (bench.folder, "C.vlpreset", "C"); }, 1, true,
+          "A.vlpreset B.vlpreset C.vlpreset" },
+        { "a preset deleted", [&] { bench.file ("C.vlpreset").deleteFile(); }, 0, true, "A.vlpreset B.vlpreset" },
+        { "times renewed", [&] { bench.file ("A.vlpreset").setLastModificationTime (juce::Time (2030, 0, 1, 0, 0)); },
+          1, true, "A.vlpreset B.vlpreset" },
+        { "then nothing", [] {}, 0, false, "A.vlpreset B.vlpreset" },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.change();
+        LibraryBench fresh (bench.folder);
+        auto& library = juce::String (step.what).startsWith ("a new") ? fresh.library : bench.library;
+        const auto outcome = library.rebuildLibrary();
+        EXPECT_TRUE (outcome.cacheTrusted);
+        EXPECT_EQ (outcome.presetsParsed, step.parsed);
+        EXPECT_EQ (outcome.cacheWritten, step.written);
+        EXPECT_EQ (presetsOf (bench), step.entries);
+    }
+}
+
+// A large library's cache is read: the limit follows the library it describes.
+TEST (PresetCache, ALargeLibrarysCacheIsRead)
+{
+    LibraryBench bench ("large");
     writePreset (bench.folder, "A.vlpreset", "A");
-    writePreset (bench.folder, "B.vlpreset", "B");
-    bench.library.rebuildLibrary();
-    ASSERT_TRUE (bench.library.rebuildLibrary().cacheTrusted);
+    vl::PresetCacheMap entries;
+    const auto stamp = vl::stampedCacheEntry (bench.file ("A.vlpreset"));
 
-    writePreset (bench.folder, "C.vlpreset", "C");
-    const auto afterSave = bench.library.rebuildLibrary();
-    EXPECT_FALSE (afterSave.cacheTrusted);
-    EXPECT_EQ (afterSave.presetsParsed, 1);
-    EXPECT_TRUE (bench.library.rebuildLibrary().cacheTrusted);
+    // Long names make a file past the general limit of an XML file.
+    for (int i = 0; i < 40000; ++i)
+        entries["Many/" + juce::String (i) + ".vlpreset"] = { juce::String::repeatedString ("n", 400), 2, 1, 2 };
 
-    ASSERT_TRUE (bench.file ("C.vlpreset").deleteFile());
-    EXPECT_FALSE (bench.library.rebuildLibrary().cacheTrusted);
-    EXPECT_EQ (readCache (bench.folder)->getIntAttribute ("fileCount"), 3);
-    EXPECT_FALSE (bench.library.rebuildLibrary().cacheTrusted);
+    entries["A.vlpreset"] = { "From the cache", 2, stamp.size, stamp.modified };
+    ASSERT_TRUE (vl::writePresetCacheFile (bench.file ("preset_info.xml"), entries, "Ombrex"));
+    ASSERT_GT (bench.file ("preset_info.xml").getSize(), vl::maxXmlFileBytes);
 
-    LibraryBench hidden ("hidden");
-    writePreset (hidden.folder, "A.vlpreset", "A");
-    writePreset (hidden.folder, ".B.vlpreset", "B");
-    hidden.library.rebuildLibrary();
-    EXPECT_FALSE (hidden.library.rebuildLibrary().cacheTrusted);
-    EXPECT_EQ (hidden.library.rebuildLibrary().presetsParsed, 0);
+    EXPECT_FALSE (vl::readPresetCacheFile (bench.file ("preset_info.xml")).has_value());
+    EXPECT_TRUE (vl::readPresetCacheFile (bench.file ("preset_info.xml"), vl::presetCacheByteLimit (40001)).has_value());
 }
 } // namespace
 

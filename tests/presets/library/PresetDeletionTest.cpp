@@ -1,6 +1,7 @@
 #include "presets/library/PresetDeletion.h"
 #include "presets/library/PresetWindowTexts.h"
 #include "tests/presets/browser/PresetWindowFixtures.h"
+#include "tests/support/MessageLoop.h"
 
 namespace
 {
@@ -57,33 +58,49 @@ TEST (DeletePreset, TheQuestionNamesTheTarget)
         EXPECT_EQ (vl::deletionQuestion (d.bench.file (c.path)), c.question) << c.path;
 }
 
+// A large library's folder is set aside at once and removed by its rebuild in the background:
+// the same result, nothing hidden left.
 TEST (DeletePreset, AFolderGoesWithEverythingInItAndTheColumnsKeepWhatSurvives)
 {
-    DeletionBench d;
-    auto& processor = d.bench.processor;
-    ASSERT_TRUE (d.bench.library.favorites.toggleFavorite (d.bench.file ("User/Drums/Kick.vlpreset")));
-    processor.currentProgram = d.bench.library.presetFiles.indexOf (d.bench.file ("User/My.Pack/Lead.vlpreset"));
-    processor.currentPresetName = "Lead";
-    const auto notifications = processor.hostNotifications;
+    const juce::ScopedJuceInitialiser_GUI juce;
 
-    const auto result = d.remove (d.bench.file ("User/Drums"), { "User", "Drums", "Sub" });
+    for (const auto large : { false, true })
+    {
+        SCOPED_TRACE (large ? "a large library" : "a small one");
+        DeletionBench d;
+        d.bench.library.backgroundRebuildFrom = large ? 0 : 5000;
+        auto& processor = d.bench.processor;
+        ASSERT_TRUE (d.bench.library.favorites.toggleFavorite (d.bench.file ("User/Drums/Kick.vlpreset")));
+        processor.currentProgram = d.bench.library.presetFiles.indexOf (d.bench.file ("User/My.Pack/Lead.vlpreset"));
+        processor.currentPresetName = "Lead";
+        const auto notifications = processor.hostNotifications;
 
-    EXPECT_EQ (result.outcome, Outcome::deleted);
-    EXPECT_EQ (result.message, juce::String());
-    EXPECT_FALSE (d.bench.file ("User/Drums").exists());
-    EXPECT_FALSE (d.bench.file ("User/Drums").isSymbolicLink());
-    EXPECT_TRUE (d.outside.getChildFile ("Keep.vlpreset").existsAsFile());   // the link inside went, not its target
-    EXPECT_EQ (result.browsePath, juce::StringArray ("User"));
+        const auto result = d.remove (d.bench.file ("User/Drums"), { "User", "Drums", "Sub" });
 
-    // The library and the program list were rebuilt, the host told once; the link out still
-    // lists its folder.
-    EXPECT_EQ (relativePaths (d.bench.library), juce::StringArray ("Factory/BASS/Bass One.vlpreset", "User/Default.vlpreset",
-                                                                  "User/My.Pack/Lead.vlpreset", "User/Out/Keep.vlpreset"));
-    EXPECT_EQ (processor.findProgram (d.bench.file ("User/Drums/Kick.vlpreset")), -1);
-    EXPECT_EQ (processor.findProgram (d.bench.file ("User/My.Pack/Lead.vlpreset")), 2);
-    EXPECT_EQ (processor.hostNotifications, notifications + 1);
-    EXPECT_EQ (d.bench.library.getCurrentPresetFile(), d.bench.file ("User/My.Pack/Lead.vlpreset"));
-    EXPECT_TRUE (d.bench.library.favorites.favorites.isEmpty());
+        EXPECT_EQ (result.outcome, Outcome::deleted);
+        EXPECT_EQ (result.message, juce::String());
+        EXPECT_FALSE (d.bench.file ("User/Drums").exists());
+        EXPECT_FALSE (d.bench.file ("User/Drums").isSymbolicLink());
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! d.bench.library.isRebuilding(); }));
+        EXPECT_TRUE (d.outside.getChildFile ("Keep.vlpreset").existsAsFile());   // the link inside went, not its target
+        EXPECT_EQ (d.bench.file ("User").findChildFiles (juce::File::findFilesAndDirectories, false, ".*").size(), 0);
+
+        if (! large)
+        {
+            EXPECT_EQ (result.browsePath, juce::StringArray ("User"));
+        }
+
+        // The library and the program list were rebuilt, the host told once; the link out still
+        // lists its folder.
+        EXPECT_EQ (relativePaths (d.bench.library),
+                   juce::StringArray ("Factory/BASS/Bass One.vlpreset", "User/Default.vlpreset",
+                                      "User/My.Pack/Lead.vlpreset", "User/Out/Keep.vlpreset"));
+        EXPECT_EQ (processor.findProgram (d.bench.file ("User/Drums/Kick.vlpreset")), -1);
+        EXPECT_EQ (processor.findProgram (d.bench.file ("User/My.Pack/Lead.vlpreset")), 2);
+        EXPECT_EQ (processor.hostNotifications, notifications + 1);
+        EXPECT_EQ (d.bench.library.getCurrentPresetFile(), d.bench.file ("User/My.Pack/Lead.vlpreset"));
+        EXPECT_TRUE (d.bench.library.favorites.favorites.isEmpty());
+    }
 }
 
 TEST (DeletePreset, APresetFileAndAMissingOneBothCountAsDeleted)
