@@ -85,13 +85,6 @@ private:
         bool inHost = false;
     };
 
-    struct Delivery
-    {
-        const clap_host_t* host;
-        const clap_host_params_t* params;
-        uint32_t kinds;
-    };
-
     // Without a thread the request waits for the next one, which tries again.
     void start()
     {
@@ -119,13 +112,13 @@ private:
             if (self.stopping)
                 return;
 
-            auto& client = **nextPending();
-            const Delivery delivery { &client.host, client.params, client.pending };
-            client.pending = 0;
+            // Everything the call needs is read now: its instance may be gone when it returns.
+            const auto call = (*nextPending())->takeNextPending();
 
             self.inHost = true;
             guard.unlock();
-            HostRequests::deliver (*delivery.host, delivery.params, delivery.kinds);
+            if (call.request != nullptr)
+                call.request (call.host);
             guard.lock();
             self.inHost = false;
         }
@@ -166,24 +159,29 @@ void HostRequests::setParams (const clap_host_params_t* hostParams) noexcept
 
 void HostRequests::ask (Kind kind) noexcept
 {
-    const bool answerable = kind == Kind::flush ? params != nullptr && params->request_flush != nullptr
-                                                : host.request_callback != nullptr;
+    const auto request = requestFor (kind);
 
-    if (! answerable)
+    if (request == nullptr)
         return;
 
     if (MessageLoop::isOwnThread())
         courier().ask (*this, (uint32_t) kind);
     else
-        deliver (host, params, (uint32_t) kind);
+        request (&host);
 }
 
-void HostRequests::deliver (const clap_host_t& host, const clap_host_params_t* params, uint32_t kinds) noexcept
+HostRequests::Request HostRequests::requestFor (Kind kind) const noexcept
 {
-    if ((kinds & (uint32_t) Kind::flush) != 0 && params != nullptr && params->request_flush != nullptr)
-        params->request_flush (&host);
+    if (kind == Kind::flush)
+        return params != nullptr ? params->request_flush : nullptr;
 
-    if ((kinds & (uint32_t) Kind::callback) != 0 && host.request_callback != nullptr)
-        host.request_callback (&host);
+    return host.request_callback;
+}
+
+HostRequests::Call HostRequests::takeNextPending() noexcept
+{
+    const auto kind = (pending & (uint32_t) Kind::flush) != 0 ? Kind::flush : Kind::callback;
+    pending &= ~(uint32_t) kind;
+    return { requestFor (kind), &host };
 }
 } // namespace vl::clap
