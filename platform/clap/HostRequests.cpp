@@ -137,9 +137,11 @@ private:
 
 namespace
 {
+    // Never destroyed: at exit its thread may still wait on its condition, which a static
+    // destructor would wait for in turn, for ever.
     Courier& courier()
     {
-        static Courier instance;
+        static auto& instance = *new Courier();
         return instance;
     }
 } // namespace
