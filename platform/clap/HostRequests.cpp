@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -58,7 +59,12 @@ public:
 
         clients.erase (std::find (clients.begin(), clients.end(), &client));
 
-        if (! clients.empty() || worker == nullptr)
+        if (! clients.empty())
+            return;
+
+        std::vector<HostRequests*>().swap (clients);
+
+        if (worker == nullptr)
             return;
 
         const auto ending = std::move (worker);
@@ -138,10 +144,12 @@ private:
 namespace
 {
     // Never destroyed: at exit its thread may still wait on its condition, which a static
-    // destructor would wait for in turn, for ever.
+    // destructor would wait for in turn, for ever. It lives in this library's own storage and
+    // holds no memory while no instance is known, so an unloaded library leaves nothing.
     Courier& courier()
     {
-        static auto& instance = *new Courier();
+        alignas (Courier) static unsigned char storage[sizeof (Courier)];
+        static auto& instance = *new (storage) Courier();
         return instance;
     }
 } // namespace
