@@ -2,11 +2,15 @@
 # other target links. The module targets' include folders and definitions are
 # passed on to whoever links ombrex_juce.
 #
-# Web downloads go through libcurl: without it JUCE 7 on Linux speaks plain HTTP only.
+# Web downloads go through libcurl: without it JUCE 7 on Linux speaks plain HTTP only. JUCE
+# loads it when the first download starts, so that loading the plug-in does not map libcurl's
+# TLS libraries (gnutls and the rest) into the host, nor run their constructors on its thread:
+# unloaded with the plug-in, they would leave that thread's thread-local blocks behind.
 
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(OMBREX_SYSTEM_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconfig libpng libjpeg zlib libcurl)
+pkg_check_modules(OMBREX_SYSTEM_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconfig libpng libjpeg zlib)
+pkg_check_modules(OMBREX_CURL REQUIRED libcurl) # its headers only
 
 # A build tree of our code with the sanitizers compiles this library exactly as a Release tree
 # does (they instrument our code only), so it may link the one another tree of these sources
@@ -46,6 +50,7 @@ target_compile_definitions(${juce_library}
     PUBLIC
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=1
+        JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
         JUCE_STANDALONE_APPLICATION=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
@@ -57,6 +62,8 @@ target_compile_definitions(${juce_library}
         JUCE_USE_XSHM=1
     INTERFACE
         $<TARGET_PROPERTY:${juce_library},COMPILE_DEFINITIONS>)
+
+target_include_directories(${juce_library} SYSTEM PRIVATE ${OMBREX_CURL_INCLUDE_DIRS})
 
 # As system headers: our warnings are for our code.
 target_include_directories(${juce_library} SYSTEM
