@@ -3,14 +3,18 @@
 # passed on to whoever links ombrex_juce.
 #
 # Web downloads go through libcurl: without it JUCE 7 on Linux speaks plain HTTP only (on
-# Windows the framework uses WinINet).
+# Windows the framework uses WinINet). JUCE loads it when the first download starts, so that
+# loading the plug-in does not map libcurl's TLS libraries (gnutls and the rest) into the host,
+# nor run their constructors on its thread: unloaded with the plug-in, they would leave that
+# thread's thread-local blocks behind.
 
 find_package(Threads REQUIRED)
 if(WIN32)
     include(${CMAKE_CURRENT_LIST_DIR}/OmbrexWindowsLibraries.cmake)
 else()
     find_package(PkgConfig REQUIRED)
-    pkg_check_modules(OMBREX_SYSTEM_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconfig libpng libjpeg zlib libcurl)
+    pkg_check_modules(OMBREX_SYSTEM_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconfig libpng libjpeg zlib)
+    pkg_check_modules(OMBREX_CURL REQUIRED libcurl) # its headers only
     set(OMBREX_JUCE_SYSTEM_LIBRARIES PkgConfig::OMBREX_SYSTEM_LIBS Threads::Threads ${CMAKE_DL_LIBS} rt)
 endif()
 
@@ -51,6 +55,7 @@ target_compile_definitions(${juce_library}
     PUBLIC
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=$<IF:$<PLATFORM_ID:Windows>,0,1>
+        JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
         JUCE_STANDALONE_APPLICATION=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
@@ -62,6 +67,8 @@ target_compile_definitions(${juce_library}
         JUCE_USE_XSHM=1
     INTERFACE
         $<TARGET_PROPERTY:${juce_library},COMPILE_DEFINITIONS>)
+
+target_include_directories(${juce_library} SYSTEM PRIVATE ${OMBREX_CURL_INCLUDE_DIRS})
 
 # As system headers: our warnings are for our code.
 target_include_directories(${juce_library} SYSTEM

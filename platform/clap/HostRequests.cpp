@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -45,7 +46,12 @@ public:
 
         clients.erase (std::find (clients.begin(), clients.end(), &client));
 
-        if (! clients.empty() || worker == nullptr)
+        if (! clients.empty())
+            return;
+
+        std::vector<HostRequests*>().swap (clients);
+
+        if (worker == nullptr)
             return;
 
         const auto ending = std::move (worker);
@@ -70,13 +76,6 @@ private:
         std::thread thread;
         bool stopping = false;
         bool inHost = false;
-    };
-
-    struct Delivery
-    {
-        const clap_host_t* host;
-        const clap_host_params_t* params;
-        uint32_t kinds;
     };
 
     // Without a thread the request waits for the next one, which tries again.
@@ -106,13 +105,13 @@ private:
             if (self.stopping)
                 return;
 
-            auto& client = **nextPending();
-            const Delivery delivery { &client.host, client.params, client.pending };
-            client.pending = 0;
+            // Everything the call needs is read now: its instance may be gone when it returns.
+            const auto call = (*nextPending())->takeNextPending();
 
             self.inHost = true;
             guard.unlock();
-            HostRequests::deliver (*delivery.host, delivery.params, delivery.kinds);
+            if (call.request != nullptr)
+                call.request (call.host);
             guard.lock();
             self.inHost = false;
         }
@@ -131,9 +130,13 @@ private:
 
 namespace
 {
+    // Never destroyed: at exit its thread may still wait on its condition, which a static
+    // destructor would wait for in turn, for ever. It lives in this library's own storage and
+    // holds no memory while no instance is known, so an unloaded library leaves nothing.
     Courier& courier()
     {
-        static Courier instance;
+        alignas (Courier) static unsigned char storage[sizeof (Courier)];
+        static auto& instance = *new (storage) Courier();
         return instance;
     }
 } // namespace
@@ -153,24 +156,29 @@ void HostRequests::setParams (const clap_host_params_t* hostParams) noexcept
 
 void HostRequests::ask (Kind kind) noexcept
 {
-    const bool answerable = kind == Kind::flush ? params != nullptr && params->request_flush != nullptr
-                                                : host.request_callback != nullptr;
+    const auto request = requestFor (kind);
 
-    if (! answerable)
+    if (request == nullptr)
         return;
 
     if (MessageLoop::isOwnThread())
         courier().ask (*this, (uint32_t) kind);
     else
-        deliver (host, params, (uint32_t) kind);
+        request (&host);
 }
 
-void HostRequests::deliver (const clap_host_t& host, const clap_host_params_t* params, uint32_t kinds) noexcept
+HostRequests::Request HostRequests::requestFor (Kind kind) const noexcept
 {
-    if ((kinds & (uint32_t) Kind::flush) != 0 && params != nullptr && params->request_flush != nullptr)
-        params->request_flush (&host);
+    if (kind == Kind::flush)
+        return params != nullptr ? params->request_flush : nullptr;
 
-    if ((kinds & (uint32_t) Kind::callback) != 0 && host.request_callback != nullptr)
-        host.request_callback (&host);
+    return host.request_callback;
+}
+
+HostRequests::Call HostRequests::takeNextPending() noexcept
+{
+    const auto kind = (pending & (uint32_t) Kind::flush) != 0 ? Kind::flush : Kind::callback;
+    pending &= ~(uint32_t) kind;
+    return { requestFor (kind), &host };
 }
 } // namespace vl::clap

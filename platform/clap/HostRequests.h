@@ -14,10 +14,14 @@ namespace vl::clap
     courier, which asks the host. Every other thread (the host's main and audio threads) asks
     the host at once, without locking or allocating.
 
-    Destroying the object drops what the courier has not yet taken and waits for nothing of
-    the host's. When the last instance goes while the courier is inside a host, the library
-    is kept loaded, so that the courier returns into code that is still there even if the
-    host unloads the library under its lock. */
+    The courier makes one request at a time, reading what it calls from the host's records
+    under its own lock while the instance lives, and touches nothing of the instance's once
+    the call is made. Destroying the object drops what the courier has not yet taken and
+    waits for nothing of the host's: once it has returned, no thread of ours reads the host's
+    records or calls the host for this instance, though a request already inside the host may
+    still run there. When the last instance goes while the courier is inside a host, the
+    library is kept loaded, so that the courier returns into code that is still there even if
+    the host unloads the library under its lock. */
 class HostRequests
 {
 public:
@@ -42,8 +46,18 @@ public:
 private:
     friend class Courier;
 
-    /** Asks a host on the calling thread. */
-    static void deliver (const clap_host_t& host, const clap_host_params_t* params, uint32_t kinds) noexcept;
+    using Request = void (*) (const clap_host_t*);
+
+    /** The host's function for a kind of request, or null when it has none. */
+    Request requestFor (Kind kind) const noexcept;
+
+    /** One pending request (a flush first), taken from `pending`: under the courier's lock. */
+    struct Call
+    {
+        Request request;
+        const clap_host_t* host;
+    };
+    Call takeNextPending() noexcept;
 
     const clap_host_t& host;
     const clap_host_params_t* params = nullptr;

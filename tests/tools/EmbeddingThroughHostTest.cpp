@@ -5,8 +5,10 @@
 // into the plug-in that request_flush and request_callback take too, with the library unloaded
 // under it while a request waits, instances created on a held-up thread beside the main
 // thread's calls, and a whole session; all with a host that asks for a plug-in's
-// extensions only once init has returned. X error handlers of the host's that chain and trap
-// around two copies of the plug-in, one of them unloaded. Each run has an X server of its own;
+// extensions only once init has returned. An instance destroyed while a request it made is
+// inside the host, whose records the host then frees or poisons; a host that exits with an
+// instance and its editor alive, which must end within 5 s. X error handlers of the host's
+// that chain and trap around two copies of the plug-in, one of them unloaded. Each run has an X server of its own;
 // the host fails with a message on a hang.
 #include "tests/tools/IntegrationSupport.h"
 
@@ -103,6 +105,9 @@ std::vector<const char*> lockedWithARequestWaiting()
     return fields;
 }
 const std::vector<const char*> session { "flushes", "requests", "state-rounds" };
+const std::string afterDestroy = "after-destroy" + plugin + " --cycles 8";
+const std::vector<const char*> destroyedInFlight { "cycles", "destroyed-in-flight" };
+const std::vector<const char*> flushed { "cycles", "flushes" };
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P (
@@ -127,7 +132,24 @@ INSTANTIATE_TEST_SUITE_P (
                      EmbeddingRun { "CallsBesideAHeldUpCreatorOwnThread", "stall" + plugin + " --seconds 2", "stall-done", 0,
                                     { "creations", "calls" } },
                      EmbeddingRun { "SessionOwnThread", "session" + plugin, "session-done", 0, session },
-                     EmbeddingRun { "SessionHostLoop", "session" + plugin + hostLoop, "session-done", 0, session }),
+                     EmbeddingRun { "SessionHostLoop", "session" + plugin + hostLoop, "session-done", 0, session },
+                     EmbeddingRun { "RecordsPoisonedAfterDestroyUnderLockOwnThread",
+                                    afterDestroy + " --flush lock --record poison", "after-destroy-done", 0,
+                                    destroyedInFlight },
+                     EmbeddingRun { "RecordsFreedAfterDestroyUnderLockOwnThread",
+                                    afterDestroy + " --flush lock --record free", "after-destroy-done", 0,
+                                    destroyedInFlight },
+                     EmbeddingRun { "RecordsPoisonedAfterDestroyWithSlowFlushOwnThread",
+                                    afterDestroy + " --flush sleep --record poison", "after-destroy-done", 0, { "cycles" } },
+                     EmbeddingRun { "RecordsFreedAfterDestroyWithSlowFlushOwnThread",
+                                    afterDestroy + " --flush sleep --record free", "after-destroy-done", 0, { "cycles" } },
+                     EmbeddingRun { "RecordsPoisonedAfterDestroyHostLoop", afterDestroy + " --record poison" + hostLoop,
+                                    "after-destroy-done", 0, flushed },
+                     EmbeddingRun { "RecordsFreedAfterDestroyHostLoop", afterDestroy + " --record free" + hostLoop,
+                                    "after-destroy-done", 0, flushed },
+                     EmbeddingRun { "ExitWithAnInstanceAliveOwnThread", "exit" + plugin, "exit-done", 0, { "flushes" } },
+                     EmbeddingRun { "ExitWithAnInstanceAliveHostLoop", "exit" + plugin + hostLoop, "exit-done", 0,
+                                    { "flushes" } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 namespace

@@ -44,6 +44,21 @@
  *     A key of the on-screen keyboard, a fader and the resize corner, each followed by state
  *     saves and loads; then the editor closes and the plug-in is unloaded.
  *
+ *   ombrex-embedding-host after-destroy PLUGIN [--cycles N] [--flush lock|sleep] [--record free|poison]
+ *                                      [--host-loop yes|no]
+ *     Each cycle an instance with host records of its own opens its editor, and a hand drags
+ *     a fader and clicks the preset display's up arrow. Once a request_flush made off the main
+ *     thread is inside the host (with the host's loop: once a flush came), the main thread
+ *     destroys the instance while that request waits for the host's lock, which the main
+ *     thread holds across its calls ("lock"), or sleeps 25 ms ("sleep"); then it frees the
+ *     records ("free": unmapped, so that a read faults), or makes each of their functions
+ *     count its calls ("poison"), and turns its loop until the request is out of the host. A call
+ *     through a destroyed instance's records fails the run.
+ *
+ *   ombrex-embedding-host exit PLUGIN [--host-loop yes|no]
+ *     A fader of the editor is dragged until its values reach the host; then the host calls
+ *     exit(0) with the instance and its editor alive. The process must end within 5 s.
+ *
  * Without --host-loop the host offers no timer or fd support, so the plug-in runs its own
  * message thread. The host asks for a plug-in's extensions only once init has returned, and
  * ends at once (status 1) when the plug-in registers a timer or a descriptor before that. The
@@ -57,6 +72,7 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <limits.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
@@ -66,6 +82,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -256,6 +273,7 @@ static struct
     const char* _Atomic phase;
     atomic_long requests, answered, stateRounds, drags, clicks;
     atomic_bool dragging;
+    _Atomic double exitAsked; /* when exit(0) was called, else 0 */
 } run = { .requestLock = PTHREAD_MUTEX_INITIALIZER, .requestAnswered = PTHREAD_COND_INITIALIZER, .nextTimerId = 1 };
 
 /* What the host-contract scenarios add: the plug-ins whose loop callbacks this host knows,
@@ -307,6 +325,13 @@ static void* watchdog (void* unused)
     for (;;)
     {
         usleep (100 * 1000);
+        const double exitAsked = atomic_load (&run.exitAsked);
+        if (exitAsked > 0.0 && now() - exitAsked > 5.0)
+        {
+            fprintf (stderr, "ombrex-embedding-host: hang: exit(0) did not end the process within 5 s\n");
+            fflush (stderr);
+            _exit (3);
+        }
         const long progress = atomic_load (&run.progress), creations = atomic_load (&contract.creations);
         if (progress != seen)
         {
@@ -762,6 +787,14 @@ static int64_t blobRead (const ClapIStream* s, void* data, uint64_t size)
     memcpy (data, b->data + b->read, n);
     b->read += n;
     return (int64_t) n;
+}
+
+static bool saveState (const ClapPluginState* state, Blob* blob)
+{
+    blob->size = blob->read = 0;
+    const ClapOStream out = { blob, blobWrite };
+    step ("state.save");
+    return state->save (run.plugin, &out);
 }
 
 static bool saveAndLoad (const ClapPluginState* state, Blob* blob)
@@ -1250,6 +1283,212 @@ static int runSession (const ClapFactory* factory, const char* id)
     return 0;
 }
 
+/* ------------------------------------------------------------------ after destroy, and exit */
+/* An instance's own host records, which the host may free once destroy has returned; the
+ * plug-in comes first, as servedBy reads it. */
+typedef struct
+{
+    const ClapPlugin* plugin;
+    ClapHost host;
+    ClapHostParams params;
+    ClapHostGui gui;
+} OwnRecords;
+
+static struct
+{
+    bool sleepInFlush, freeRecords;
+    atomic_int flushesInFlight; /* request_flush made off the main thread, inside the host */
+    atomic_long flushesEntered; /* such requests so far, each its ticket */
+    pthread_mutex_t gateLock; /* "lock": such a request waits until its ticket is admitted */
+    pthread_cond_t gateMoved;
+    long admitted;
+    atomic_long throughDestroyed; /* calls through a destroyed instance's records */
+    long destroyedInFlight; /* cycles whose destroy came while such a flush was inside the host */
+} gone = { .gateLock = PTHREAD_MUTEX_INITIALIZER, .gateMoved = PTHREAD_COND_INITIALIZER, .admitted = LONG_MAX };
+
+/* The main thread lets the requests waiting for its lock through up to a ticket. */
+static void admitFlushes (long upTo)
+{
+    pthread_mutex_lock (&gone.gateLock);
+    gone.admitted = upTo;
+    pthread_cond_broadcast (&gone.gateMoved);
+    pthread_mutex_unlock (&gone.gateLock);
+}
+
+static const void* ownExtension (const ClapHost* h, const char* id)
+{
+    OwnRecords* own = h->data;
+    if (strcmp (id, "clap.params") == 0)
+        return &own->params;
+    if (strcmp (id, "clap.gui") == 0)
+        return &own->gui;
+    return hostExtension (h, id);
+}
+
+/* Takes a while off the main thread: it waits for the main thread to let it through, as for a
+ * lock the main thread holds across its calls, or it takes 25 ms. Reads nothing of the record. */
+static void ownRequestFlush (const ClapHost* h)
+{
+    const bool off = ! onMainThread();
+    if (off)
+    {
+        atomic_fetch_add (&gone.flushesInFlight, 1);
+        const long ticket = atomic_fetch_add (&gone.flushesEntered, 1) + 1;
+        pthread_mutex_lock (&gone.gateLock);
+        while (! gone.sleepInFlush && ticket > gone.admitted)
+            pthread_cond_wait (&gone.gateMoved, &gone.gateLock);
+        pthread_mutex_unlock (&gone.gateLock);
+    }
+    if (off && gone.sleepInFlush)
+        usleep (25 * 1000);
+    requestFlush (h);
+    if (off)
+        atomic_fetch_sub (&gone.flushesInFlight, 1);
+}
+
+static void countCall (const ClapHost* h) { (void) h, atomic_fetch_add (&gone.throughDestroyed, 1); }
+static const void* countExtension (const ClapHost* h, const char* id) { (void) id, countCall (h); return NULL; }
+static void countRescan (const ClapHost* h, uint32_t flags) { (void) flags, countCall (h); }
+static void countClear (const ClapHost* h, uint32_t id, uint32_t flags) { (void) id, (void) flags, countCall (h); }
+static bool countResize (const ClapHost* h, uint32_t w, uint32_t ht) { (void) w, (void) ht, countCall (h); return false; }
+static bool countShowHide (const ClapHost* h) { countCall (h); return false; }
+static void countClosed (const ClapHost* h, bool destroyed) { (void) destroyed, countCall (h); }
+
+/* What the host does with an instance's records once destroy has returned. */
+static void letRecordsGo (OwnRecords* own)
+{
+    if (gone.freeRecords)
+    {
+        munmap (own, sizeof *own);
+        return;
+    }
+    own->plugin = NULL;
+    own->host.data = NULL;
+    own->host.get_extension = countExtension;
+    own->host.request_restart = own->host.request_process = own->host.request_callback = countCall;
+    own->params = (ClapHostParams) { countRescan, countClear, countCall };
+    own->gui = (ClapHostGui) { countCall, countResize, countShowHide, countShowHide, countClosed };
+}
+
+/* One stroke of the Sustain fader, then the preset display's up arrow. */
+static const Grip strokeAndClick = { .x = 93.2, .y = 8.0, .dy = -30, .strokes = 1, .clickX = 59.4, .clickY = 29.6 };
+
+static int runAfterDestroy (const ClapFactory* factory, const char* id, int cycles, bool lockInFlush)
+{
+    OwnRecords* kept[64] = { NULL };
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        /* Mapped apart, so that a read once they are freed faults at once. */
+        OwnRecords* own = mmap (NULL, sizeof *own, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (own == MAP_FAILED)
+            return fail ("no memory for an instance's records");
+        own->host = host;
+        own->host.data = own;
+        own->host.get_extension = ownExtension;
+        own->params = hostParams;
+        own->params.request_flush = ownRequestFlush;
+        own->gui = hostGui;
+        if (createPlugin (factory, &own->host, id, &run.plugin, &run.gui) != 0)
+            return 1;
+        own->plugin = run.plugin;
+        if (embedEditor (run.plugin, run.gui, &run.parent) != 0)
+            return 1;
+
+        /* Off the main thread the fader's first flush waits for the main thread ("lock"), and
+         * the rest of the fader's changes and the click's callback wait behind it; the click
+         * is in once the state names the next preset. */
+        const ClapPluginState* state = run.plugin->get_extension (run.plugin, "clap.state");
+        Blob before = { 0 }, after = { 0 };
+        if (state == NULL || ! saveState (state, &before))
+            return fail ("the plug-in's state could not be saved");
+        const long first = atomic_load (&gone.flushesEntered) + 1;
+        if (lockInFlush && ! run.hostLoop)
+            admitFlushes (first - 1);
+        const pthread_t hand = startHand (&strokeAndClick);
+        if (run.hostLoop)
+            stopHand (hand, false);
+        else
+            pthread_join (hand, NULL);
+        const double deadline = now() + 30.0;
+        for (bool same = true; same;)
+        {
+            if (! saveState (state, &after) || now() > deadline)
+                return fail ("the click on the preset display's up arrow loaded no preset within 30 s");
+            same = after.size == before.size && memcmp (after.data, before.data, after.size) == 0;
+            if (run.hostLoop)
+                turnLoop (1);
+            else
+                usleep (1000);
+        }
+        free (before.data);
+        free (after.data);
+
+        /* The first flush through; destroy comes while the request taken next is inside the
+         * host ("sleep": whichever flush is inside the host within a second, if one is). */
+        if (lockInFlush && ! run.hostLoop)
+            admitFlushes (first);
+        const double soon = now() + (lockInFlush ? 30.0 : 1.0);
+        for (int turn = 0; run.hostLoop ? turn < 20 : now() < soon; ++turn)
+        {
+            const long entered = atomic_load (&gone.flushesEntered);
+            if (! run.hostLoop && atomic_load (&gone.flushesInFlight) > 0 && (! lockInFlush || entered > first))
+                break;
+            step ("waiting for the next flush");
+            turnLoop (1);
+        }
+        if (lockInFlush && ! run.hostLoop && atomic_load (&gone.flushesEntered) <= first)
+            return fail ("no second flush came after the fader's first one within 30 s");
+        gone.destroyedInFlight += atomic_load (&gone.flushesInFlight) > 0;
+        step ("gui.hide, gui.destroy and destroy with a request inside the host");
+        run.gui->hide (run.plugin);
+        run.gui->destroy (run.plugin);
+        destroyPlugin();
+        letRecordsGo (own);
+        admitFlushes (LONG_MAX);
+        if (! gone.freeRecords && cycle < 64)
+            kept[cycle] = own;
+
+        /* What the plug-in had taken comes back out of the host; nothing else may follow. */
+        while (atomic_load (&gone.flushesInFlight) > 0)
+            turnLoop (1);
+        for (int i = 0; i < 50; ++i)
+            turnLoop (1);
+        destroyParent();
+    }
+    for (int i = 0; i < 64; ++i)
+        if (kept[i] != NULL)
+            munmap (kept[i], sizeof *kept[i]);
+
+    printf ("after-destroy-done cycles=%d destroyed-in-flight=%ld through-destroyed=%ld flushes=%ld clicks=%ld\n",
+            cycles, gone.destroyedInFlight, atomic_load (&gone.throughDestroyed), atomic_load (&contract.flushes),
+            atomic_load (&run.clicks));
+    if (atomic_load (&gone.throughDestroyed) > 0)
+        return fail ("the plug-in called through the records of an instance it had been told to destroy");
+    return 0;
+}
+
+/* Our own loop's requests run once a value of the fader's came out; then exit(0) with all
+ * alive, which the watchdog bounds. */
+static int runExit (const ClapFactory* factory, const char* id)
+{
+    if (openEditor (factory, id) != 0)
+        return 1;
+    const pthread_t hand = startHand (&faderGrip);
+    const double deadline = now() + 30.0;
+    while (atomic_load (&contract.values) == 0 || atomic_load (&contract.flushes) == 0)
+    {
+        if (now() > deadline)
+            return fail ("no value of the editor's reached the host within 30 s");
+        turnLoop (1);
+    }
+    stopHand (hand, true);
+    printf ("exit-done flushes=%ld values=%ld\n", atomic_load (&contract.flushes), atomic_load (&contract.values));
+    fflush (stdout);
+    step ("exit(0) with an instance alive");
+    atomic_store (&run.exitAsked, now());
+    exit (0);
+}
+
 /* ------------------------------------------------------------------ commands */
 static int runResize (const ClapFactory* factory, const char* id, double seconds, bool midDrag)
 {
@@ -1694,7 +1933,9 @@ static int usage (void)
                      "                                     [--teardown mid-drag|end] [--request-sleep MS]\n"
                      "       ombrex-embedding-host teardown PLUGIN [--cycles N] [--case parent-gone|editor-open] [--host-loop yes|no]\n"
                      "       ombrex-embedding-host lock|stall PLUGIN [--seconds S] [--host-loop yes|no]\n"
-                     "       ombrex-embedding-host session PLUGIN [--host-loop yes|no]\n"
+                     "       ombrex-embedding-host session|exit PLUGIN [--host-loop yes|no]\n"
+                     "       ombrex-embedding-host after-destroy PLUGIN [--cycles N] [--flush lock|sleep]\n"
+                     "                                     [--record free|poison] [--host-loop yes|no]\n"
                      "       ombrex-embedding-host xerrors PLUGIN --case chaining|trapping|two-copies|two-copies-unload|unload\n"
                      "                                     [--host-loop yes|no]\n");
     return 2;
@@ -1727,12 +1968,17 @@ int main (int argc, char** argv)
             run.hostLoop = strcmp (value, "yes") == 0;
         else if (strcmp (option, "--teardown") == 0 && (strcmp (value, "mid-drag") == 0 || strcmp (value, "end") == 0))
             midDrag = strcmp (value, "mid-drag") == 0;
+        else if (strcmp (option, "--flush") == 0 && (strcmp (value, "lock") == 0 || strcmp (value, "sleep") == 0))
+            gone.sleepInFlush = strcmp (value, "sleep") == 0;
+        else if (strcmp (option, "--record") == 0 && (strcmp (value, "free") == 0 || strcmp (value, "poison") == 0))
+            gone.freeRecords = strcmp (value, "free") == 0;
         else if (strcmp (option, "--request-sleep") == 0 && atoi (value) >= 0)
             contract.requestSleepMs = atoi (value);
         else
             return usage();
     }
-    static const char* const commands[] = { "resize", "teardown", "lock", "stall", "session", "xerrors" };
+    static const char* const commands[] = { "resize", "teardown", "lock", "stall", "session", "xerrors",
+                                              "after-destroy", "exit" };
     bool known = false;
     for (size_t i = 0; i < sizeof commands / sizeof commands[0]; ++i)
         known = known || strcmp (command, commands[i]) == 0;
@@ -1764,6 +2010,8 @@ int main (int argc, char** argv)
                        : strcmp (command, "lock") == 0    ? runLock (seconds)
                        : strcmp (command, "stall") == 0   ? runStall (factory, id, seconds)
                        : strcmp (command, "session") == 0 ? runSession (factory, id)
+                       : strcmp (command, "exit") == 0    ? runExit (factory, id)
+                       : strcmp (command, "after-destroy") == 0 ? runAfterDestroy (factory, id, cycles, ! gone.sleepInFlush)
                                                           : runTeardown (factory, id, cycles, editorOpen);
     if (library.entry != NULL)
     {

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -122,4 +124,111 @@ TEST (HostRequests, WhatAnInstanceHasNotYetAskedIsDroppedWithIt)
     EXPECT_EQ (dropped.flushRequests, 0);
     a->destroy();
     c->destroy();
+}
+
+namespace
+{
+std::atomic<int> callsThroughDestroyedRecord { 0 };
+
+void countCall (const clap_host_t*)
+{
+    ++callsThroughDestroyedRecord;
+}
+
+const void* countExtensionCall (const clap_host_t*, const char*)
+{
+    ++callsThroughDestroyedRecord;
+    return nullptr;
+}
+
+/** What a host may leave in a record it frees once destroy has returned: here each function
+    counts its calls, and the data points nowhere. */
+void poison (clap_host_t& host)
+{
+    host.host_data = nullptr;
+    host.get_extension = countExtensionCall;
+    host.request_restart = host.request_process = host.request_callback = countCall;
+}
+
+/** Requests that wait inside the host until the test lets each one go, in turn. */
+struct RequestGate
+{
+    std::mutex m;
+    std::condition_variable changed;
+    int entered = 0, released = 0;
+
+    void holdRequests (FakeHost& host)
+    {
+        host.whileAsked = [this]
+        {
+            std::unique_lock<std::mutex> guard (m);
+            const int me = ++entered;
+            changed.notify_all();
+            changed.wait (guard, [&] { return released >= me; });
+        };
+    }
+
+    void awaitEntered (int count)
+    {
+        std::unique_lock<std::mutex> guard (m);
+        changed.wait (guard, [&] { return entered >= count; });
+    }
+
+    void release (int count)
+    {
+        const std::lock_guard<std::mutex> guard (m);
+        released = count;
+        changed.notify_all();
+    }
+};
+
+int threadCount()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator ("/proc/self/task"))
+        ++count;
+    return count;
+}
+} // namespace
+
+// Our own thread took a flush and then a main-thread callback; the host's main thread destroys
+// the instance while the flush is inside the host, and fills the record with what it likes.
+TEST (HostRequests, NothingReachesTheHostThroughADestroyedInstancesRecord)
+{
+    FakeHost fake;
+    RequestGate gate;
+    gate.holdRequests (fake);
+    auto instance = Instance::make (fake);
+    instance->initialise (fake);
+    ASSERT_FALSE (vl::clap::MessageLoop::isHostDriven());
+    callsThroughDestroyedRecord = 0;
+
+    const DeadlockWatch watch ("a request was not let go or destroy waited for the host");
+    changeGainFromTheMessageThread (*instance, 0.3f);
+    gate.awaitEntered (1);
+
+    // While the first flush is inside the host: another change, and a program change that
+    // asks for a callback; then the courier takes the next request into the host.
+    const auto queued = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([&instance, queued]
+                                     {
+                                         instance->processor().gain->setValueNotifyingHost (0.4f);
+                                         instance->processor().updateHostDisplay (
+                                             juce::AudioProcessor::ChangeDetails {}.withProgramChanged (true));
+                                         *queued = true;
+                                     });
+    waitFor ([&] { return queued->load(); });
+    gate.release (1);
+    gate.awaitEntered (2);
+
+    instance->destroy();
+    poison (fake.host);
+    const int threadsWithTheCourierInTheHost = threadCount();
+    gate.release (2);
+
+    // The courier ends once it is out of the host, having made nothing else for that instance.
+    waitFor ([&] { return threadCount() < threadsWithTheCourierInTheHost; });
+    EXPECT_EQ (callsThroughDestroyedRecord, 0);
+    EXPECT_EQ (fake.flushRequests, 2);
+    EXPECT_EQ (fake.callbackRequests, 0);
 }
