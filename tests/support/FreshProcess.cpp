@@ -31,7 +31,8 @@ bool inAFreshProcess()
         const auto run = runCommand (std::string (freshTestVariable) + "='" + name + "' '" + self.string()
                                      + "' --gtest_filter='" + name + "' --gtest_color=no");
         EXPECT_EQ (run.exitCode, 0) << run.output;
-        EXPECT_NE (run.output.find ("[  PASSED  ] 1 test"), std::string::npos) << "the test did not run alone:\n" << run.output;
+        EXPECT_NE (run.output.find ("[  PASSED  ] 1 test"), std::string::npos) << "the test did not run alone:\n"
+            << run.output;
     }
 
     return false;

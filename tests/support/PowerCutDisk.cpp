@@ -138,7 +138,8 @@ std::string PowerCutDisk::cut()
     }
 
     // Read out of the image without mounting it: no second loop device is needed.
-    if (::mkdir (afterCut.c_str(), 0700) != 0 || ! run ("debugfs -R " + shellQuoted ("rdump / " + afterCut) + " " + shellQuoted (copy), problem_))
+    if (::mkdir (afterCut.c_str(), 0700) != 0
+        || ! run ("debugfs -R " + shellQuoted ("rdump / " + afterCut) + " " + shellQuoted (copy), problem_))
         return {};
 
     return afterCut;

@@ -14,7 +14,8 @@ inline juce::StringArray namesIn (const juce::File& folder)
 {
     juce::StringArray names;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+    for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                                   juce::File::FollowSymlinks::no))
         names.add (file.getFileName());
 
     names.sort (false);

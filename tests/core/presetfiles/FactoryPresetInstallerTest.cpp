@@ -67,7 +67,8 @@ TEST (FactoryPresetInstaller, FreshFolderGetsEveryPresetByName)
     EXPECT_FALSE (presets.getChildFile ("__MACOSX").exists());
 
     // The installed files carry the times of their archive entries.
-    juce::ZipFile archive (new juce::MemoryInputStream (BinaryData::Presets_zip, (size_t) BinaryData::Presets_zipSize, false), true);
+    juce::ZipFile archive (new juce::MemoryInputStream (BinaryData::Presets_zip, (size_t) BinaryData::Presets_zipSize,
+                                                        false), true);
     int timed = 0;
     for (int i = 0; i < archive.getNumEntries(); ++i)
     {
@@ -162,7 +163,8 @@ TEST (FactoryPresetInstaller, TheMarkerGoesInLastAndOnlyAfterEverythingElse)
         const auto presets = freshPresetsFolder ("order");
         const auto outcome = installFactoryPresets (presets);
         ASSERT_TRUE (outcome.result.wasOk()) << outcome.result.getErrorMessage();
-        EXPECT_EQ (outcome.installedFiles.getLast().getFullPathName(), presets.getChildFile (factoryMarkerPath).getFullPathName());
+        EXPECT_EQ (outcome.installedFiles.getLast().getFullPathName(),
+                   presets.getChildFile (factoryMarkerPath).getFullPathName());
     }
 
     const auto presets = freshPresetsFolder ("stopped");

@@ -129,7 +129,8 @@ TEST (PathSafety, LinksMayNotLeadOut)
 
     ASSERT_TRUE (outside.createSymbolicLink (root.getChildFile ("Out"), true));
     ASSERT_TRUE (root.getChildFile ("User").createSymbolicLink (root.getChildFile ("Mine"), true));
-    ASSERT_TRUE (outside.getChildFile ("missing.txt").createSymbolicLink (root.getChildFile ("User/dangling.vlpreset"), true));
+    ASSERT_TRUE (outside.getChildFile ("missing.txt").createSymbolicLink (root.getChildFile ("User/dangling.vlpreset"),
+                                                                          true));
 
     EXPECT_EQ (vl::resolveInsideFolder (root, "Out/x.vlpreset"), juce::File());
     EXPECT_EQ (vl::resolveInsideFolder (root, "Out"), juce::File());

@@ -40,17 +40,20 @@ TEST (ProgramList, OrdersAndNamesTheFixtureFolder)
 
     struct Case { const char* path; juce::String text; const char* expectedName; };
     const Case cases[] = {
-        { "a.vlpreset",                      settings ("PresetName=\"Plain\""),                                   "Plain" },
-        { "B.vlpreset",                      settings ("presetName=\"Lower\" PresetName=\"Upper\""),              "Lower" },
-        { "c.vlpreset",                      settings ("presetName=\"\" PresetName=\"Upper\""),                   "c" },
-        { "Cached.vlpreset",                 settings ("PresetName=\"From File\""),                               "From Cache" },
-        { "Factory/BASS/Deep.vlpreset",      settings ("PresetName=\"Root\"", "<PluginState PresetName=\"Inner\"/>"), "Inner" },
-        { "Factory/bass/Empty.vlpreset",     settings ("PresetName=\"Root\"", "<pluginstate PresetName=\"\"/><PluginState PresetName=\"Second\"/>"), "Root" },
-        { "Factory/PAD/Broken.vlpreset",     "<OmbrexSettings PresetName=\"Half",                                 "Broken" },
-        { "Factory/PAD/Nameless.vlpreset",   settings (""),                                                       "Nameless" },
-        { "Factory/PAD/Other.vlpreset",      "<Something PresetName=\"Foreign\"/>",                               "Foreign" },
-        { "Factory/PAD/Shouting.VLPRESET",   settings ("PresetName=\"Shouting\""),                                "Shouting" },
-        { "User/Default.vlpreset",           settings ("PresetName=\"Default\""),                                 "Default" },
+        { "a.vlpreset",                     settings ("PresetName=\"Plain\""),                      "Plain" },
+        { "B.vlpreset",                     settings ("presetName=\"Lower\" PresetName=\"Upper\""), "Lower" },
+        { "c.vlpreset",                     settings ("presetName=\"\" PresetName=\"Upper\""),      "c" },
+        { "Cached.vlpreset",                settings ("PresetName=\"From File\""),                  "From Cache" },
+        { "Factory/BASS/Deep.vlpreset",     settings ("PresetName=\"Root\"",
+                                                      "<PluginState PresetName=\"Inner\"/>"), "Inner" },
+        { "Factory/bass/Empty.vlpreset",    settings ("PresetName=\"Root\"",
+                                                      "<pluginstate PresetName=\"\"/><PluginState PresetName=\"Second\"/>"),
+                                                                                                    "Root" },
+        { "Factory/PAD/Broken.vlpreset",    "<OmbrexSettings PresetName=\"Half",                    "Broken" },
+        { "Factory/PAD/Nameless.vlpreset",  settings (""),                                          "Nameless" },
+        { "Factory/PAD/Other.vlpreset",     "<Something PresetName=\"Foreign\"/>",                  "Foreign" },
+        { "Factory/PAD/Shouting.VLPRESET",  settings ("PresetName=\"Shouting\""),                   "Shouting" },
+        { "User/Default.vlpreset",          settings ("PresetName=\"Default\""),                    "Default" },
     };
 
     for (const auto& c : cases)
@@ -176,7 +179,8 @@ TEST (ProgramList, NamesCanBeReadWhileTheListIsRebuilt)
 {
     const auto root = freshFolder ("threads");
     for (int i = 0; i < 20; ++i)
-        writeFile (root, "p" + juce::String (i).paddedLeft ('0', 2) + ".vlpreset", settings ("PresetName=\"N" + juce::String (i) + "\""));
+        writeFile (root, "p" + juce::String (i).paddedLeft ('0', 2) + ".vlpreset",
+                   settings ("PresetName=\"N" + juce::String (i) + "\""));
 
     RecordingProcessor processor;
     processor.scanPresetFolder (root);

@@ -11,7 +11,8 @@ using ombrex::test::relativeFilesBelow;
 
 using ombrex::test::freshFolder;
 
-vl::SafeZipResult extract (const juce::MemoryBlock& zipData, const juce::File& target, const vl::SafeZipOptions& options = {})
+vl::SafeZipResult extract (const juce::MemoryBlock& zipData, const juce::File& target,
+                           const vl::SafeZipOptions& options = {})
 {
     juce::ZipFile zip (new juce::MemoryInputStream (zipData, false), true);
     return vl::extractZipSafely (zip, target, options);
@@ -20,7 +21,8 @@ vl::SafeZipResult extract (const juce::MemoryBlock& zipData, const juce::File& t
 TEST (SafeZip, UnpacksFilesAndFoldersInPlace)
 {
     const auto target = freshFolder ("plain");
-    const auto result = extract (makeZip ({ { "A/", "" }, { "A/one.vlpreset", "1" }, { "B/Deep/two.vlpreset", "2" }, { "Empty/", "" } }), target);
+    const auto result = extract (makeZip ({ { "A/", "" }, { "A/one.vlpreset", "1" }, { "B/Deep/two.vlpreset", "2" },
+                                            { "Empty/", "" } }), target);
 
     EXPECT_TRUE (result.result.wasOk()) << result.result.getErrorMessage();
     EXPECT_EQ (result.entriesInstalled, 4);
@@ -52,7 +54,8 @@ TEST (SafeZip, RefusesHostileEntriesAndStopsThere)
         const auto outer = freshFolder ("hostile");
         const auto target = outer.getChildFile ("target");
 
-        const auto result = extract (makeZip ({ { "first.vlpreset", "1" }, { name, "evil" }, { "after.vlpreset", "3" } }), target);
+        const auto result = extract (makeZip ({ { "first.vlpreset", "1" }, { name, "evil" }, { "after.vlpreset", "3" } }),
+                                     target);
 
         EXPECT_TRUE (result.result.failed());
         EXPECT_EQ (result.entriesInstalled, 1);
@@ -68,7 +71,8 @@ TEST (SafeZip, RefusesLinkEntries)
     ASSERT_TRUE (juce::File ("/etc/passwd").createSymbolicLink (link, true));
 
     juce::ZipFile::Builder builder;
-    builder.addEntry (new juce::MemoryInputStream ("1", 1, true), 0, "first.vlpreset", juce::Time (2026, 0, 1, 12, 0, 0, 0, true));
+    builder.addEntry (new juce::MemoryInputStream ("1", 1, true), 0, "first.vlpreset",
+                      juce::Time (2026, 0, 1, 12, 0, 0, 0, true));
     builder.addFile (link, 0, "User/link.vlpreset");
     juce::MemoryOutputStream zipData;
     ASSERT_TRUE (builder.writeToStream (zipData, nullptr));
@@ -114,7 +118,8 @@ TEST (SafeZip, EnforcesSizeLimits)
         options.maxEntries = c.entryLimitCount;
 
         const auto target = freshFolder ("sizes");
-        const auto result = extract (makeZip ({ { "small.vlpreset", "s" }, { "big.vlpreset", big }, { "next.vlpreset", "n" } }), target, options);
+        const auto result = extract (makeZip ({ { "small.vlpreset", "s" }, { "big.vlpreset", big },
+                                                { "next.vlpreset", "n" } }), target, options);
 
         EXPECT_EQ (result.result.wasOk(), c.ok);
         EXPECT_EQ (result.entriesInstalled, c.installed);
@@ -164,7 +169,8 @@ TEST (SafeZip, ReplacesExistingFilesOnlyWhereAllowed)
     vl::SafeZipOptions options;
     options.mayReplace = [] (const juce::String& path) { return ! path.startsWith ("User/"); };
 
-    const auto result = extract (makeZip ({ { "Factory/a.vlpreset", "new factory" }, { "User/mine.vlpreset", "factory copy" },
+    const auto result = extract (makeZip ({ { "Factory/a.vlpreset", "new factory" },
+                                            { "User/mine.vlpreset", "factory copy" },
                                             { "./User//mine.vlpreset", "sneaky copy" } }), target, options);
 
     EXPECT_TRUE (result.result.wasOk());
@@ -193,7 +199,8 @@ TEST (SafeZip, RefusesNamesThatAreNotText)
 TEST (SafeZip, AnArchivesOwnStagingNamesAreUnpackedLikeAnyOther)
 {
     const auto target = freshFolder ("ownstaging");
-    const auto result = extract (makeZip ({ { ".unpacking/x.vlpreset", "x" }, { ".unpacking(2)", "file" }, { "a.vlpreset", "a" } }), target);
+    const auto result = extract (makeZip ({ { ".unpacking/x.vlpreset", "x" }, { ".unpacking(2)", "file" },
+                                            { "a.vlpreset", "a" } }), target);
 
     EXPECT_TRUE (result.result.wasOk()) << result.result.getErrorMessage();
     EXPECT_EQ (relativeFilesBelow (target), juce::StringArray ({ ".unpacking(2)", ".unpacking/x.vlpreset", "a.vlpreset" }));
@@ -207,7 +214,8 @@ TEST (SafeZip, AFolderInTheWayOfAFileFails)
     const auto target = freshFolder ("inway");
     target.getChildFile ("A/b.vlpreset").createDirectory();
 
-    const auto result = extract (makeZip ({ { "first.vlpreset", "1" }, { "A/b.vlpreset", "2" }, { "last.vlpreset", "3" } }), target);
+    const auto result = extract (makeZip ({ { "first.vlpreset", "1" }, { "A/b.vlpreset", "2" }, { "last.vlpreset", "3" } }),
+                                 target);
 
     EXPECT_TRUE (result.result.failed());
     EXPECT_EQ (result.entriesInstalled, 1);

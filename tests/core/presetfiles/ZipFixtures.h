@@ -11,7 +11,8 @@ namespace ombrex::test
 /** A zip archive built in memory from (path, content) pairs, in the given order; a path that
     ends in "/" is a folder entry. Files are deflated at the given level; 0 stores them, which
     is much quicker for archives of thousands of entries. */
-inline juce::MemoryBlock makeZip (const std::vector<std::pair<juce::String, juce::String>>& entries, int compressionLevel = 6)
+inline juce::MemoryBlock makeZip (const std::vector<std::pair<juce::String, juce::String>>& entries,
+                                  int compressionLevel = 6)
 {
     juce::ZipFile::Builder builder;
 
@@ -43,7 +44,8 @@ inline std::map<juce::String, juce::MemoryBlock> filesInZip (const void* data, s
 }
 
 /** The paths of `files` that are missing below `folder` or hold something else. */
-inline juce::StringArray filesDifferingBelow (const juce::File& folder, const std::map<juce::String, juce::MemoryBlock>& files)
+inline juce::StringArray filesDifferingBelow (const juce::File& folder,
+                                              const std::map<juce::String, juce::MemoryBlock>& files)
 {
     juce::StringArray differing;
 

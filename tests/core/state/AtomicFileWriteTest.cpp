@@ -91,7 +91,8 @@ TEST (AtomicFileWrite, TheTemporaryFileIsAHiddenSiblingOfTheTarget)
     const auto temporary = vl::temporaryFileBeside (target, "0123abcd");
 
     EXPECT_EQ (temporary.getFullPathName(), "/presets/User/.~Backup.vlpreset.0123abcd.tmp");
-    EXPECT_EQ (vl::temporaryFileBeside (juce::File ("/presets/" + juce::String::repeatedString ("n", 255)), "t").getFileName(),
+    EXPECT_EQ (vl::temporaryFileBeside (juce::File ("/presets/" + juce::String::repeatedString ("n", 255)),
+                                        "t").getFileName(),
                "." + juce::String::repeatedString ("n", 40) + ".t.tmp");
     EXPECT_EQ (vl::temporaryFileBeside (juce::File ("/"), "t"), juce::File());
 }
@@ -111,7 +112,8 @@ TEST (AtomicFileWrite, AFailedWriteLeavesTheOldFileAndNothingElse)
 
     const Case cases[] = {
         { "text on a full disk", true, [&] (const juce::File& target) { return vl::replaceFileWithText (target, large); } },
-        { "copy on a full disk", true, [&] (const juce::File& target) { return vl::replaceFileWithCopy (target, largeSource); } },
+        { "copy on a full disk", true,
+          [&] (const juce::File& target) { return vl::replaceFileWithCopy (target, largeSource); } },
         { "writes ignored on a full disk", true, [&] (const juce::File& target)
           {
               return vl::replaceFileAtomically (target, [&] (juce::OutputStream& out)
@@ -126,7 +128,8 @@ TEST (AtomicFileWrite, AFailedWriteLeavesTheOldFileAndNothingElse)
           {
               return vl::replaceFileAtomically (target, [] (juce::OutputStream& out) { out << "half"; return false; });
           } },
-        { "copy of a folder", false, [&] (const juce::File& target) { return vl::replaceFileWithCopy (target, sourceFolder); } },
+        { "copy of a folder", false,
+          [&] (const juce::File& target) { return vl::replaceFileWithCopy (target, sourceFolder); } },
     };
 
     for (const auto& c : cases)
@@ -205,7 +208,8 @@ TEST (AtomicFileWrite, ALinkIsWrittenWhereItLeadsAndStaysALink)
 TEST (AtomicFileWrite, AReplacedFileKeepsItsModeAndAReadOnlyOneIsRefused)
 {
     struct Case { mode_t mode; bool writable; };
-    const Case cases[] = { { 0600, true }, { 0640, true }, { 0664, true }, { 0755, true }, { 0444, false }, { 0400, false } };
+    const Case cases[] = { { 0600, true }, { 0640, true }, { 0664, true }, { 0755, true }, { 0444, false },
+                           { 0400, false } };
 
     for (const auto& c : cases)
     {

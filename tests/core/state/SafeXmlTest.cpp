@@ -40,7 +40,8 @@ TEST (SafeXml, PlainDocumentsParseAsTheFrameworkReadsThem)
         { "LF line ends, no declaration", "<r>\n  <c/>\n</r>\n", "r", 1 },
         { "comments and instructions before and inside", "<!-- x --><?pi y?>\n<r><!-- <b> --><?p <c>?><c/></r>", "r", 1 },
         { "CDATA holding markup", "<r><![CDATA[<b><b>&nope;]]></r>", "r", 1 },
-        { "predefined entities and character references", "<r a='&lt;&GT;&amp;&quot;&apos;&#65;&#x1F600;'>&#66;</r>", "r", 1 },
+        { "predefined entities and character references", "<r a='&lt;&GT;&amp;&quot;&apos;&#65;&#x1F600;'>&#66;</r>", "r",
+          1 },
         { "markup characters inside quotes", "<r a=\"x>y/>\" b='\"'/>", "r", 0 },
         { "blanks around = and before the end of tags", "<r a = \"1\" ><c /></r >", "r", 1 },
         { "names the framework takes", "<n:r-1.x_y _a.b-c:d=\"1\"/>", "n:r-1.x_y", 0 },
@@ -74,7 +75,8 @@ TEST (SafeXml, TextsTheParserWouldReadOtherwiseAreRefused)
         juce::String text;
     };
     const Case cases[] = {
-        { "a recursive entity", "<!DOCTYPE r [<!ENTITY a \"&xa;\">]><OmbrexSettings x=\"&a;\"><Parameters/></OmbrexSettings>" },
+        { "a recursive entity",
+          "<!DOCTYPE r [<!ENTITY a \"&xa;\">]><OmbrexSettings x=\"&a;\"><Parameters/></OmbrexSettings>" },
         { "entities that expand exponentially", laughs },
         { "any DTD at all", "<?xml version=\"1.0\"?><!DOCTYPE OmbrexSettings><OmbrexSettings/>" },
         { "a DTD in lower case", "<!doctype r><r/>" },

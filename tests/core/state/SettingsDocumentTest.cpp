@@ -161,7 +161,8 @@ TEST (SettingsDocument, DecodesOnlyWellFormedHostStates)
         { "eight bytes",            juce::MemoryBlock (good.getData(), 8),  false },
         { "empty",                  juce::MemoryBlock(),                    false },
         // The framework's string functions read text that is not UTF-8 past its end.
-        { "a byte that is not UTF-8", hostStateOfBytes ("<OmbrexSettings><Parameters>\xb1</Parameters></OmbrexSettings>"), false },
+        { "a byte that is not UTF-8", hostStateOfBytes ("<OmbrexSettings><Parameters>\xb1</Parameters></OmbrexSettings>"),
+          false },
         { "a lead byte at the end",   hostStateOfBytes ("<OmbrexSettings PresetName=\"\xf0"), false },
     };
 

@@ -53,7 +53,8 @@ TEST (BrowserDrop, DropTable)
         EXPECT_EQ (vl::dropDestination (bench.folder, c.source, c.target) != juce::File(), c.moves) << c.why;
 }
 
-juce::DragAndDropTarget::SourceDetails dragOf (const juce::String& path, juce::Component* source, vl_PresetManagerColumn& over, int row)
+juce::DragAndDropTarget::SourceDetails dragOf (const juce::String& path, juce::Component* source,
+                                               vl_PresetManagerColumn& over, int row)
 {
     const auto rowHeight = over.getList().getRowHeight();
     return { path, source, { 20, row * rowHeight + rowHeight / 2 } };
@@ -74,7 +75,15 @@ TEST (BrowserDrop, DropsThroughTheColumns)
     const auto mine = bench.file ("User/Mine.vlpreset").getFullPathName();
     juce::Component foreign;
 
-    struct Case { const char* what; int column; const char* row; juce::String source; bool foreignSource; const char* expectMoved; };
+    struct Case
+    {
+        const char* what;
+        int column;
+        const char* row;
+        juce::String source;
+        bool foreignSource;
+        const char* expectMoved;
+    };
     const Case cases[] = {
         { "onto its own column", 1, "Clash", mine, false, nullptr },
         { "onto a preset row of the root", 0, "Loose", mine, false, nullptr },
@@ -90,7 +99,8 @@ TEST (BrowserDrop, DropsThroughTheColumns)
         auto* column = c.column == 0 ? root : user;
         const auto row = rowNamed (*column, c.row);
         ASSERT_GE (row, 0);
-        column->itemDropped (dragOf (c.source, c.foreignSource ? &foreign : static_cast<juce::Component*> (user), *column, row));
+        column->itemDropped (dragOf (c.source, c.foreignSource ? &foreign : static_cast<juce::Component*> (user), *column,
+                                     row));
         EXPECT_TRUE (bench.file ("User/Mine.vlpreset").existsAsFile());
         EXPECT_TRUE (bench.file ("User/Clash.vlpreset").existsAsFile());
         EXPECT_EQ (browser.getColumn (1), user) << "the columns were not recreated";
@@ -112,7 +122,8 @@ TEST (BrowserDrop, DropsThroughTheColumns)
 
     // A drop on a preset row of a folder column moves into that column's folder.
     auto* userAgain = browser.getColumn (1);
-    userAgain->itemDropped (dragOf (bench.file ("Pack/A.vlpreset").getFullPathName(), userAgain, *userAgain, rowNamed (*userAgain, "Clash")));
+    userAgain->itemDropped (dragOf (bench.file ("Pack/A.vlpreset").getFullPathName(), userAgain, *userAgain,
+                                    rowNamed (*userAgain, "Clash")));
     EXPECT_TRUE (bench.file ("User/A.vlpreset").existsAsFile());
 }
 
@@ -310,7 +321,8 @@ TEST (BrowserColumns, RowsPaintTheirIconsStarsAndSelection)
 
     // The selected preset row is filled in the accent colour at half alpha over the background.
     const auto fill = image.getPixelAt (user->getX() + 150, rowY);
-    EXPECT_TRUE (near (fill, juce::Colour (0xff171717).interpolatedWith (juce::Colour (0xff0094d8), 0.5f), 4)) << fill.toString();
+    EXPECT_TRUE (near (fill, juce::Colour (0xff171717).interpolatedWith (juce::Colour (0xff0094d8), 0.5f), 4))
+        << fill.toString();
 
     // Its star is the filled gold one.
     const auto starCentre = juce::Point<int> (user->getX() + user->getWidth() - (int) (1.25f * browser.unit), rowY);
@@ -335,8 +347,8 @@ TEST (BrowserColumns, NamesTheRowTypefaceLacksDrawInThePresetDisplaysFont)
 {
     BrowserBench bench;
     const auto utf8 = [] (const char* text) { return juce::String::fromUTF8 (text); };
-    const juce::String names[] = { utf8 (u8"夜の音色"), utf8 (u8"ピアノ"), utf8 (u8"Pad 夜"), utf8 (u8"古琴"), "Warm Pad",
-                                   utf8 (u8"Über Bass") };
+    const juce::String names[] = { utf8 (u8"夜の音色"), utf8 (u8"ピアノ"), utf8 (u8"Pad 夜"), utf8 (u8"古琴"),
+                                   "Warm Pad", utf8 (u8"Über Bass") };
 
     for (const auto& name : names)
         bench.preset ("User/" + name + ".vlpreset");

@@ -64,7 +64,8 @@ TEST (BrowserOnScreen, DeleteAfterTheSaveWindowActsOnTheRowShownSelected)
         const char* shown;   // the preset selected afterwards
     };
     const Way ways[] = {
-        { "Cancel", [] (OnScreenBrowser& s, vl_PresetManagerSaveWindow& w) { s.events.click (*w.cancelButton); }, "User/Pads/P2.vlpreset" },
+        { "Cancel", [] (OnScreenBrowser& s, vl_PresetManagerSaveWindow& w) { s.events.click (*w.cancelButton); },
+          "User/Pads/P2.vlpreset" },
         { "Escape in the name field", [] (OnScreenBrowser& s, vl_PresetManagerSaveWindow&)
           {
               s.events.key (juce::KeyPress::escapeKey);
@@ -353,7 +354,8 @@ TEST (BrowserOnScreen, FacesShowPressedOnlyWhileAButtonIsHeldOnThem)
     auto& window = openSaveWindow (s);
     window.randomButton->triggerClick();
     dispatchPendingMessages();
-    const auto random = snapshotOf (window).getPixelAt (window.randomButton->getX() + 4, window.randomButton->getBottom() - 4);
+    const auto random = snapshotOf (window).getPixelAt (window.randomButton->getX() + 4,
+                                                        window.randomButton->getBottom() - 4);
     EXPECT_TRUE (showsOverBlack (random, juce::Colour (0x8050d2d7))) << random.toDisplayString (true);
 }
 

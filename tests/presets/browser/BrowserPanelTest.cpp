@@ -80,12 +80,14 @@ TEST (BrowserPanel, TheDownloadButtonOnlyWhileOffered)
 
     const auto bounds = browser.getButton (6).getBounds();
     ASSERT_EQ (bounds, Rect (24, 312, 168, 33));
-    EXPECT_TRUE (near (snapshotOf (browser).getPixelAt (bounds.getX() + 18, bounds.getCentreY()), juce::Colour (0xff111111), 1));
+    EXPECT_TRUE (near (snapshotOf (browser).getPixelAt (bounds.getX() + 18, bounds.getCentreY()), juce::Colour (0xff111111),
+                       1));
 
     bench.processor.factoryContentMissing = false;
     browser.resized();
     EXPECT_TRUE (browser.getButton (6).getBounds().isEmpty());
-    EXPECT_TRUE (near (snapshotOf (browser).getPixelAt (bounds.getX() + 18, bounds.getCentreY()), juce::Colour (0xff171717), 1));
+    EXPECT_TRUE (near (snapshotOf (browser).getPixelAt (bounds.getX() + 18, bounds.getCentreY()), juce::Colour (0xff171717),
+                       1));
 }
 
 // What the panel does with each key; the snapshot is taken by showing the browser.

@@ -68,7 +68,8 @@ struct ResultsBench : BrowserBench
 
         out << "-- programs " << processor.getNumPrograms() << "\n";
         for (int i = 0; processor.getProgramFile (i) != juce::File(); ++i)
-            out << relative (processor.getProgramFile (i).getFullPathName()) << " [" << processor.getProgramName (i) << "]\n";
+            out << relative (processor.getProgramFile (i).getFullPathName()) << " [" << processor.getProgramName (i)
+                << "]\n";
 
         out << "-- rows\n";
         for (int k = 0; k < browser->getNumColumns(); ++k)
@@ -86,7 +87,8 @@ struct ResultsBench : BrowserBench
             }
         }
 
-        out << "-- " << vl::presetCacheFileName << "\n" << withoutModifiedStamps (file (vl::presetCacheFileName).loadFileAsString());
+        out << "-- " << vl::presetCacheFileName << "\n"
+            << withoutModifiedStamps (file (vl::presetCacheFileName).loadFileAsString());
         out << "\n-- favorites.xml\n" << file ("favorites.xml").loadFileAsString() << "\n";
 
         // The files' CR LF line ends, pinned as visible text.
@@ -154,10 +156,12 @@ TEST_P (LibraryResults, TreeListProgramsCacheRowsAndStarsStayAsTheyWere)
     writeText (bench.file ("User/Empty Name.vlpreset"), presetText ("PresetName=\"\""));
     writeText (bench.file ("User/Tom & \"Jerry\".vlpreset"), presetText ("PresetName=\"Tom &amp; &quot;Jerry&quot;\""));
     writeText (bench.file ("User/Plugin State.vlpreset"),
-               "<OmbrexSettings PresetName=\"Outer\"><PluginState PresetName=\"Inner\"/><Parameters value=\"1\"/></OmbrexSettings>");
+               "<OmbrexSettings PresetName=\"Outer\"><PluginState PresetName=\"Inner\"/>"
+               "<Parameters value=\"1\"/></OmbrexSettings>");
     writeText (bench.file ("User/readme.txt"), "not a preset");
     writeText (bench.file ("favorites.xml"), "<Favorites version=\"1.0\"><Favorite path=\"User/b.vlpreset\"/>"
-                                             "<Favorite path=\"User/Gone.vlpreset\"/><Favorite path=\"Factory/BASS/Acid.vlpreset\"/></Favorites>");
+                                             "<Favorite path=\"User/Gone.vlpreset\"/>"
+                                             "<Favorite path=\"Factory/BASS/Acid.vlpreset\"/></Favorites>");
 
     bench.processor.currentPresetName = "Low";
     bench.openBrowser();
@@ -223,7 +227,8 @@ TEST_P (LibraryResults, TreeListProgramsCacheRowsAndStarsStayAsTheyWere)
     if (seen != expected.loadFileAsString())
     {
         const auto actual = juce::File (juce::String (OMBREX_SCREENSHOT_DIR))
-                                .getSiblingFile (GetParam() ? "library_results_in_the_background.txt" : "library_results.txt");
+                                .getSiblingFile (GetParam() ? "library_results_in_the_background.txt"
+                                                            : "library_results.txt");
         actual.replaceWithData (seen.toRawUTF8(), seen.getNumBytesAsUTF8());
         FAIL () << "the library's results changed; what was seen is in " << actual.getFullPathName();
     }

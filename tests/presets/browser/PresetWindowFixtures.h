@@ -17,7 +17,10 @@ class FailingFileSystem : public vl::PresetFileSystem
 {
 public:
     bool removeFile (const juce::File& file) override { return ! fails (file) && PresetFileSystem::removeFile (file); }
-    bool removeFolder (const juce::File& folder) override { return ! fails (folder) && PresetFileSystem::removeFolder (folder); }
+    bool removeFolder (const juce::File& folder) override
+    {
+        return ! fails (folder) && PresetFileSystem::removeFolder (folder);
+    }
     bool makeFolder (const juce::File& folder) override { return ! fails (folder) && PresetFileSystem::makeFolder (folder); }
 
     bool fails (const juce::File& file) const { return failing.contains (file.getFullPathName()); }
@@ -107,7 +110,8 @@ inline int inkRows (const juce::Image& image, juce::Rectangle<int> area, juce::C
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
             if (const auto pixel = image.getPixelAt (x, y);
-                pixel.getAlpha() > 200 && near (pixel.withAlpha ((juce::uint8) 255), colour.withAlpha ((juce::uint8) 255), 23))
+                pixel.getAlpha() > 200
+                && near (pixel.withAlpha ((juce::uint8) 255), colour.withAlpha ((juce::uint8) 255), 23))
             {
                 ++rows;
                 break;

@@ -36,7 +36,10 @@ struct SaveBench
 
     void press (juce::Button& button) { window->buttonClicked (&button); }
 
-    double valueIn (const juce::String& path) { return juce::XmlDocument::parse (bench().file (path))->getChildByName ("Parameters")->getDoubleAttribute ("value"); }
+    double valueIn (const juce::String& path)
+    {
+        return juce::XmlDocument::parse (bench().file (path))->getChildByName ("Parameters")->getDoubleAttribute ("value");
+    }
 
     juce::ScopedJuceInitialiser_GUI juce;
     FakeBrowserPanel panel;

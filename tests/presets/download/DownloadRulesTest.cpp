@@ -159,7 +159,8 @@ TEST (DownloadAddress, RedirectsPointToAbsoluteAddressesOrPathsOnTheSameServer)
 
     const Case cases[] = {
         { "https://cdn.velloran.example/x/fact.zip", "https://cdn.velloran.example/x/fact.zip" },
-        { "http://cdn.velloran.example/fact.zip", "http://cdn.velloran.example/fact.zip" },   // refused later by the scheme rule
+        // refused later by the scheme rule
+        { "http://cdn.velloran.example/fact.zip", "http://cdn.velloran.example/fact.zip" },
         { "/mirror/fact.zip", "https://content.velloran.example:8443/mirror/fact.zip" },
         { "  /mirror/fact.zip ", "https://content.velloran.example:8443/mirror/fact.zip" },
         { "//elsewhere.example/fact.zip", "" },
@@ -276,7 +277,8 @@ TEST (FactoryPackage, AStopEndsTheInstallationAtTheNextEntry)
         int asked = 0;
         int askedAfterStop = 0;
 
-        const auto outcome = vl::installFactoryPackage (package, juce::SHA256 (zip).toHexString(), presets, vl::factoryPackageLimits(), [&]
+        const auto outcome = vl::installFactoryPackage (package, juce::SHA256 (zip).toHexString(), presets,
+                                                        vl::factoryPackageLimits(), [&]
         {
             if (asked++ < c.askedBeforeStop)
                 return false;
@@ -287,7 +289,8 @@ TEST (FactoryPackage, AStopEndsTheInstallationAtTheNextEntry)
 
         EXPECT_EQ (outcome, c.outcome);
         EXPECT_LE (askedAfterStop, 2);   // heard, then asked once more to tell a stop from a failure
-        EXPECT_EQ (ombrex::test::relativeFilesBelow (presets.getChildFile ("Factory")).size(), c.outcome == vl::PackageFailure::none ? 301 : 1);
+        EXPECT_EQ (ombrex::test::relativeFilesBelow (presets.getChildFile ("Factory")).size(),
+                   c.outcome == vl::PackageFailure::none ? 301 : 1);
         EXPECT_FALSE (vl::factoryStagingFolder (presets).exists());
     }
 }

@@ -61,7 +61,8 @@ const juce::MemoryBlock& bigPackage()
         for (int i = 0; i < 50000; ++i)
             noise << juce::String::toHexString (random.nextInt());
 
-        return ombrex::test::makeZip ({ { "Factory/BASS/Deep.vlpreset", "new deep" }, { "Factory/Noise.txt", noise.toString() } });
+        return ombrex::test::makeZip ({ { "Factory/BASS/Deep.vlpreset", "new deep" },
+                                        { "Factory/Noise.txt", noise.toString() } });
     }();
     return package;
 }
@@ -192,13 +193,15 @@ TEST_F (FactoryContentDownload, InstallsTheFactoryFolderOfAPackageSentWithOrWith
         EXPECT_FALSE (presets.getChildFile ("User/Default.vlpreset").exists()) << "only the Factory folder is installed";
         EXPECT_FALSE (presets.getChildFile ("fact.zip").exists());
         EXPECT_FALSE (vl::factoryStagingFolder (presets).exists());
-        EXPECT_GE (processor.findProgram (presets.getChildFile ("Factory/PAD/Fresh.vlpreset")), 0) << "the program list is rescanned";
+        EXPECT_GE (processor.findProgram (presets.getChildFile ("Factory/PAD/Fresh.vlpreset")), 0)
+            << "the program list is rescanned";
 
         ASSERT_GE (statusTexts.size(), 3);
         EXPECT_EQ (statusTexts[0], "CONTACTING SERVER");
         EXPECT_TRUE (statusTexts[1].startsWith ("Downloading  ")) << statusTexts[1];
         EXPECT_EQ (statusTexts[statusTexts.size() - 1], "Unarchiving");
-        EXPECT_TRUE (statusTexts.contains (c.lengthKnown ? "Downloading  100%" : "Downloading  0%")) << statusTexts.joinIntoString (" | ");
+        EXPECT_TRUE (statusTexts.contains (c.lengthKnown ? "Downloading  100%" : "Downloading  0%"))
+            << statusTexts.joinIntoString (" | ");
     }
 }
 
@@ -222,7 +225,8 @@ TEST_F (FactoryContentDownload, FollowsARedirectOnTheSameServer)
 // missing flag for a retry.
 TEST_F (FactoryContentDownload, ReportsEachFailureAndLeavesNothingBehind)
 {
-    const auto hostile = ombrex::test::makeZip ({ { "Factory/BASS/Fine.vlpreset", "fine" }, { "../escape.vlpreset", "evil" } });
+    const auto hostile = ombrex::test::makeZip ({ { "Factory/BASS/Fine.vlpreset", "fine" },
+                                                  { "../escape.vlpreset", "evil" } });
     const auto noFactory = ombrex::test::makeZip ({ { "User/Other.vlpreset", "other" } });
     juce::MemoryBlock notAZip;
     notAZip.append ("plainly not a zip archive", 25);
@@ -238,7 +242,8 @@ TEST_F (FactoryContentDownload, ReportsEachFailureAndLeavesNothingBehind)
     const Case cases[] = {
         { "404", [] (auto&, auto&) {}, "Failed: the server answered 404" },
         { "refused", [] (auto& t, auto& path) {
-              t.processor.factoryContentUrl = juce::URL ("http://127.0.0.1:" + juce::String (ombrex::test::refusingLoopbackPort()) + path); },
+              t.processor.factoryContentUrl = juce::URL ("http://127.0.0.1:"
+                                                         + juce::String (ombrex::test::refusingLoopbackPort()) + path); },
           "Failed: the server cannot be reached" },
         { "truncated", [] (auto& t, auto& path) {
               t.server.serve (path, reply (bigPackage(), Framing::truncated));
@@ -370,7 +375,11 @@ TEST_F (FactoryContentDownload, AFailureStaysOnThePanelForItsTimeBeforeTheBrowse
     vl_PresetManagerDownload download (processor, presets, options);
     start (download);
 
-    ASSERT_TRUE (eventually ([&] { download.advance(); return download.getStage() == vl_PresetManagerDownload::Stage::failed; }));
+    ASSERT_TRUE (eventually ([&]
+                             {
+                                 download.advance();
+                                 return download.getStage() == vl_PresetManagerDownload::Stage::failed;
+                             }));
 
     const auto failedAt = juce::Time::getMillisecondCounterHiRes();
     EXPECT_FALSE (finishedWith.has_value());

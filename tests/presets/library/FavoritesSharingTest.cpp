@@ -239,6 +239,7 @@ TEST (FavoritesSharing, AFavoriteBelowAMissingLinkTargetWaitsForIt)
     ASSERT_TRUE (away.moveFileTo (drive));
     bench.library.rebuildLibrary();
     EXPECT_EQ (entriesInFile (favorites), waiting);
-    EXPECT_EQ (describeTree (bench.library.buildFavoritesNode()), "Favorites Favorites\n  Preset Linked One #-1\n  Preset P0 #-1\n");
+    EXPECT_EQ (describeTree (bench.library.buildFavoritesNode()),
+               "Favorites Favorites\n  Preset Linked One #-1\n  Preset P0 #-1\n");
 }
 } // namespace

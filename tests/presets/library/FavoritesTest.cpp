@@ -87,7 +87,8 @@ TEST (Favorites, DuplicatesStayUntilToggledAndATogglePutsTheEntryLast)
                favoritesFileWith ({ "User/Bright.vlpreset", "User/Dark.vlpreset", "User/Bright.vlpreset", "" }));
 
     bench.favorites().loadFavorites();
-    EXPECT_EQ (bench.favorites().favorites, juce::StringArray ({ "User/Bright.vlpreset", "User/Dark.vlpreset", "User/Bright.vlpreset" }));
+    EXPECT_EQ (bench.favorites().favorites,
+               juce::StringArray ({ "User/Bright.vlpreset", "User/Dark.vlpreset", "User/Bright.vlpreset" }));
 
     bench.favorites().toggleFavorite (bench.file ("User/Bright.vlpreset"));
     EXPECT_EQ (bench.favorites().favorites, juce::StringArray ({ "User/Dark.vlpreset" }));
@@ -95,7 +96,8 @@ TEST (Favorites, DuplicatesStayUntilToggledAndATogglePutsTheEntryLast)
     bench.favorites().toggleFavorite (bench.file ("User/Bright.vlpreset"));
     bench.favorites().toggleFavorite (bench.file ("User/Dark.vlpreset"));
     bench.favorites().toggleFavorite (bench.file ("User/Dark.vlpreset"));
-    EXPECT_EQ (pathsInFile (bench.favorites().favoritesFile), juce::StringArray ({ "User/Bright.vlpreset", "User/Dark.vlpreset" }));
+    EXPECT_EQ (pathsInFile (bench.favorites().favoritesFile),
+               juce::StringArray ({ "User/Bright.vlpreset", "User/Dark.vlpreset" }));
 }
 
 // Entries whose file is gone, a folder, not a preset, or anywhere but inside the presets
@@ -147,15 +149,18 @@ TEST (Favorites, EntriesWrittenAnotherWayAreOneEntryPerPreset)
     FavoritesBench bench;
     writePreset (bench.folder, "User/P3.vlpreset", "P3");
     writePreset (bench.folder, "User/P4.vlpreset", "P4");
-    writeText (bench.favorites().favoritesFile, favoritesFileWith ({ "./User//P3.vlpreset", "User\\P4.vlpreset", "User/./Dark.vlpreset" }));
+    writeText (bench.favorites().favoritesFile,
+               favoritesFileWith ({ "./User//P3.vlpreset", "User\\P4.vlpreset", "User/./Dark.vlpreset" }));
 
     bench.favorites().loadFavorites();
-    EXPECT_EQ (bench.favorites().favorites, juce::StringArray ({ "User/P3.vlpreset", "User/P4.vlpreset", "User/Dark.vlpreset" }));
+    EXPECT_EQ (bench.favorites().favorites,
+               juce::StringArray ({ "User/P3.vlpreset", "User/P4.vlpreset", "User/Dark.vlpreset" }));
     EXPECT_TRUE (bench.favorites().isFavorite (bench.file ("User/P3.vlpreset")));
     EXPECT_TRUE (bench.favorites().isFavorite (bench.file ("User/P4.vlpreset")));
 
     ASSERT_TRUE (bench.favorites().toggleFavorite (bench.file ("User/P3.vlpreset")));
-    EXPECT_EQ (pathsInFile (bench.favorites().favoritesFile), juce::StringArray ({ "User/P4.vlpreset", "User/Dark.vlpreset" }));
+    EXPECT_EQ (pathsInFile (bench.favorites().favoritesFile),
+               juce::StringArray ({ "User/P4.vlpreset", "User/Dark.vlpreset" }));
 
     ASSERT_TRUE (bench.favorites().toggleFavorite (bench.file ("User/P3.vlpreset")));
     bench.library.rebuildLibrary();

@@ -18,7 +18,8 @@ TEST (ApplyPreset, AppliesSettingsDocumentsAndNamesUnreadableOnes)
 {
     LibraryBench bench;
     writePreset (bench.folder, "Good.vlpreset", "Good", 0.25);
-    writeText (bench.file ("lower.vlpreset"), "<ombrexsettings PresetName=\"Lower\"><Parameters value=\"0.75\"/></ombrexsettings>");
+    writeText (bench.file ("lower.vlpreset"),
+               "<ombrexsettings PresetName=\"Lower\"><Parameters value=\"0.75\"/></ombrexsettings>");
     writeText (bench.file ("Broken.vlpreset"), "not xml at all");
     writeText (bench.file ("Foreign.vlpreset"), "<Other PresetName=\"Foreign\"><Parameters value=\"1\"/></Other>");
     writeText (bench.file ("Bare.vlpreset"), "<OmbrexSettings PresetName=\"Bare\"/>");
@@ -146,8 +147,10 @@ TEST (SavePreset, ALinkedPresetIsWrittenWhereItLeadsAndAReadOnlyOneIsKept)
     }
 
     EXPECT_TRUE (bench.file ("User/Out.vlpreset").isSymbolicLink());
-    EXPECT_EQ (vl::parseXmlFile (outside.getChildFile ("Away.vlpreset"))->getChildByName ("Parameters")->getDoubleAttribute ("value"), 0.25);
-    EXPECT_EQ (vl::parseXmlFile (bench.file ("User/Locked.vlpreset"))->getChildByName ("Parameters")->getDoubleAttribute ("value"), 0.25);
+    EXPECT_EQ (vl::parseXmlFile (outside.getChildFile ("Away.vlpreset"))
+                   ->getChildByName ("Parameters")->getDoubleAttribute ("value"), 0.25);
+    EXPECT_EQ (vl::parseXmlFile (bench.file ("User/Locked.vlpreset"))
+                   ->getChildByName ("Parameters")->getDoubleAttribute ("value"), 0.25);
 }
 
 TEST (MovePreset, MovesPresetsAndFoldersWhereTheNameIsFree)
@@ -219,7 +222,8 @@ TEST (Clipboard, CopiesTheStateAndPastesOnlySettingsDocuments)
     bench.processor.value = 0.5;
 
     bench.operations->copyToClipboard();
-    EXPECT_TRUE (bench.clipboard->text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<OmbrexSettings PresetName=\"Copied\""))
+    EXPECT_TRUE (bench.clipboard->text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<OmbrexSettings "
+                                                   "PresetName=\"Copied\""))
         << bench.clipboard->text;
     EXPECT_EQ (bench.processor.loads, 0);
 
@@ -229,7 +233,8 @@ TEST (Clipboard, CopiesTheStateAndPastesOnlySettingsDocuments)
         "plain words",
         "<Other PresetName=\"x\"><Parameters value=\"1\"/></Other>",
         "<OmbrexSettings PresetName=\"No parameters\"/>",
-        "<OmbrexSettings PresetName=\"Huge\"><Parameters value=\"1\"/>" + juce::String::repeatedString (" ", (int) vl::maxXmlFileBytes) + "</OmbrexSettings>",
+        "<OmbrexSettings PresetName=\"Huge\"><Parameters value=\"1\"/>"
+            + juce::String::repeatedString (" ", (int) vl::maxXmlFileBytes) + "</OmbrexSettings>",
     };
 
     bench.processor.value = 0.0;

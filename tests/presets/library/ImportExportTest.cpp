@@ -102,7 +102,8 @@ TEST (ImportPreset, TheSelectionChoosesTheFolder)
 
     EXPECT_EQ (bench.operations->importDestination ({}), bench.folder);
     EXPECT_EQ (bench.operations->importDestination (bench.file ("User/Pads").getFullPathName()), bench.file ("User/Pads"));
-    EXPECT_EQ (bench.operations->importDestination (bench.file ("User/Pads/Wide.vlpreset").getFullPathName()), bench.file ("User/Pads"));
+    EXPECT_EQ (bench.operations->importDestination (bench.file ("User/Pads/Wide.vlpreset").getFullPathName()),
+               bench.file ("User/Pads"));
     EXPECT_EQ (bench.operations->importDestination (outside.getFullPathName()), juce::File());
     EXPECT_EQ (bench.operations->importDestination ("relative/path"), juce::File());
 
@@ -307,17 +308,20 @@ TEST (ImportZip, ALargeArchiveIsUnpackedInTheBackground)
 TEST (ImportZip, RemovesWhatImportsThatDiedLeftAndNothingInUse)
 {
     LibraryBench bench;
-    for (const auto* leftover : { "User/.importing/A.vlpreset", "User/.importing(2)/Sub/B.vlpreset", "User/.importing(2)/.unpacking/3.tmp" })
+    for (const auto* leftover : { "User/.importing/A.vlpreset", "User/.importing(2)/Sub/B.vlpreset",
+                                  "User/.importing(2)/.unpacking/3.tmp" })
         writeText (bench.file (leftover), "half");
     writeText (bench.file ("User/.importing-mine/C.vlpreset"), "the user's");
     const vl::StagingFolder inUse (bench.file ("User"), ".importing");
     ASSERT_EQ (inUse.getFolder(), bench.file ("User/.importing(3)"));
 
-    const auto archive = writeZip (desktop().getChildFile ("Pack.zip"), { { "One.vlpreset", presetText ("PresetName=\"One\"") } });
+    const auto archive = writeZip (desktop().getChildFile ("Pack.zip"),
+                                   { { "One.vlpreset", presetText ("PresetName=\"One\"") } });
     const auto result = importThroughChooser (bench, archive, bench.file ("User").getFullPathName());
     ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
 
-    EXPECT_EQ (relativeFilesBelow (bench.file ("User")), juce::StringArray ({ ".importing-mine/C.vlpreset", "Pack/One.vlpreset" }));
+    EXPECT_EQ (relativeFilesBelow (bench.file ("User")),
+               juce::StringArray ({ ".importing-mine/C.vlpreset", "Pack/One.vlpreset" }));
     EXPECT_TRUE (inUse.getFolder().isDirectory());
 }
 
@@ -342,7 +346,8 @@ TEST (ImportZip, HostileArchivesWriteNothing)
         { "drive letter",    [&] { return makeZip ({ { "Good.vlpreset", good }, { "C:\\escape.vlpreset", good } }); } },
         { "too many",        [&] { return makeZip (tooMany, 0); } },
         { "too large",       [&] { return makeZip ({ { "Good.vlpreset", good },
-                                                     { "Huge.vlpreset", juce::String::repeatedString ("0", 17 * 1024 * 1024) } }); } },
+                                                     { "Huge.vlpreset",
+                                                       juce::String::repeatedString ("0", 17 * 1024 * 1024) } }); } },
         { "only metadata",   [&] { return makeZip ({ { "__MACOSX/._Good.vlpreset", good }, { "readme.txt", "x" } }); } },
         { "link",            [&]
           {
@@ -362,7 +367,8 @@ TEST (ImportZip, HostileArchivesWriteNothing)
         const auto outer = freshFolder ("hostile");
         DocumentProcessor processor;
         vl::PresetLibrary library (processor, outer.getChildFile ("Presets"));
-        vl::PresetFileOperations operations (library, std::make_unique<FakeFileChooser>(), std::make_unique<FakeClipboard>());
+        vl::PresetFileOperations operations (library, std::make_unique<FakeFileChooser>(),
+                                             std::make_unique<FakeClipboard>());
         writePreset (library.presetsFolder, "User/Kept.vlpreset", "Kept");
 
         const auto archive = desktop().getChildFile ("Pack.zip");
@@ -372,7 +378,8 @@ TEST (ImportZip, HostileArchivesWriteNothing)
         const auto result = operations.importFile (archive, library.presetsFolder.getChildFile ("User"));
         EXPECT_TRUE (result.failed());
         EXPECT_EQ (relativeFilesBelow (outer), juce::StringArray ({ "Presets/User/Kept.vlpreset" }));
-        EXPECT_EQ (library.presetsFolder.getChildFile ("User").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+        EXPECT_EQ (library.presetsFolder.getChildFile ("User").getNumberOfChildFiles (juce::File::findFilesAndDirectories),
+                   1);
         EXPECT_FALSE (juce::File ("/tmp/absolute.vlpreset").exists());
     }
 }
@@ -413,7 +420,8 @@ TEST (ExportFolder, WritesAZipOfTheFolderUnderAFreeName)
     EXPECT_EQ (bench.chooser->requests, juce::StringArray ({ "export User.zip at Desktop", "export User.zip at Desktop",
                                                              "export Empty.zip at Desktop" }));
     EXPECT_EQ (relativeFilesBelow (target), juce::StringArray ({ "Empty.zip", "User(2).zip", "User.zip" }));
-    EXPECT_EQ (entryNames (target.getChildFile ("User.zip")), juce::StringArray ({ ".hidden", "A.vlpreset", "Sub/B.vlpreset" }));
+    EXPECT_EQ (entryNames (target.getChildFile ("User.zip")),
+               juce::StringArray ({ ".hidden", "A.vlpreset", "Sub/B.vlpreset" }));
     EXPECT_EQ (entryNames (target.getChildFile ("Empty.zip")), juce::StringArray());
 
     juce::ZipFile zip (target.getChildFile ("User.zip"));
@@ -462,14 +470,16 @@ TEST (ExportFolder, AFolderTooLargeIsRefusedWithTheReason)
 TEST (ExportPreset, CopiesThePresetByteForByteUnderAFreeName)
 {
     LibraryBench bench;
-    writeText (bench.file ("User/Bright.vlpreset"), "<OmbrexSettings PresetName=\"Bright\">\n<Parameters/></OmbrexSettings>\n");
+    writeText (bench.file ("User/Bright.vlpreset"),
+               "<OmbrexSettings PresetName=\"Bright\">\n<Parameters/></OmbrexSettings>\n");
     const auto target = freshFolder ("target");
     writeText (target.getChildFile ("Bright.vlpreset"), "someone else's");
 
     ASSERT_TRUE (exportThroughChooser (bench, target, bench.file ("User/Bright.vlpreset").getFullPathName()).wasOk());
     EXPECT_EQ (bench.chooser->requests, juce::StringArray ({ "export Bright.vlpreset at Desktop" }));
     EXPECT_EQ (target.getChildFile ("Bright.vlpreset").loadFileAsString(), "someone else's");
-    EXPECT_EQ (target.getChildFile ("Bright(2).vlpreset").loadFileAsString(), bench.file ("User/Bright.vlpreset").loadFileAsString());
+    EXPECT_EQ (target.getChildFile ("Bright(2).vlpreset").loadFileAsString(),
+               bench.file ("User/Bright.vlpreset").loadFileAsString());
 }
 
 // On a disk that fills up, neither export leaves a file, not even an empty one, and both say

@@ -167,7 +167,8 @@ struct LibraryBench
         auto clipboardFake = std::make_unique<FakeClipboard>();
         chooser = chooserFake.get();
         clipboard = clipboardFake.get();
-        operations = std::make_unique<vl::PresetFileOperations> (library, std::move (chooserFake), std::move (clipboardFake));
+        operations = std::make_unique<vl::PresetFileOperations> (library, std::move (chooserFake),
+                                                                 std::move (clipboardFake));
     }
 
     juce::File file (const juce::String& path) const { return folder.getChildFile (path); }

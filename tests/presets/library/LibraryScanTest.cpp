@@ -125,7 +125,8 @@ TEST (LibraryScan, FollowsLinkedFoldersAndEndsLinkLoops)
 
     // The favourites are kept as they were, shown and starred.
     EXPECT_EQ (bench.library.favorites.favoritesFile.loadFileAsString(), favoritesText);
-    EXPECT_EQ (describeTree (bench.library.buildFavoritesNode()), "Favorites Favorites\n  Preset One #-1\n  Preset Two #-1\n");
+    EXPECT_EQ (describeTree (bench.library.buildFavoritesNode()),
+               "Favorites Favorites\n  Preset One #-1\n  Preset Two #-1\n");
     EXPECT_TRUE (bench.library.favorites.isFavorite (bench.file ("User/Shared/One.vlpreset")));
     EXPECT_EQ (vl::countPresetFiles (bench.folder), 3);
 
@@ -150,7 +151,8 @@ TEST (LibraryScan, ARebuildRemovesWhatWritesThatDiedLeft)
     writePreset (presets, "User/A.vlpreset", "A");
     writeText (presets.getChildFile ("User/.notes"), "the user's");
 
-    for (const auto* leftover : { "Presets/.preset_info.xml.0123456789abcdef.tmp", "Presets/User/.A.vlpreset.00000000000000ff.tmp",
+    for (const auto* leftover : { "Presets/.preset_info.xml.0123456789abcdef.tmp",
+                                  "Presets/User/.A.vlpreset.00000000000000ff.tmp",
                                   "Presets/User/Deep/.importing(2)/X.vlpreset", "Presets/.unpacking/0.tmp",
                                   ".Ombrex_globals.txt.0123456789abcdef.tmp" })
         writeText (sandbox.getChildFile (leftover), "half");
@@ -163,7 +165,8 @@ TEST (LibraryScan, ARebuildRemovesWhatWritesThatDiedLeft)
     LibraryBench bench (presets);
     bench.library.rebuildLibrary();
 
-    EXPECT_EQ (relativeFilesBelow (sandbox), juce::StringArray ({ "Presets/User/.notes", "Presets/User/A.vlpreset", "Presets/preset_info.xml" }));
+    EXPECT_EQ (relativeFilesBelow (sandbox),
+               juce::StringArray ({ "Presets/User/.notes", "Presets/User/A.vlpreset", "Presets/preset_info.xml" }));
     EXPECT_TRUE (inUse.getFolder().isDirectory());
     EXPECT_TRUE (elsewhere.getChildFile (".importing/notes.txt").existsAsFile());
     EXPECT_TRUE (bench.library.rebuildLibrary().cacheTrusted);

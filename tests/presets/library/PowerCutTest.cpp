@@ -120,7 +120,8 @@ TEST_F (PowerCut, DownloadedFactoryContentIsWholeAfterACut)
 
     for (const auto* path : { "Factory/BASS/Deep.vlpreset", "Factory/PAD/Wide.vlpreset", "Factory/PAD/Soft/Slow.vlpreset" })
     {
-        const auto text = presetText ("PresetName=\"" + juce::File (juce::String ("/") + path).getFileNameWithoutExtension() + "\"");
+        const auto text = presetText ("PresetName=\"" + juce::File (juce::String ("/") + path).getFileNameWithoutExtension()
+                                      + "\"");
         entries.emplace_back (path, text);
         expected[path] = juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
@@ -167,8 +168,10 @@ TEST_F (PowerCut, NewFoldersSavesAndRemovalsHoldAfterACut)
               fileSystem.makeMissingFolders (saved.getParentDirectory());
               return bench.operations->savePresetToFile (saved);
           }, saved, true },
-        { "preset removed", [&] { return fileSystem.removeEntry (bench.file ("User/Old.vlpreset")); }, bench.file ("User/Old.vlpreset"), false },
-        { "folder removed", [&] { return fileSystem.removeEntry (bench.file ("User/Drop")); }, bench.file ("User/Drop"), false },
+        { "preset removed", [&] { return fileSystem.removeEntry (bench.file ("User/Old.vlpreset")); },
+          bench.file ("User/Old.vlpreset"), false },
+        { "folder removed", [&] { return fileSystem.removeEntry (bench.file ("User/Drop")); }, bench.file ("User/Drop"),
+          false },
         // What went of a folder that could not go whole stays gone too.
         { "folder removed in part", [&] { return ! fileSystem.removeEntry (bench.file ("User/Part")); },
           bench.file ("User/Part/Gone.vlpreset"), false },

@@ -166,13 +166,15 @@ TEST (PresetCache, IntegersAreReadByTheirLeadingDigits)
         ASSERT_TRUE (content.has_value());
         EXPECT_EQ (content->version, c.expected);
         EXPECT_EQ (content->fileCount, c.expected);
-        EXPECT_EQ (content->entries.at ("A.vlpreset").type, c.expected == vl::sampleEntryType ? vl::sampleEntryType : vl::presetEntryType);
+        EXPECT_EQ (content->entries.at ("A.vlpreset").type,
+                   c.expected == vl::sampleEntryType ? vl::sampleEntryType : vl::presetEntryType);
     }
 
     // A file whose version reads as 2 this way is trusted.
     LibraryBench bench ("leading");
     writePreset (bench.folder, "A.vlpreset", "A");
-    writeText (bench.file ("preset_info.xml"), "<PresetCache version=\"2x\" fileCount=\"1 file\"><Preset path=\"A.vlpreset\"/></PresetCache>");
+    writeText (bench.file ("preset_info.xml"),
+               "<PresetCache version=\"2x\" fileCount=\"1 file\"><Preset path=\"A.vlpreset\"/></PresetCache>");
     EXPECT_TRUE (bench.library.parsePresetCache());
 }
 
@@ -277,7 +279,8 @@ TEST (PresetCache, TheWrittenFormReadsAsTheGeneralReaderReadsIt)
     const auto folder = freshFolder ("written-form");
     vl::PresetCacheMap odd;
     odd["User/Tom & \"Jerry\" <x>.vlpreset"] = { "Tom & 'Jerry'", 3, 12, 34 };
-    odd[juce::CharPointer_UTF8 ("User/\xc3\x9cn\xc3\xaf" "code \xf0\x9f\x8e\xb9.vlpreset")] = { juce::CharPointer_UTF8 ("\xe6\x97\xa5\xe6\x9c\xac"), 2, 5, 0 };
+    odd[juce::CharPointer_UTF8 ("User/\xc3\x9cn\xc3\xaf" "code \xf0\x9f\x8e\xb9.vlpreset")]
+        = { juce::CharPointer_UTF8 ("\xe6\x97\xa5\xe6\x9c\xac"), 2, 5, 0 };
     odd["User/Tab\tand\nline.vlpreset"] = { "a\tb\r\nc", 2, -1, -7 };
     odd["User/Empty.vlpreset"] = {};
 
@@ -285,14 +288,26 @@ TEST (PresetCache, TheWrittenFormReadsAsTheGeneralReaderReadsIt)
     const juce::String texts[] {
         vl::presetCacheFileText (odd, "Ombrex"),
         vl::presetCacheFileText ({}, "Ombrex"),
-        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"1\">\r\n  <Preset path=\"A.vlpreset\" name=\"&#0065;&#x42;&AMP;\" type=\" 3x\" size=\"007\" modified=\"99999999999999999999\"/>\r\n</PresetCache>\r\n",
-        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"1\">\r\n  <Preset path=\"A.vlpreset\" name=\"N\" type=\"2\" size=\"1\" modified=\"2\"/>\r\n</PresetCache>\r\n",
-        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"1\"><Preset path=\"A.vlpreset\" name=\"N\"/><preset path=\"B.vlpreset\" name=\"M\" type=\"3\" size=\"1\" modified=\"2\"/></PresetCache>",
-        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"2\">\r\n  <Preset path=\"A.vlpreset\" name=\"first\" type=\"2\" size=\"1\" modified=\"2\"/>\r\n  <Preset path=\"A.vlpreset\" name=\"second\" type=\"3\" size=\"1\" modified=\"2\"/>\r\n</PresetCache>",
-        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"2\">\r\n  <Preset path=\"B.vlpreset\" name=\"b\" type=\"2\" size=\"1\" modified=\"2\"/>\r\n  <Preset path=\"A.vlpreset\" name=\"a\" type=\"2\" size=\"1\" modified=\"2\"/>\r\n  <Preset path=\"B.vlpreset\" name=\"b again\" type=\"3\" size=\"1\" modified=\"2\"/>\r\n</PresetCache>\r\n",
-        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"1\">\r\n  <Preset path=\"A.vlpreset\" name=\"&#1114112;\" type=\"2\" size=\"1\" modified=\"2\"/>\r\n</PresetCache>",
-        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"1\">\r\n  <Preset path=\"A.vlpreset\" name=\"N\" type=\"2\" size=\"1\" modified=\"2\"/>\r\n</PresetCache>\r\n<!-- after -->",
-        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"1\">\r\n  <Preset path=\"A.vlpreset\" name=\"N\" type=\"2\" size=\"1\" modified=\"2\"/>\r\n",
+        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"1\">\r\n  <Preset path=\"A.vlpreset\" "
+                 "name=\"&#0065;&#x42;&AMP;\" type=\" 3x\" size=\"007\" "
+                 "modified=\"99999999999999999999\"/>\r\n</PresetCache>\r\n",
+        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"1\">\r\n  <Preset path=\"A.vlpreset\" "
+                 "name=\"N\" type=\"2\" size=\"1\" modified=\"2\"/>\r\n</PresetCache>\r\n",
+        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"1\"><Preset path=\"A.vlpreset\" "
+                 "name=\"N\"/><preset path=\"B.vlpreset\" name=\"M\" type=\"3\" size=\"1\" modified=\"2\"/></PresetCache>",
+        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"2\">\r\n  <Preset path=\"A.vlpreset\" "
+                 "name=\"first\" type=\"2\" size=\"1\" modified=\"2\"/>\r\n  <Preset path=\"A.vlpreset\" name=\"second\" "
+                 "type=\"3\" size=\"1\" modified=\"2\"/>\r\n</PresetCache>",
+        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"2\">\r\n  <Preset path=\"B.vlpreset\" "
+                 "name=\"b\" type=\"2\" size=\"1\" modified=\"2\"/>\r\n  <Preset path=\"A.vlpreset\" name=\"a\" type=\"2\" "
+                 "size=\"1\" modified=\"2\"/>\r\n  <Preset path=\"B.vlpreset\" name=\"b again\" type=\"3\" size=\"1\" "
+                 "modified=\"2\"/>\r\n</PresetCache>\r\n",
+        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"1\">\r\n  <Preset path=\"A.vlpreset\" "
+                 "name=\"&#1114112;\" type=\"2\" size=\"1\" modified=\"2\"/>\r\n</PresetCache>",
+        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"1\">\r\n  <Preset path=\"A.vlpreset\" "
+                 "name=\"N\" type=\"2\" size=\"1\" modified=\"2\"/>\r\n</PresetCache>\r\n<!-- after -->",
+        header + "<PresetCache version=\"2\" pluginName=\"Ombrex\" fileCount=\"1\">\r\n  <Preset path=\"A.vlpreset\" "
+                 "name=\"N\" type=\"2\" size=\"1\" modified=\"2\"/>\r\n",
     };
 
     const auto describe = [] (const std::optional<vl::PresetCacheContent>& content)
@@ -353,13 +368,14 @@ TEST (PresetCache, TheTextIsWhatTheFrameworkWritesForTheDocument)
 
     vl::PresetCacheMap odd;
     odd["User/Tom & \"Jerry\" <x>.vlpreset"] = { "Tom & 'Jerry' \\ {x} [y] |z| ~%*$#@!?=+_()-:;,.", 3, 12, 34 };
-    odd[juce::CharPointer_UTF8 ("User/\xc3\x9cn\xc3\xaf" "code \xf0\x9f\x8e\xb9.vlpreset")] = { juce::CharPointer_UTF8 ("\xe6\x97\xa5\xe6\x9c\xac"), 2, 5, 0 };
+    odd[juce::CharPointer_UTF8 ("User/\xc3\x9cn\xc3\xaf" "code \xf0\x9f\x8e\xb9.vlpreset")]
+        = { juce::CharPointer_UTF8 ("\xe6\x97\xa5\xe6\x9c\xac"), 2, 5, 0 };
     odd["User/Tab\tand\nline\r.vlpreset"] = { "a\tb\r\nc`^", 2, -1, -7 };
     odd["Empty.vlpreset"] = {};
 
     for (int length = 1; length < 90; length += 7)
-        odd["User/" + juce::String::repeatedString ("n", length) + ".vlpreset"] = { juce::String::repeatedString ("m", 90 - length), 2,
-                                                                                   length, (juce::int64) length * 1000000007 };
+        odd["User/" + juce::String::repeatedString ("n", length) + ".vlpreset"]
+            = { juce::String::repeatedString ("m", 90 - length), 2, length, (juce::int64) length * 1000000007 };
 
     for (const auto& entries : { odd, vl::PresetCacheMap() })
         EXPECT_EQ (vl::presetCacheFileText (entries, "Ombrex"), frameworkText (entries));

@@ -130,7 +130,8 @@ TEST (DeletePreset, RefusesWhatIsNotAPresetOrFolderOfTheLibrary)
         { d.bench.folder, deleteProtected, "User/Default.vlpreset" },
         { d.bench.file ("User"), deleteProtected, "User/Default.vlpreset" },
         { d.bench.file ("Factory"), deleteProtected, "Factory/BASS/Bass One.vlpreset" },
-        { d.bench.file ("../" + d.outside.getFileName() + "/Keep.vlpreset"), deleteOutsideLibrary, "User/Out/Keep.vlpreset" },  // a "../" favourite
+        { d.bench.file ("../" + d.outside.getFileName() + "/Keep.vlpreset"), deleteOutsideLibrary,
+          "User/Out/Keep.vlpreset" },  // a "../" favourite
         { d.bench.folder.getParentDirectory(), deleteOutsideLibrary, "User/Default.vlpreset" },
         { d.bench.file ("User/Out"), deleteOutsideLibrary, "User/Out/Keep.vlpreset" },            // a link out
         { d.bench.file ("User/Out/Keep.vlpreset"), deleteOutsideLibrary, "User/Out/Keep.vlpreset" },
@@ -175,9 +176,10 @@ TEST (DeletePreset, APartialFailureStillRebuildsOnceAndTellsWhatIsLeft)
     EXPECT_TRUE (d.bench.file ("User/Drums/Sub/Snare.vlpreset").existsAsFile());
     EXPECT_FALSE (d.bench.file ("User/Drums/Kick.vlpreset").exists());              // the rest was attempted
     EXPECT_FALSE (d.bench.file ("User/Drums/.cache").exists());
-    EXPECT_EQ (relativePaths (d.bench.library), juce::StringArray ({ "Factory/BASS/Bass One.vlpreset", "User/Alias/Sub/Snare.vlpreset",
-                                                                    "User/Default.vlpreset", "User/Drums/Sub/Snare.vlpreset",
-                                                                    "User/My.Pack/Lead.vlpreset", "User/Out/Keep.vlpreset" }));
+    EXPECT_EQ (relativePaths (d.bench.library),
+               juce::StringArray ({ "Factory/BASS/Bass One.vlpreset", "User/Alias/Sub/Snare.vlpreset",
+                                    "User/Default.vlpreset", "User/Drums/Sub/Snare.vlpreset",
+                                    "User/My.Pack/Lead.vlpreset", "User/Out/Keep.vlpreset" }));
     EXPECT_EQ (d.bench.processor.findProgram (d.bench.file ("User/Drums/Kick.vlpreset")), -1);
     EXPECT_EQ (d.bench.processor.hostNotifications, notifications + 1);
 

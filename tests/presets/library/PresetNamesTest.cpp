@@ -97,7 +97,8 @@ TEST (PresetNames, TypedNamesBecomeFilesInsideThePresetsFolderOnly)
         { "User", "a~b",                 "User/a~b.vlpreset",               nullptr },
         // Invisible format characters, the direction controls among them, and C1 controls.
         { "User", "Evil" + juce::String::charToString (0x202e) + "3pm.exe", nullptr, nameHasRefusedCharacter },
-        { "User", juce::String::charToString (0x2066) + "Pad" + juce::String::charToString (0x2069), nullptr, nameHasRefusedCharacter },
+        { "User", juce::String::charToString (0x2066) + "Pad" + juce::String::charToString (0x2069), nullptr,
+          nameHasRefusedCharacter },
         { "User", "Pad" + juce::String::charToString (0x200b), nullptr, nameHasRefusedCharacter },
         { "User", "Foo" + juce::String::charToString (0x061c) + "/Bar", nullptr, nameHasRefusedCharacter },
         { "User", "Tag" + juce::String::charToString (0xe007f), nullptr, nameHasRefusedCharacter },

@@ -42,9 +42,10 @@ struct TildeBench
     {
         juce::StringArray stray;
 
-        for (const auto& file : sandbox.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
-            if (! (file == home || file == workingDirectory || file.isAChildOf (presets) || file.isAChildOf (chosen) || file.isAChildOf (from)
-                   || file == presets || file == chosen || file == from))
+        for (const auto& file : sandbox.findChildFiles (juce::File::findFilesAndDirectories, true, "*",
+                                                        juce::File::FollowSymlinks::no))
+            if (! (file == home || file == workingDirectory || file.isAChildOf (presets) || file.isAChildOf (chosen)
+                   || file.isAChildOf (from) || file == presets || file == chosen || file == from))
                 stray.add (file.getRelativePathFrom (sandbox));
 
         return stray;
@@ -99,7 +100,8 @@ TEST (TildeNames, EveryOperationStaysInsideThePresetsFolder)
               EXPECT_TRUE (favorites.isFavorite (t.file (target.preset)));
               EXPECT_EQ (vl::PresetFavorites::readFavoritesFile (favorites.favoritesFile).value_or (juce::StringArray()),
                          juce::StringArray (target.preset));
-              EXPECT_EQ (t.bench.library.buildFavoritesNode().getChild (0)["path"].toString(), t.file (target.preset).getFullPathName());
+              EXPECT_EQ (t.bench.library.buildFavoritesNode().getChild (0)["path"].toString(),
+                         t.file (target.preset).getFullPathName());
           } },
         { "move", [] (TildeBench& t, const Target& target)
           {
@@ -108,7 +110,8 @@ TEST (TildeNames, EveryOperationStaysInsideThePresetsFolder)
               ASSERT_TRUE (t.bench.operations->movePresetToFolder (source, t.file ("User/Other")));
               EXPECT_TRUE (moved.exists());
               EXPECT_FALSE (source.exists());
-              EXPECT_TRUE (relativePaths (t.bench.library).contains (juce::String (target.preset).replace ("User/", "User/Other/")));
+              EXPECT_TRUE (relativePaths (t.bench.library)
+                               .contains (juce::String (target.preset).replace ("User/", "User/Other/")));
               ASSERT_TRUE (t.bench.operations->movePresetToFolder (moved, t.file ("User")));
               EXPECT_TRUE (source.exists());
           } },
@@ -141,7 +144,8 @@ TEST (TildeNames, EveryOperationStaysInsideThePresetsFolder)
               if (isFolder)
               {
                   const auto zip = makeZip ({ { "~In.vlpreset", document } });
-                  ASSERT_TRUE (vl::replaceFileAtomically (chosen, [&zip] (juce::OutputStream& out) { return out.write (zip.getData(), zip.getSize()); }).wasOk());
+                  ASSERT_TRUE (vl::replaceFileAtomically (chosen, [&zip] (juce::OutputStream& out)
+                                                          { return out.write (zip.getData(), zip.getSize()); }).wasOk());
               }
               else
               {
@@ -161,18 +165,21 @@ TEST (TildeNames, EveryOperationStaysInsideThePresetsFolder)
               {
                   t.bench.chooser->answer = t.chosen;
                   auto result = juce::Result::fail ("never finished");
-                  t.bench.operations->exportSelection (source.getFullPathName(), [&result] (const juce::Result& r) { result = r; });
+                  t.bench.operations->exportSelection (source.getFullPathName(),
+                                                       [&result] (const juce::Result& r) { result = r; });
                   ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
               }
 
               EXPECT_EQ (relativeFilesBelow (t.chosen), isFolder ? juce::StringArray ({ "~Old(2).zip", "~Old.zip" })
-                                                                 : juce::StringArray ({ "~Backup(2).vlpreset", "~Backup.vlpreset" }));
+                                                                 : juce::StringArray ({ "~Backup(2).vlpreset",
+                                                                                        "~Backup.vlpreset" }));
           } },
         { "delete", [] (TildeBench& t, const Target& target)
           {
               vl::PresetFileSystem fileSystem;
               const auto source = t.file (target.path);
-              EXPECT_EQ (vl::deleteFromLibrary (t.bench.library, source, {}, fileSystem).outcome, vl::PresetDeletion::Outcome::deleted);
+              EXPECT_EQ (vl::deleteFromLibrary (t.bench.library, source, {}, fileSystem).outcome,
+                         vl::PresetDeletion::Outcome::deleted);
               EXPECT_FALSE (source.exists());
               EXPECT_FALSE (relativePaths (t.bench.library).contains (target.preset));
           } },
