@@ -153,10 +153,12 @@ juce::File makeLibrary (const juce::File& data, int count)
     const auto presets = presetsRootFolder();
     presets.createDirectory();
     installFactoryPresets (presets);
-    const auto text = presets.getChildFile ("Factory/BASS").findChildFiles (juce::File::findFiles, false, "*.vlpreset")[0].loadFileAsString();
+    const auto text = presets.getChildFile ("Factory/BASS").findChildFiles (juce::File::findFiles, false,
+                                                                            "*.vlpreset")[0].loadFileAsString();
 
     for (int i = 0; i < count; ++i)
-        presets.getChildFile (bigFolder + "/Copy " + juce::String (i).paddedLeft ('0', 5) + ".vlpreset").replaceWithText (text);
+        presets.getChildFile (bigFolder + "/Copy " + juce::String (i).paddedLeft ('0', 5)
+                              + ".vlpreset").replaceWithText (text);
 
     presets.getChildFile (bigFolder + "/Sub").createDirectory();
     return presets;
@@ -197,7 +199,8 @@ int rowNamed (const juce::ValueTree& node, const juce::String& name)
 Figures measure (int count)
 {
     Figures f;
-    const auto data = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ombrex-large-library", {});
+    const auto data = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("ombrex-large-library", {});
     const auto presets = makeLibrary (data, count);
     const auto runs = count >= 50000 ? 3 : 5;
 
@@ -283,8 +286,10 @@ Figures measure (int count)
 
     vl_PresetManager* browser = browserOf();
     auto& library = browser->getLibrary();
-    const auto current = presets.getChildFile (bigFolder + (count > 0 ? "/Copy " + juce::String (count / 2).paddedLeft ('0', 5) + ".vlpreset"
-                                                                      : juce::String ("/Default.vlpreset")));
+    const auto current = presets.getChildFile (bigFolder
+                                               + (count > 0 ? "/Copy " + juce::String (count / 2).paddedLeft ('0', 5)
+                                                                  + ".vlpreset"
+                                                            : juce::String ("/Default.vlpreset")));
 
     f.show = medianSeconds (runs, [&]
     {
@@ -345,7 +350,8 @@ Figures measure (int count)
         const auto target = sub.getChildFile (savedFiles[(size_t) deleted++].getFileName());
         const auto shownPath = browser->getBrowsePath();
         vl::deleteFromLibrary (library, target, shownPath, fileSystem);
-        library.whenRebuilt ([&, shownPath] { browser->showRebuiltLibrary (vl::survivingBrowsePath (library.libraryRoot, shownPath)); });
+        library.whenRebuilt ([&, shownPath]
+                             { browser->showRebuiltLibrary (vl::survivingBrowsePath (library.libraryRoot, shownPath)); });
     });
 
     const auto imported = data.getChildFile ("Imported.vlpreset");

@@ -154,7 +154,8 @@ void stopDuringFactoryPackageInstall (benchmark::State& state)
 
         std::thread install ([&]
         {
-            outcome = vl::installFactoryPackage (package, sha256, presets, vl::factoryPackageLimits(), [&] { return stop.load(); });
+            outcome = vl::installFactoryPackage (package, sha256, presets, vl::factoryPackageLimits(),
+                                                 [&] { return stop.load(); });
             ended = true;
         });
 

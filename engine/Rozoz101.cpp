@@ -82,7 +82,8 @@ void Rozoz101::setVoiceCount (int n) noexcept
     resetVoiceAllocation();
 }
 
-void Rozoz101::startVoice (int index, float frequencyHz, float glideSeconds, bool retrigger, bool lfoTrigger, float velocity) noexcept
+void Rozoz101::startVoice (int index, float frequencyHz, float glideSeconds, bool retrigger, bool lfoTrigger,
+                           float velocity) noexcept
 {
     auto& v = voices[index];
     v.setTargetPitch (frequencyHz, glideSeconds);
@@ -452,7 +453,10 @@ void Rozoz101::callOnEveryVoice (void (Rozoz101Voice::*operation) (float), float
 void Rozoz101::setResonance (float v) noexcept { callOnEveryVoice (&Rozoz101Voice::setResonance, v); }
 void Rozoz101::setLfoDelay (float seconds) noexcept { callOnEveryVoice (&Rozoz101Voice::setLfoDelay, seconds); }
 void Rozoz101::setPressureAttack (float seconds) noexcept { callOnEveryVoice (&Rozoz101Voice::setPressureAttack, seconds); }
-void Rozoz101::setPressureRelease (float seconds) noexcept { callOnEveryVoice (&Rozoz101Voice::setPressureRelease, seconds); }
+void Rozoz101::setPressureRelease (float seconds) noexcept
+{
+    callOnEveryVoice (&Rozoz101Voice::setPressureRelease, seconds);
+}
 
 void Rozoz101::setPressureSmoothing (bool on) noexcept
 {

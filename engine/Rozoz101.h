@@ -120,7 +120,8 @@ private:
     static int clampVoiceIndex (int i) noexcept { return i < 0 ? 0 : (i >= maxVoices ? maxVoices - 1 : i); }
     static int clampHeldIndex (int i) noexcept { return i < 0 ? 0 : (i >= maxHeldNotes ? maxHeldNotes - 1 : i); }
 
-    void startVoice (int index, float frequencyHz, float glideSeconds, bool retrigger, bool lfoTrigger, float velocity) noexcept;
+    void startVoice (int index, float frequencyHz, float glideSeconds, bool retrigger, bool lfoTrigger,
+                     float velocity) noexcept;
     void monoNoteOn (int channel, int note, float frequencyHz, float velocity) noexcept;
     void polyNoteOn (int channel, int note, float frequencyHz, float velocity) noexcept;
     void monoNoteOff (int channel, int note) noexcept;

@@ -62,12 +62,12 @@ public:
         lanes of voices; the velocity and age terms come computed. Forced inline: lane code
         compiled for a wider instruction set calls it with vectors. */
     template <typename T>
-    static inline __attribute__ ((always_inline)) T cutoffOctaves (T p, T lfo, T env, T pitch, T atToCutoffMod, T lfoToCutoff,
-                                                                   T envToCutoff, T velocityTerm, T atToCutoff, T ageTerm,
-                                                                   T keyTracking) noexcept
+    static inline __attribute__ ((always_inline)) T cutoffOctaves (T p, T lfo, T env, T pitch, T atToCutoffMod,
+                                                                   T lfoToCutoff, T envToCutoff, T velocityTerm,
+                                                                   T atToCutoff, T ageTerm, T keyTracking) noexcept
     {
-        return (p * atToCutoffMod + lfoToCutoff) * lfo * 4.0f + env * envToCutoff * 9.0f + velocityTerm + p * atToCutoff * 4.0f
-               + ageTerm + (pitch - keyTrackingCentre) * keyTracking;
+        return (p * atToCutoffMod + lfoToCutoff) * lfo * 4.0f + env * envToCutoff * 9.0f + velocityTerm
+               + p * atToCutoff * 4.0f + ageTerm + (pitch - keyTrackingCentre) * keyTracking;
     }
 
     /** Aims the pitch at `frequencyHz`, gliding there in `glideSeconds` (at once when 0).

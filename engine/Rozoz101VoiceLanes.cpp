@@ -130,7 +130,8 @@ struct Rozoz101VoiceLanes::VoiceState
         if (! any (cornerChanged))
             return;
         frequency = cornerChanged ? f : frequency;
-        const auto c = vldsp_orvik_filters::ladderCoefficients (fastTan (frequency * 3.1415927f * inverseFilterRate), ladder.K);
+        const auto c = vldsp_orvik_filters::ladderCoefficients (fastTan (frequency * 3.1415927f * inverseFilterRate),
+                                                                ladder.K);
         ladder.G = cornerChanged ? c.G : ladder.G;
         ladder.c1 = cornerChanged ? c.c1 : ladder.c1;
         ladder.c2 = cornerChanged ? c.c2 : ladder.c2;
@@ -487,7 +488,8 @@ VLDSP_LANES_INLINE void Rozoz101VoiceLanes::renderChunk (VoiceState<W>& l, Out<W
 
         const f32 triangle = abs (l.lfoPhase - 0.5f) * 4.0f - 1.0f;
         const f32 square = l.lfoPhase < 0.5f ? one : minusOne;
-        const f32 shape = l.squareShape ? square : (l.heldShape ? l.lfoHeldValue : (l.noiseShape ? l.lfoNoiseValue : triangle));
+        const f32 shape = l.squareShape ? square
+                                        : (l.heldShape ? l.lfoHeldValue : (l.noiseShape ? l.lfoNoiseValue : triangle));
         l.lfoFade = minOf (one, l.lfoFade + l.lfoDelayIncrement);
         const f32 lfo = shape * l.lfoFade;
 
@@ -496,7 +498,9 @@ VLDSP_LANES_INLINE void Rozoz101VoiceLanes::renderChunk (VoiceState<W>& l, Out<W
         l.level = (l.level - l.envelopeTarget) * l.envelopeCoefficient + l.envelopeTarget;
         l.currentPitch = (l.currentPitch - l.targetPitch) * l.glideCoefficient + l.targetPitch;
         const f32 u = l.tuneTerm + l.currentPitch + l.bendTerm + l.ageTerm;
-        const i32 stageEnds = ((l.counting & (l.stageCount >= l.stageLimit)) | (l.releasing & (l.level < Rozoz101Voice::releaseFloor))) & l.active;
+        const i32 stageEnds = ((l.counting & (l.stageCount >= l.stageLimit))
+                               | (l.releasing & (l.level < Rozoz101Voice::releaseFloor)))
+                              & l.active;
         if (any (stageEnds))
             handleStageEnds (l, stageEnds);
         const f32 env = l.level;
@@ -525,7 +529,8 @@ VLDSP_LANES_INLINE void Rozoz101VoiceLanes::renderChunk (VoiceState<W>& l, Out<W
 
         const f32 fromLfo = 0.5f - (0.5f + 0.5f * triangle * l.lfoFade) * l.pulseWidth * 0.48f;
         const f32 fromEnvelope = 0.5f - l.pulseWidthDepth * env;
-        const f32 w = (l.lfoPulseWidth ? fromLfo : (l.envelopePulseWidth ? fromEnvelope : l.manualPulseWidth)) + l.pulseWidthAge;
+        const f32 w = (l.lfoPulseWidth ? fromLfo : (l.envelopePulseWidth ? fromEnvelope : l.manualPulseWidth))
+            + l.pulseWidthAge;
 
         // Oscillator in double precision, its cycles counted for the sub-oscillator.
         const auto step = widen (dt);
@@ -560,12 +565,14 @@ void Rozoz101VoiceLanes::renderChunkFourLanes (VoiceState<4>& l, Out<4>* out, in
     renderChunk (l, out, n);
 }
 
-__attribute__ ((target ("avx2"))) void Rozoz101VoiceLanes::renderChunkEightLanes (VoiceState<8>& l, Out<8>* out, int n) noexcept
+__attribute__ ((target ("avx2"))) void Rozoz101VoiceLanes::renderChunkEightLanes (VoiceState<8>& l, Out<8>* out,
+                                                                                  int n) noexcept
 {
     renderChunk (l, out, n);
 }
 
-__attribute__ ((target ("avx2"))) void Rozoz101VoiceLanes::countLfoCyclesEightLanes (const VoiceState<8>& l, int n, int* cycles) noexcept
+__attribute__ ((target ("avx2"))) void Rozoz101VoiceLanes::countLfoCyclesEightLanes (const VoiceState<8>& l, int n,
+                                                                                     int* cycles) noexcept
 {
     countLfoCycles (l, n, cycles);
 }

@@ -73,7 +73,8 @@ private:
 
     static void renderChunkFourLanes (VoiceState<4>& lanes, Out<4>* out, int n) noexcept;
     __attribute__ ((target ("avx2"))) static void renderChunkEightLanes (VoiceState<8>& lanes, Out<8>* out, int n) noexcept;
-    __attribute__ ((target ("avx2"))) static void countLfoCyclesEightLanes (const VoiceState<8>& lanes, int n, int* cycles) noexcept;
+    __attribute__ ((target ("avx2"))) static void countLfoCyclesEightLanes (const VoiceState<8>& lanes, int n,
+                                                                            int* cycles) noexcept;
 
     /** Adds the lanes' samples (n rows of `stride` floats) into left and right. */
     static void mix (const float* out, int stride, int count, const float* gainsLeft, const float* gainsRight,

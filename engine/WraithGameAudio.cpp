@@ -45,7 +45,8 @@ int requestsToStart (const std::atomic<std::int32_t>& requested, std::int32_t& s
                          - static_cast<std::uint32_t> (started);
     if (pending <= static_cast<std::uint32_t> (slots))
         return static_cast<int> (pending);
-    started = static_cast<std::int32_t> (static_cast<std::uint32_t> (started) + (pending - static_cast<std::uint32_t> (slots)));
+    started = static_cast<std::int32_t> (static_cast<std::uint32_t> (started)
+                                         + (pending - static_cast<std::uint32_t> (slots)));
     return slots;
 }
 

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (const auto& entry : favorites.favorites)
     {
         const auto file = favorites.favoriteFile (entry);
-        require (entry.isNotEmpty() && entry == vl::normalisedRelativePath (entry) && file == vl::childFile (small.folder, entry)
+        require (entry.isNotEmpty() && entry == vl::normalisedRelativePath (entry)
+                 && file == vl::childFile (small.folder, entry)
                      && vl::isBelowAsWritten (small.folder, file) && vl::isPresetFile (file),
                  "a favourite kept that is not a plain path to a preset file of the folder");
     }
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         require (kept.loadFileAsData (keptBytes) && keptBytes.getSize() == size
                      && (size == 0 || std::memcmp (keptBytes.getData(), data, size) == 0),
                  "an unreadable favourites file was not kept as it was");
-        require (vl::PresetFavorites::readFavoritesFile (favorites.favoritesFile).value_or (juce::StringArray()) == juce::StringArray ("User/Mine.vlpreset"),
+        require (vl::PresetFavorites::readFavoritesFile (favorites.favoritesFile).value_or (juce::StringArray())
+                     == juce::StringArray ("User/Mine.vlpreset"),
                  "the star did not write a readable favourites file");
         kept.deleteFile();
     }

@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     placeFile (cacheFile, data, size);
     vl::PresetLibrary library (*small.processor, small.folder);
     const auto first = library.rebuildLibrary();
-    require (library.presetFiles.size() == SmallLibrary::presetFileCount, "the library lists other presets than the folder's");
+    require (library.presetFiles.size() == SmallLibrary::presetFileCount,
+             "the library lists other presets than the folder's");
 
     juce::StringArray names, paths;
     collectPresetRows (library.libraryRoot, names, paths);

@@ -65,14 +65,17 @@ struct Report
             require (std::string (id->abi) == "clap" && std::string (id->id) == "com.velloran.Ombrex", "another plug-in id");
             ++of (r).pluginIds;
         },
-        [] (const clap_preset_discovery_metadata_receiver_t*, const char* id) { require (isValidText (id), "soundpack id"); },
+        [] (const clap_preset_discovery_metadata_receiver_t*, const char* id)
+        { require (isValidText (id), "soundpack id"); },
         [] (const clap_preset_discovery_metadata_receiver_t* r, uint32_t flags)
         {
             ++of (r).flagCalls;
             of (r).flags = flags;
         },
-        [] (const clap_preset_discovery_metadata_receiver_t*, const char* creator) { require (isValidText (creator), "creator"); },
-        [] (const clap_preset_discovery_metadata_receiver_t*, const char* text) { require (isValidText (text), "description"); },
+        [] (const clap_preset_discovery_metadata_receiver_t*, const char* creator)
+        { require (isValidText (creator), "creator"); },
+        [] (const clap_preset_discovery_metadata_receiver_t*, const char* text)
+        { require (isValidText (text), "description"); },
         [] (const clap_preset_discovery_metadata_receiver_t*, clap_timestamp, clap_timestamp) {},
         [] (const clap_preset_discovery_metadata_receiver_t* r, const char* feature)
         {
@@ -83,7 +86,10 @@ struct Report
         { require (isValidText (key) && isValidText (value), "extra info"); },
     };
 
-    static Report& of (const clap_preset_discovery_metadata_receiver_t* r) { return *static_cast<Report*> (r->receiver_data); }
+    static Report& of (const clap_preset_discovery_metadata_receiver_t* r)
+    {
+        return *static_cast<Report*> (r->receiver_data);
+    }
 };
 
 const clap_preset_discovery_indexer_t indexer {

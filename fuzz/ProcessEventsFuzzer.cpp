@@ -111,7 +111,8 @@ private:
 };
 
 /** The host's output list: takes everything. */
-const clap_output_events_t outputEvents { nullptr, [] (const clap_output_events_t*, const clap_event_header_t*) { return true; } };
+const clap_output_events_t outputEvents { nullptr,
+                                          [] (const clap_output_events_t*, const clap_event_header_t*) { return true; } };
 
 /** The parameters every run starts from. */
 const juce::MemoryBlock& initialState()

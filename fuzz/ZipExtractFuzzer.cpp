@@ -47,7 +47,8 @@ std::map<juce::String, juce::String> outsideTarget()
             continue;
 
         listing[file.getRelativePathFrom (box.root)]
-            = file.isSymbolicLink() ? "link" : file.isDirectory() ? "folder" : juce::String (file.loadFileAsString().hashCode64());
+            = file.isSymbolicLink() ? "link"
+              : file.isDirectory() ? "folder" : juce::String (file.loadFileAsString().hashCode64());
     }
 
     return listing;
@@ -72,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static const auto before = outsideTarget();
 
     box.target.deleteRecursively();
-    require (box.usersPreset.getParentDirectory().createDirectory().wasOk() && box.usersPreset.replaceWithText (usersPresetText),
+    require (box.usersPreset.getParentDirectory().createDirectory().wasOk()
+             && box.usersPreset.replaceWithText (usersPresetText),
              "could not set up the target");
 
     const bool asFactoryContent = size % 2 == 0;
@@ -95,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     require (outsideTarget() == before, "the extraction changed something outside its target folder");
     require (box.usersPreset.loadFileAsString() == usersPresetText, "the extraction replaced the user's own preset");
-    require (outcome.entriesInstalled >= 0 && outcome.entriesInstalled <= entries, "more entries installed than the archive has");
+    require (outcome.entriesInstalled >= 0 && outcome.entriesInstalled <= entries,
+             "more entries installed than the archive has");
     require (outcome.result.failed() || outcome.entriesInstalled == entries, "a successful extraction left entries out");
 
     // The factory installer removes "__MACOSX" after unpacking.
@@ -103,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     for (const auto& file : outcome.installedFiles)
         require (asFactoryContent && file.isAChildOf (macMetadata) ? ! file.exists()
-                                                                   : file.existsAsFile() && vl::isStrictlyInside (box.target, file),
+                                                                   : file.existsAsFile()
+                                                                     && vl::isStrictlyInside (box.target, file),
                  "a file reported installed is not in the target");
 
     for (const auto& entry : juce::RangedDirectoryIterator (box.target, true, "*", juce::File::findFilesAndDirectories,

@@ -86,14 +86,16 @@ inline float fastTanhOver (float x, float d) noexcept
     return float (r.numerator / (r.denominator * double (d)));
 }
 
-/** tan: odd rational x P(x^2)/Q(x^2) of degree 5/6 in double on |x| <= 1.45 (corners to 0.46 of the rate), held beyond; max error 1e-10 relative, 1 ulp after rounding. */
+/** tan: odd rational x P(x^2)/Q(x^2) of degree 5/6 in double on |x| <= 1.45 (corners to 0.46 of the rate), held beyond; max
+    error 1e-10 relative, 1 ulp after rounding. */
 inline float fastTan (float x) noexcept
 {
     using namespace fastmath;
     return float (tanRatio (lanes::clampOrNaN (double (x), -tanLimit, tanLimit)));
 }
 
-/** 2^x: 2^k times a degree-7 polynomial of 2^r in double, x = k + r, |r| <= 1/2, all floats; max error 5e-11 relative, 1 ulp after rounding, exact at integers. */
+/** 2^x: 2^k times a degree-7 polynomial of 2^r in double, x = k + r, |r| <= 1/2, all floats; max error 5e-11 relative, 1 ulp
+    after rounding, exact at integers. */
 inline float fastExp2 (float x) noexcept
 {
     using namespace fastmath;
@@ -143,7 +145,8 @@ VLDSP_LANES_INLINE V fastTan (V x) noexcept
 {
     using namespace fastmath;
     const auto d = widen (x);
-    return narrow (decltype (d) { tanRatio (clampOrNaN (d.lo, -tanLimit, tanLimit)), tanRatio (clampOrNaN (d.hi, -tanLimit, tanLimit)) });
+    return narrow (decltype (d) { tanRatio (clampOrNaN (d.lo, -tanLimit, tanLimit)),
+                                  tanRatio (clampOrNaN (d.hi, -tanLimit, tanLimit)) });
 }
 
 template <typename F64>

@@ -11,7 +11,8 @@ constexpr std::array<float, vldsp_gain_table::size> makeTable()
     std::array<float, vldsp_gain_table::size> t {};
     for (int i = 0; i < vldsp_gain_table::size; ++i)
         t[size_t (i)] = vldsp_gain_table::first
-                        + (vldsp_gain_table::last - vldsp_gain_table::first) * float (i) / float (vldsp_gain_table::size - 1);
+                        + (vldsp_gain_table::last - vldsp_gain_table::first) * float (i)
+                              / float (vldsp_gain_table::size - 1);
     return t;
 }
 

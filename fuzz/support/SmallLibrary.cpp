@@ -43,7 +43,8 @@ SmallLibrary::SmallLibrary()
     const auto document = [] (const char* attributes)
     {
         return juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<OmbrexSettings ") + attributes
-               + " Version=\"65536\">\n  <Parameters>\n    <PARAM id=\"Cutoff\" value=\"1200.0\"/>\n  </Parameters>\n</OmbrexSettings>\n";
+               + " Version=\"65536\">\n  <Parameters>\n    <PARAM id=\"Cutoff\" value=\"1200.0\"/>\n  "
+                 "</Parameters>\n</OmbrexSettings>\n";
     };
 
     writeText (folder.getChildFile ("Factory/BASS/Low.vlpreset"), document ("PresetName=\"Low\""));
@@ -54,7 +55,8 @@ SmallLibrary::SmallLibrary()
     writeText (folder.getChildFile ("User/notes.txt"), "notes");
     require (folder.getChildFile ("User/Folder.vlpreset").createDirectory().wasOk(), "could not write the small library");
     writeText (outside, outsideText);
-    require (outside.createSymbolicLink (folder.getChildFile ("User/Link.vlpreset"), true), "could not write the small library");
+    require (outside.createSymbolicLink (folder.getChildFile ("User/Link.vlpreset"), true),
+             "could not write the small library");
 }
 
 void SmallLibrary::requireOutsideUntouched() const

@@ -20,7 +20,8 @@ juce::String drawWord (const juce::StringArray& words, juce::Random& random)
 }
 } // namespace
 
-const juce::StringArray nameAdjectives = wordList (BinaryData::preset_name_adjectives_txt, BinaryData::preset_name_adjectives_txtSize);
+const juce::StringArray nameAdjectives = wordList (BinaryData::preset_name_adjectives_txt,
+                                                   BinaryData::preset_name_adjectives_txtSize);
 const juce::StringArray nameNouns = wordList (BinaryData::preset_name_nouns_txt, BinaryData::preset_name_nouns_txtSize);
 
 juce::String capitaliseFirst (const juce::String& word)

@@ -28,7 +28,8 @@ vl_PresetManager::vl_PresetManager (vl_AudioProcessor& processorToUse, const juc
 }
 
 vl_PresetManager::vl_PresetManager (vl_AudioProcessor& processorToUse, const juce::File& folder,
-                                    std::unique_ptr<vl::PresetFileChooser> chooser, std::unique_ptr<vl::PresetClipboard> clipboard)
+                                    std::unique_ptr<vl::PresetFileChooser> chooser,
+                                    std::unique_ptr<vl::PresetClipboard> clipboard)
     : processor (&processorToUse),
       presetsFolder (folder),
       library (processorToUse, folder),
@@ -598,7 +599,8 @@ void vl_PresetManager::startDownload()
 
 juce::Component* vl_PresetManager::openWindow() const
 {
-    for (auto* window : { static_cast<juce::Component*> (saveWindow.get()), static_cast<juce::Component*> (deleteWindow.get()) })
+    for (auto* window : { static_cast<juce::Component*> (saveWindow.get()),
+                          static_cast<juce::Component*> (deleteWindow.get()) })
         if (window != nullptr && window->getParentComponent() == this && window->isVisible())
             return window;
 
@@ -608,7 +610,8 @@ juce::Component* vl_PresetManager::openWindow() const
 void vl_PresetManager::removeWindows()
 {
     // The windows stay owned until the next of their kind replaces them: one may be the caller.
-    for (auto* window : { static_cast<juce::Component*> (saveWindow.get()), static_cast<juce::Component*> (deleteWindow.get()) })
+    for (auto* window : { static_cast<juce::Component*> (saveWindow.get()),
+                          static_cast<juce::Component*> (deleteWindow.get()) })
         if (window != nullptr && window->getParentComponent() == this)
             removeChildComponent (window);
 }

@@ -47,7 +47,8 @@ vl_PresetManagerColumn::vl_PresetManagerColumn (vl_PresetManager* managerToUse, 
     list.setMultipleSelectionEnabled (false);
     list.setColour (juce::ListBox::textColourId, manager->textColour);
     list.setColour (juce::ListBox::backgroundColourId, manager->backgroundColour.withAlpha (0.0f));
-    list.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, manager->dimTextColour.withAlpha ((juce::uint8) 0x80));
+    list.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId,
+                                           manager->dimTextColour.withAlpha ((juce::uint8) 0x80));
     list.addMouseListener (this, true);
 }
 
@@ -73,8 +74,9 @@ juce::String vl_PresetManagerColumn::getSelectedRowName() const
 {
     const auto row = list.getSelectedRow();
     const auto type = rowType (row);
-    return type == vl::folderNodeType || type == vl::favoritesNodeType ? rowNode (row)[vl::libraryNodeProperty::name].toString()
-                                                                      : juce::String();
+    return type == vl::folderNodeType || type == vl::favoritesNodeType
+               ? rowNode (row)[vl::libraryNodeProperty::name].toString()
+               : juce::String();
 }
 
 bool vl_PresetManagerColumn::isInFavoriteZone (int row, float x, float visibleWidth) const
@@ -102,7 +104,8 @@ void vl_PresetManagerColumn::paintListBoxItem (int row, juce::Graphics& g, int w
 
     const auto W = (float) width, H = (float) height, u = unit;
     const auto isPreset = type == vl::presetNodeType || type == vl::sampleNodeType;
-    const auto selectionColour = isPreset ? manager->accentColour.withAlpha (0.5f) : manager->highlightColour.withAlpha ((juce::uint8) 0x80);
+    const auto selectionColour = isPreset ? manager->accentColour.withAlpha (0.5f)
+                                          : manager->highlightColour.withAlpha ((juce::uint8) 0x80);
     g.setColour (selectionColour);
 
     if (selected)
@@ -124,7 +127,8 @@ void vl_PresetManagerColumn::paintListBoxItem (int row, juce::Graphics& g, int w
     else if (type == vl::folderNodeType)
         folderIcon->drawWithin (g, iconArea, iconPlacement, iconOpacity);
     else if (type == vl::sampleNodeType)
-        g.drawImageWithin (sampleImage, 0, 0, width, height, juce::RectanglePlacement::xRight | juce::RectanglePlacement::yMid);
+        g.drawImageWithin (sampleImage, 0, 0, width, height,
+                           juce::RectanglePlacement::xRight | juce::RectanglePlacement::yMid);
 
     const auto path = child[vl::libraryNodeProperty::path].toString();
 
@@ -155,7 +159,8 @@ void vl_PresetManagerColumn::paintOverChildren (juce::Graphics& g)
         return;
 
     g.setColour (manager->highlightColour.withAlpha (0.4f));
-    g.drawRoundedRectangle (1.0f, 1.0f, std::max ((float) getWidth() - 2.0f, 0.0f), std::max ((float) getHeight() - 2.0f, 0.0f),
+    g.drawRoundedRectangle (1.0f, 1.0f, std::max ((float) getWidth() - 2.0f, 0.0f),
+                            std::max ((float) getHeight() - 2.0f, 0.0f),
                             0.5f * unit, 2.0f);
 }
 
@@ -385,7 +390,8 @@ void vl_PresetManagerColumn::itemDropped (const SourceDetails& details)
     if (! isInterestedInDragSource (details) || ! juce::File::isAbsolutePath (sourcePath))
         return;
 
-    auto targetPath = rowType (row) == vl::folderNodeType ? rowNode (row)[vl::libraryNodeProperty::path].toString() : juce::String();
+    auto targetPath = rowType (row) == vl::folderNodeType ? rowNode (row)[vl::libraryNodeProperty::path].toString()
+                                                          : juce::String();
 
     if (! (juce::File::isAbsolutePath (targetPath) && juce::File (targetPath).isDirectory()))
         targetPath = getNodePath();

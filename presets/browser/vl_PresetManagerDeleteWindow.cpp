@@ -75,12 +75,14 @@ void vl_PresetManagerDeleteWindow::paint (juce::Graphics& g)
     g.drawText (vl::deletionQuestion (target()), messageRow, juce::Justification::centred, true);
 
     g.setColour (c.highlight);
-    g.drawText (TRANS (presetWindowText::areYouSure), messageRow.translated (0.0f, 3.5f * u), juce::Justification::centred, true);
+    g.drawText (TRANS (presetWindowText::areYouSure), messageRow.translated (0.0f, 3.5f * u), juce::Justification::centred,
+                true);
 
     if (problem.isNotEmpty())
     {
         g.setColour (c.text);
-        g.drawText (problem, messageRow.translated (0.0f, 6.25f * u).withHeight (2.5f * u), juce::Justification::centred, true);
+        g.drawText (problem, messageRow.translated (0.0f, 6.25f * u).withHeight (2.5f * u), juce::Justification::centred,
+                    true);
     }
 
     g.setFont (fontOf (typeface, (vl::isEnglishUserLanguage() ? 1.15f : 1.0f) * u));

@@ -19,7 +19,8 @@ SaveWindowLayout saveWindowLayout (float width, float height, float u)
     layout.cancel = juce::Rectangle<float> (x0, y, 10.0f * u, 3.0f * u).toNearestInt();
     layout.commit = juce::Rectangle<float> (x0 + 11.0f * u, y, 10.0f * u, 3.0f * u).toNearestInt();
     layout.random = juce::Rectangle<float> (x0 + 22.0f * u, y, width / 7.0f, 3.0f * u).toNearestInt();
-    layout.nameField = juce::Rectangle<float> (x0, layout.dialog.getY() + 4.25f * u, 2.1f * width / 7.0f - u, 2.0f * u).toNearestInt();
+    layout.nameField = juce::Rectangle<float> (x0, layout.dialog.getY() + 4.25f * u, 2.1f * width / 7.0f - u,
+                                               2.0f * u).toNearestInt();
     return layout;
 }
 
@@ -122,18 +123,21 @@ void vl_PresetManagerSaveWindow::paint (juce::Graphics& g)
 
     const juce::Rectangle<float> titleRow (d.getX() + 2.0f * u, d.getY(), d.getWidth() - 4.0f * u, 3.0f * u);
     g.setColour (c.text);
-    g.drawText (TRANS (text::savingToFolder) + "  '" + juce::File::createFileWithoutCheckingPath (folderPath).getFileName() + "'",
+    g.drawText (TRANS (text::savingToFolder) + "  '"
+                    + juce::File::createFileWithoutCheckingPath (folderPath).getFileName() + "'",
                 titleRow, juce::Justification::centredLeft, true);
 
     g.setColour (c.dimText);
-    g.drawText (TRANS (text::presetName) + ":", titleRow.translated (0.0f, 1.5f * u), juce::Justification::centredLeft, true);
+    g.drawText (TRANS (text::presetName) + ":", titleRow.translated (0.0f, 1.5f * u), juce::Justification::centredLeft,
+                true);
 
     const juce::Rectangle<float> hintArea (d.getX() + 2.0f * u, d.getY() + 6.5f * u, d.getWidth() - 4.0f * u, 6.0f * u);
     g.drawFittedText (TRANS (text::folderHint), hintArea.toNearestInt(), juce::Justification::centredLeft, 5);
 
     if (notice.isNotEmpty())
     {
-        const juce::Rectangle<float> noticeArea (d.getX() + 2.0f * u, d.getY() + 12.5f * u, d.getWidth() - 4.0f * u, 3.5f * u);
+        const juce::Rectangle<float> noticeArea (d.getX() + 2.0f * u, d.getY() + 12.5f * u, d.getWidth() - 4.0f * u,
+                                                 3.5f * u);
         g.setColour (c.highlight);
         g.setFont (juce::Font (0.86f * textHeight));
         g.drawFittedText (notice, noticeArea.toNearestInt(), juce::Justification::centredLeft, 2, 1.0f);
@@ -142,7 +146,8 @@ void vl_PresetManagerSaveWindow::paint (juce::Graphics& g)
 
     const auto rest = [] (juce::Colour colour, int alpha) { return colour.withAlpha ((juce::uint8) alpha); };
     vl::drawDialogButton (g, *cancelButton, TRANS (text::cancel), u, c.accent, rest (c.accent, 0x40), c);
-    vl::drawDialogButton (g, *commitButton, TRANS (isAskingToReplace() ? text::replace : text::save), u, c.accent, rest (c.accent, 0x40), c);
+    vl::drawDialogButton (g, *commitButton, TRANS (isAskingToReplace() ? text::replace : text::save), u, c.accent,
+                          rest (c.accent, 0x40), c);
     vl::drawDialogButton (g, *randomButton, TRANS (text::randomName), u, c.highlight, rest (c.highlight, 0x80), c);
 }
 

@@ -10,7 +10,8 @@ juce::String describe (vl::DownloadFailure failure, int statusCode)
     {
         case vl::DownloadFailure::addressRefused: return TRANS ("Failed: the address is not HTTPS");
         case vl::DownloadFailure::unreachable:    return TRANS ("Failed: the server cannot be reached");
-        case vl::DownloadFailure::httpStatus:     return TRANS ("Failed: the server answered") + " " + juce::String (statusCode);
+        case vl::DownloadFailure::httpStatus:     return TRANS ("Failed: the server answered") + " "
+                                                         + juce::String (statusCode);
         case vl::DownloadFailure::tooLarge:       return TRANS ("Failed: the package is too large");
         case vl::DownloadFailure::incomplete:     return TRANS ("Failed: the download was cut short");
         case vl::DownloadFailure::cannotWrite:    return TRANS ("Failed: the package cannot be saved");
@@ -107,7 +108,8 @@ bool vl_PresetManagerDownload::isOffered (const vl_AudioProcessor& p)
 
 bool vl_PresetManagerDownload::isRunning() const noexcept
 {
-    return stage == Stage::contacting || stage == Stage::downloading || stage == Stage::unarchiving || stage == Stage::stopping;
+    return stage == Stage::contacting || stage == Stage::downloading || stage == Stage::unarchiving
+        || stage == Stage::stopping;
 }
 
 juce::File vl_PresetManagerDownload::getPackageFile() const
@@ -141,7 +143,8 @@ void vl_PresetManagerDownload::start()
     if (presetsFolder.createDirectory().failed())
         return fail (describe (vl::DownloadFailure::cannotWrite, 0));
 
-    task = std::make_unique<vl::SecureDownloadTask> (processor.factoryContentUrl, getPackageFile(), *listener, options.download);
+    task = std::make_unique<vl::SecureDownloadTask> (processor.factoryContentUrl, getPackageFile(), *listener,
+                                                     options.download);
 }
 
 void vl_PresetManagerDownload::cancel()

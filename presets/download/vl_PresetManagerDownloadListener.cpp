@@ -14,7 +14,8 @@ void vl_PresetManagerDownloadListener::finished (juce::URL::DownloadTask*, bool 
     done = true;
 }
 
-void vl_PresetManagerDownloadListener::progress (juce::URL::DownloadTask*, juce::int64 bytesDownloaded, juce::int64 totalLength)
+void vl_PresetManagerDownloadListener::progress (juce::URL::DownloadTask*, juce::int64 bytesDownloaded,
+                                                 juce::int64 totalLength)
 {
     bytes = bytesDownloaded;
     share = downloadShare (bytesDownloaded, totalLength);

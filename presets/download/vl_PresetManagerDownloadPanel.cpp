@@ -43,7 +43,8 @@ void vl_PresetManagerDownloadPanel::paint (juce::Graphics& g)
 
     g.setColour (colours.text);
     g.setFont (1.5f * u);
-    g.drawText (TRANS ("Downloading Factory Presets"), 0, (int) (2.0f * u), width, height, juce::Justification::centredTop, true);
+    g.drawText (TRANS ("Downloading Factory Presets"), 0, (int) (2.0f * u), width, height, juce::Justification::centredTop,
+                true);
 
     g.setColour (colours.dimText);
     g.setFont (1.25f * u);

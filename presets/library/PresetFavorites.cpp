@@ -17,7 +17,8 @@ constexpr int lockTimeoutMs = 100;
 } // namespace
 
 PresetFavorites::PresetFavorites (const juce::File& folder)
-    : presetsFolder (folder), favoritesFile (childFile (folder, "favorites.xml")), lockFile (childFile (folder, ".favorites.lock"))
+    : presetsFolder (folder), favoritesFile (childFile (folder, "favorites.xml")),
+      lockFile (childFile (folder, ".favorites.lock"))
 {
 }
 

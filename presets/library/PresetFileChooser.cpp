@@ -17,7 +17,8 @@ void NativePresetFileChooser::chooseFileToImport (const juce::File& initialFolde
             std::move (chosen));
 }
 
-void NativePresetFileChooser::chooseExportFolder (const juce::File& initialFolder, const juce::String& fileName, Chosen chosen)
+void NativePresetFileChooser::chooseExportFolder (const juce::File& initialFolder, const juce::String& fileName,
+                                                  Chosen chosen)
 {
     launch (std::make_unique<juce::FileChooser> ("Export to...", initialFolder, fileName, true),
             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,

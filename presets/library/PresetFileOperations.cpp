@@ -81,7 +81,8 @@ juce::Result writeFolderArchive (const juce::File& folder, const juce::File& arc
         builder.addFile (file, 0, file.getRelativePathFrom (folder));
     }
 
-    return replaceFileAtomically (archive, [&builder] (juce::OutputStream& out) { return builder.writeToStream (out, nullptr); });
+    return replaceFileAtomically (archive,
+                                  [&builder] (juce::OutputStream& out) { return builder.writeToStream (out, nullptr); });
 }
 
 /** The one entry of a folder when that is a folder. */
@@ -109,7 +110,8 @@ bool isHiddenOrMetadata (const juce::String& relativePath)
 
 PresetFileOperations::PresetFileOperations (PresetLibrary& libraryIn, std::unique_ptr<PresetFileChooser> chooser,
                                             std::unique_ptr<PresetClipboard> clipboardIn)
-    : library (libraryIn), processor (libraryIn.processor), fileChooser (std::move (chooser)), clipboard (std::move (clipboardIn))
+    : library (libraryIn), processor (libraryIn.processor), fileChooser (std::move (chooser)),
+      clipboard (std::move (clipboardIn))
 {
 }
 
@@ -399,7 +401,8 @@ PresetFileOperations::Unpacked PresetFileOperations::unpackArchive (const juce::
     // Most packs are zipped with a folder of their own around everything: its content is what
     // goes into the folder named after the archive, or it would lie a level below the rest.
     const auto content = onlyFolderIn (staging).value_or (staging);
-    const auto folder = freeChildFile (destinationFolder, makeAcceptableName (archive.getFileNameWithoutExtension(), "Imported"), {});
+    const auto folder = freeChildFile (destinationFolder,
+                                       makeAcceptableName (archive.getFileNameWithoutExtension(), "Imported"), {});
 
     // What the library would not list could never be chosen.
     for (const auto& file : outcome.installedFiles)
@@ -444,7 +447,8 @@ juce::Result PresetFileOperations::importPresetDocument (const juce::File& prese
 
     processor.loadStateFromXml (document.get(), {});
 
-    const auto target = freeChildFile (destinationFolder, makeAcceptableName (presetFile.getFileNameWithoutExtension(), "Imported"),
+    const auto target = freeChildFile (destinationFolder,
+                                       makeAcceptableName (presetFile.getFileNameWithoutExtension(), "Imported"),
                                        ".vlpreset");
 
     if (! savePresetToFile (target))
@@ -494,7 +498,8 @@ juce::Result PresetFileOperations::exportFile (const juce::File& source, const j
         return juce::Result::fail (source.getFileName() + " is not a preset to export");
 
     const auto destination = isFolder ? freeChildFile (chosenFolder, source.getFileName(), ".zip")
-                                      : freeChildFile (chosenFolder, source.getFileNameWithoutExtension(), source.getFileExtension());
+                                      : freeChildFile (chosenFolder, source.getFileNameWithoutExtension(),
+                                                       source.getFileExtension());
 
     if (destination == juce::File())
         return juce::Result::fail ("No free name for " + source.getFileName() + " in " + chosenFolder.getFullPathName());

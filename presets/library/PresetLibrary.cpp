@@ -39,9 +39,15 @@ PresetLibrary::~PresetLibrary()
         worker.join();
 }
 
-PresetLibrary::RebuildOutcome PresetLibrary::rebuildLibrary (const juce::File& currentFile) { return rebuildNow ({ false, currentFile }); }
+PresetLibrary::RebuildOutcome PresetLibrary::rebuildLibrary (const juce::File& currentFile)
+{
+    return rebuildNow ({ false, currentFile });
+}
 
-PresetLibrary::RebuildOutcome PresetLibrary::folderChanged (const juce::File& currentFile) { return rebuildNow ({ true, currentFile }); }
+PresetLibrary::RebuildOutcome PresetLibrary::folderChanged (const juce::File& currentFile)
+{
+    return rebuildNow ({ true, currentFile });
+}
 
 PresetLibrary::RebuildOutcome PresetLibrary::rebuildNow (const Request& request)
 {

@@ -84,7 +84,8 @@ juce::String makeAcceptableName (const juce::String& name, const juce::String& f
     return isAcceptableName (result) ? result : fallback;
 }
 
-TypedPresetFile presetFileForTypedName (const juce::File& presetsFolder, const juce::File& folder, const juce::String& typedName)
+TypedPresetFile presetFileForTypedName (const juce::File& presetsFolder, const juce::File& folder,
+                                        const juce::String& typedName)
 {
     const auto name = typedName.trim();
 

@@ -33,7 +33,8 @@ struct TypedPresetFile
     inside it, and so must the file once every existing link on the way is resolved; and the
     file must lie no deeper than the library lists presets (presetScanDepth folders below
     the presets folder). " Foo / Bar " in User gives User/Foo/Bar.vlpreset. */
-TypedPresetFile presetFileForTypedName (const juce::File& presetsFolder, const juce::File& folder, const juce::String& typedName);
+TypedPresetFile presetFileForTypedName (const juce::File& presetsFolder, const juce::File& folder,
+                                        const juce::String& typedName);
 
 /** How many folders below the presets folder a file lies (0 for one directly in it). */
 int folderDepth (const juce::File& presetsFolder, const juce::File& file);

@@ -13,7 +13,8 @@ namespace presetWindowText
 inline constexpr const char* savingToFolder = "Saving to folder";
 inline constexpr const char* presetName = "Preset name";
 inline constexpr const char* folderHint = "To make a new folder, add a / between the folder and preset names. "
-                                          "For example, entering Foo/Bar will create a preset named Bar in a folder named Foo";
+                                          "For example, entering Foo/Bar will create a preset named Bar in a folder named "
+                                          "Foo";
 inline constexpr const char* cancel = "Cancel";
 inline constexpr const char* save = "Save";
 inline constexpr const char* replace = "Replace";
@@ -23,7 +24,8 @@ inline constexpr const char* randomName = "Random Name";
 inline constexpr const char* nameEmpty = "Please type a name for the preset.";
 inline constexpr const char* namePartEmpty = "Each folder and preset name needs at least one character.";
 inline constexpr const char* nameStartsWithDot = "Names cannot start with a dot.";
-inline constexpr const char* nameHasRefusedCharacter = "Names cannot contain < > : \" \\ | ? *, control characters or invisible formatting marks.";
+inline constexpr const char* nameHasRefusedCharacter = "Names cannot contain < > : \" \\ | ? *, control characters or "
+                                                       "invisible formatting marks.";
 inline constexpr const char* nameSpecialOnWindows = "Names cannot be CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9, "
                                                     "nor end in a dot.";
 inline constexpr const char* nameOutsidePresets = "Presets can only be saved inside the presets folder.";

@@ -119,7 +119,8 @@ bool toSize (const std::string& text, uint32_t& width, uint32_t& height)
 {
     const auto x = text.find ('x');
     int w = 0, h = 0;
-    if (x == std::string::npos || ! toInt (text.substr (0, x), 1, 1 << 15, w) || ! toInt (text.substr (x + 1), 1, 1 << 15, h))
+    if (x == std::string::npos || ! toInt (text.substr (0, x), 1, 1 << 15, w)
+        || ! toInt (text.substr (x + 1), 1, 1 << 15, h))
         return false;
     width = uint32_t (w);
     height = uint32_t (h);
@@ -199,7 +200,9 @@ const std::map<std::string, Setter>& guiOptions()
               return addClick (o, "--double-click", v, Step::Kind::doubleClick);
           } },
         { "--key", [] (Options& o, const std::string& v) {
-              if (v.empty() || v.find_first_not_of ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
+              if (v.empty()
+                  || v.find_first_not_of ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_")
+                         != std::string::npos)
                   return bad ("--key", v, "not an X key name like Escape or Return");
               Step step;
               step.kind = Step::Kind::key;

@@ -109,7 +109,8 @@ bool GuiRun::open (Editor& editor, int index, int round, std::string& error)
                  + " set-scale=" + (opened.scaled ? "true" : "false") + " size=" + sizeText (opened.width, opened.height)
                  + " can-resize=" + (editor.gui.can_resize (editor.plugin()) ? "true" : "false")
                  + (opened.hinted ? " keep-ratio=" + std::string (hints.preserve_aspect_ratio ? "true" : "false") + " ratio="
-                                        + std::to_string (hints.aspect_ratio_width) + ":" + std::to_string (hints.aspect_ratio_height)
+                                        + std::to_string (hints.aspect_ratio_width) + ":"
+                                        + std::to_string (hints.aspect_ratio_height)
                                   : std::string (" hints=none"))
                  + " " + editorWindowText (editor));
     return true;
@@ -179,7 +180,8 @@ bool GuiRun::drag (Editor& editor, const Options::GuiStep& step, std::string& er
 
     editor.size (width, height);
     const auto after = x.geometry (editor.window);
-    printRecord ("gui-drag " + (step.fromPoint ? "at=" + std::to_string (step.x) + "," + std::to_string (step.y) + " " : std::string())
+    printRecord ("gui-drag "
+                 + (step.fromPoint ? "at=" + std::to_string (step.x) + "," + std::to_string (step.y) + " " : std::string())
                  + "by=" + std::to_string (dx) + "," + std::to_string (dy) + " size=" + sizeText (width, height)
                  + " window=" + (after ? sizeText (after->width, after->height) : std::string ("gone")) + " "
                  + editorWindowText (editor));

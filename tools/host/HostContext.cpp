@@ -225,7 +225,8 @@ bool HostContext::initialise (const clap_plugin_t* p)
     if (! plugin->init (plugin))
         return false;
     pluginTimers = static_cast<const clap_plugin_timer_support_t*> (plugin->get_extension (plugin, CLAP_EXT_TIMER_SUPPORT));
-    pluginFds = static_cast<const clap_plugin_posix_fd_support_t*> (plugin->get_extension (plugin, CLAP_EXT_POSIX_FD_SUPPORT));
+    pluginFds = static_cast<const clap_plugin_posix_fd_support_t*> (plugin->get_extension (plugin,
+                                                                                           CLAP_EXT_POSIX_FD_SUPPORT));
     return true;
 }
 

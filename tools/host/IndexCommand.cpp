@@ -163,7 +163,9 @@ std::vector<std::filesystem::path> filesOf (const std::string& location, const s
         return { location };
     if (! std::filesystem::is_directory (location, ec))
         return files;
-    for (auto it = std::filesystem::recursive_directory_iterator (location, std::filesystem::directory_options::skip_permission_denied, ec);
+    for (auto it = std::filesystem::recursive_directory_iterator (location,
+                                                                  std::filesystem::directory_options::skip_permission_denied,
+                                                                  ec);
          ! ec && it != std::filesystem::recursive_directory_iterator(); it.increment (ec))
         if (! it->is_directory (ec) && matchesExtension (it->path(), extensions))
             files.push_back (it->path());
@@ -180,7 +182,8 @@ int indexWith (const clap_preset_discovery_factory_t& factory, const clap_preset
     Declarations declared;
     const auto indexer = makeIndexer (declared);
     const auto* provider = factory.create (&factory, &indexer, desc.id);
-    if (provider == nullptr || provider->init == nullptr || provider->destroy == nullptr || provider->get_metadata == nullptr)
+    if (provider == nullptr || provider->init == nullptr || provider->destroy == nullptr
+        || provider->get_metadata == nullptr)
     {
         if (provider != nullptr && provider->destroy != nullptr)
             provider->destroy (provider);
@@ -228,9 +231,11 @@ int runIndex (const Options& options)
     if (library == nullptr)
         return fail (error);
 
-    const auto* factory = static_cast<const clap_preset_discovery_factory_t*> (library->factory (CLAP_PRESET_DISCOVERY_FACTORY_ID));
+    const auto* factory
+        = static_cast<const clap_preset_discovery_factory_t*> (library->factory (CLAP_PRESET_DISCOVERY_FACTORY_ID));
     if (factory == nullptr)
-        factory = static_cast<const clap_preset_discovery_factory_t*> (library->factory (CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT));
+        factory = static_cast<const clap_preset_discovery_factory_t*> (library->factory (
+                                                                           CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT));
     if (factory == nullptr || factory->count == nullptr || factory->get_descriptor == nullptr || factory->create == nullptr)
         return fail ("the library has no usable preset-discovery factory");
 

@@ -30,7 +30,8 @@ std::string dialectsText (uint32_t dialects)
 void printDescriptors (const PluginLibrary& library)
 {
     printRecord ("library path=" + quote (library.path()) + " clap-version=" + versionText (library.entry().clap_version));
-    for (const char* id : { CLAP_PLUGIN_FACTORY_ID, CLAP_PRESET_DISCOVERY_FACTORY_ID, CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT })
+    for (const char* id : { CLAP_PLUGIN_FACTORY_ID, CLAP_PRESET_DISCOVERY_FACTORY_ID,
+                            CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT })
         printRecord ("factory id=" + quote (id) + " present=" + (library.factory (id) != nullptr ? "yes" : "no"));
 
     const auto* factory = library.pluginFactory();

@@ -114,13 +114,15 @@ const clap_plugin_state_t* PluginInstance::state() const
 const clap_plugin_preset_load_t* PluginInstance::presetLoad() const
 {
     return extension<clap_plugin_preset_load_t> (CLAP_EXT_PRESET_LOAD, CLAP_EXT_PRESET_LOAD_COMPAT,
-                                                 [] (const clap_plugin_preset_load_t& r) { return r.from_location != nullptr; });
+                                                 [] (const clap_plugin_preset_load_t& r)
+                                                 { return r.from_location != nullptr; });
 }
 
 const clap_plugin_remote_controls_t* PluginInstance::remoteControls() const
 {
     return extension<clap_plugin_remote_controls_t> (CLAP_EXT_REMOTE_CONTROLS, CLAP_EXT_REMOTE_CONTROLS_COMPAT,
-                                                     [] (const clap_plugin_remote_controls_t& r) { return r.count && r.get; });
+                                                     [] (const clap_plugin_remote_controls_t& r)
+                                                     { return r.count && r.get; });
 }
 
 const clap_plugin_gui_t* PluginInstance::gui() const

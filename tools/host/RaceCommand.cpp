@@ -337,7 +337,8 @@ private:
         while (running)
         {
             const auto* factory = library.pluginFactory();
-            const auto* presets = static_cast<const clap_preset_discovery_factory_t*> (library.factory (CLAP_PRESET_DISCOVERY_FACTORY_ID));
+            const auto* presets
+                = static_cast<const clap_preset_discovery_factory_t*> (library.factory (CLAP_PRESET_DISCOVERY_FACTORY_ID));
             if (factory == nullptr || presets == nullptr || factory->get_plugin_count (factory) != 1
                 || factory->get_plugin_descriptor (factory, 0) == nullptr || presets->count (presets) != 1
                 || presets->get_descriptor (presets, 0) == nullptr)
@@ -358,7 +359,8 @@ private:
             // one before while the next is being made.
             if (auto* host = takeFree())
             {
-                const auto* plugin = descriptor != nullptr ? factory->create_plugin (factory, host->record(), descriptor->id) : nullptr;
+                const auto* plugin = descriptor != nullptr ? factory->create_plugin (factory, host->record(), descriptor->id)
+                                                           : nullptr;
                 const std::lock_guard<std::mutex> guard (lock);
                 if (plugin == nullptr)
                 {
@@ -505,7 +507,8 @@ private:
 
     void loadPreset()
     {
-        if (! presets.empty() && expect (instance.loadPreset (presets[size_t (dice.below (int (presets.size())))], error), "preset load"))
+        if (! presets.empty()
+            && expect (instance.loadPreset (presets[size_t (dice.below (int (presets.size())))], error), "preset load"))
             ++presetLoads;
     }
 
@@ -652,8 +655,10 @@ int runRace (const Options& options)
         violations += host->threadViolations();
     printRecord ("race-done seconds=" + number (seconds) + " host-loop=" + (options.hostLoop ? "yes" : "no")
                  + " blocks=" + std::to_string (audio.blocks) + " state-saves=" + std::to_string (mainThread.stateSaves)
-                 + " state-loads=" + std::to_string (mainThread.stateLoads) + " preset-loads=" + std::to_string (mainThread.presetLoads)
-                 + " editor-opens=" + std::to_string (mainThread.editorOpens) + " clicks=" + std::to_string (mainThread.clicks)
+                 + " state-loads=" + std::to_string (mainThread.stateLoads)
+                 + " preset-loads=" + std::to_string (mainThread.presetLoads)
+                 + " editor-opens=" + std::to_string (mainThread.editorOpens)
+                 + " clicks=" + std::to_string (mainThread.clicks)
                  + " created=" + std::to_string (creator.creations) + " destroyed=" + std::to_string (destroyed)
                  + " factory-rounds=" + std::to_string (creator.questions) + " creator-longest-pause-ms="
                  + number (creator.longestPauseMs) + " nonfinite=" + std::to_string (audio.nonFinite)

@@ -37,7 +37,8 @@ std::vector<uint32_t> portChannelCounts (const PluginInstance& instance, bool is
         for (uint32_t i = 0; i < n; ++i)
         {
             clap_audio_port_info_t info {};
-            counts.push_back (ports->get (instance.plugin(), i, isInput, &info) ? std::min<uint32_t> (info.channel_count, 64) : 0);
+            counts.push_back (ports->get (instance.plugin(), i, isInput, &info)
+                                  ? std::min<uint32_t> (info.channel_count, 64) : 0);
         }
     }
     else if (! isInput)
@@ -45,8 +46,8 @@ std::vector<uint32_t> portChannelCounts (const PluginInstance& instance, bool is
     return counts;
 }
 
-bool resolveParamIds (const PluginInstance& instance, const std::vector<ParameterChange>& changes, std::vector<uint32_t>& ids,
-                      std::string& error)
+bool resolveParamIds (const PluginInstance& instance, const std::vector<ParameterChange>& changes,
+                      std::vector<uint32_t>& ids, std::string& error)
 {
     std::vector<clap_param_info_t> infos;
     if (! instance.parameterInfos (infos, error))
@@ -54,8 +55,10 @@ bool resolveParamIds (const PluginInstance& instance, const std::vector<Paramete
     ids.clear();
     for (const auto& wanted : changes)
     {
-        const auto byName = std::find_if (infos.begin(), infos.end(), [&] (const clap_param_info_t& p) { return wanted.param == p.name; });
-        const auto byId = std::find_if (infos.begin(), infos.end(), [&] (const clap_param_info_t& p) { return wanted.param == std::to_string (p.id); });
+        const auto byName = std::find_if (infos.begin(), infos.end(),
+                                          [&] (const clap_param_info_t& p) { return wanted.param == p.name; });
+        const auto byId = std::find_if (infos.begin(), infos.end(),
+                                        [&] (const clap_param_info_t& p) { return wanted.param == std::to_string (p.id); });
         const auto found = byName != infos.end() ? byName : byId;
         if (found == infos.end())
         {
@@ -123,7 +126,8 @@ struct Levels
 };
 
 /** Runs one instance from creation to destruction; the main output's audio lands in `out`. */
-bool renderOnce (Session& session, const Options& options, int index, std::vector<std::vector<float>>& out, std::string& error)
+bool renderOnce (Session& session, const Options& options, int index, std::vector<std::vector<float>>& out,
+                 std::string& error)
 {
     auto instance = session.createPrepared (options, error);
     if (instance == nullptr)

@@ -23,7 +23,8 @@ int runState (const Options& options)
             return fail (error);
         for (const auto& [name, text] : options.typedTexts)
         {
-            const auto info = std::find_if (infos.begin(), infos.end(), [&] (const clap_param_info_t& p) { return name == p.name; });
+            const auto info = std::find_if (infos.begin(), infos.end(),
+                                            [&] (const clap_param_info_t& p) { return name == p.name; });
             if (info == infos.end())
                 return fail ("no parameter is named '" + name + "'");
             printRecord ("text-value name=" + quote (name) + " text=" + quote (text)

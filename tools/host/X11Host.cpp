@@ -135,8 +135,9 @@ bool X11Host::capture (unsigned long window, RgbImage& image, std::string& error
     const int screenWidth = DisplayWidth (d, DefaultScreen (d)), screenHeight = DisplayHeight (d, DefaultScreen (d));
     if (screenX < 0 || screenY < 0 || screenX + int (g->width) > screenWidth || screenY + int (g->height) > screenHeight)
     {
-        error = "the window (" + std::to_string (g->width) + "x" + std::to_string (g->height) + ") does not fit on the screen ("
-                + std::to_string (screenWidth) + "x" + std::to_string (screenHeight) + "); give the X server a larger one";
+        error = "the window (" + std::to_string (g->width) + "x" + std::to_string (g->height)
+                + ") does not fit on the screen (" + std::to_string (screenWidth) + "x" + std::to_string (screenHeight)
+                + "); give the X server a larger one";
         return false;
     }
     auto* picture = XGetImage (d, window, 0, 0, g->width, g->height, AllPlanes, ZPixmap);
