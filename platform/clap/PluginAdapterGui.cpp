@@ -13,7 +13,7 @@ namespace vl::clap
 {
 namespace
 {
-    bool isX11 (const char* api)
+    bool isOfferedApi (const char* api)
     {
         const auto* offered = EditorEmbedding::windowApi();
         return api != nullptr && offered != nullptr && std::strcmp (api, offered) == 0;
@@ -109,7 +109,7 @@ void PluginAdapter::askForWantedSize()
 bool PluginAdapter::guiIsApiSupported (const char* api, bool isFloating)
 {
     // Embedded only: a floating window of our own is refused.
-    return isX11 (api) && ! isFloating && processor->hasEditor();
+    return isOfferedApi (api) && ! isFloating && processor->hasEditor();
 }
 
 bool PluginAdapter::guiGetPreferredApi (const char** api, bool* isFloating)
@@ -263,9 +263,9 @@ bool PluginAdapter::guiSetSize (uint32_t width, uint32_t height)
 
 bool PluginAdapter::guiSetParent (const clap_window_t* window)
 {
-    if (window == nullptr || ! isX11 (window->api))
+    if (window == nullptr || ! isOfferedApi (window->api))
     {
-        reportHostMisuse ("gui set_parent", window == nullptr ? "null window" : "not an X11 window");
+        reportHostMisuse ("gui set_parent", window == nullptr ? "null window" : "not a window of the offered API");
         return false;
     }
 
@@ -278,12 +278,12 @@ bool PluginAdapter::guiSetParent (const clap_window_t* window)
 
     if (! EditorEmbedding::windowSystemAvailable())
     {
-        std::fprintf (stderr, "%s: the editor cannot open: there is no X display\n", plugin.desc->name);
+        std::fprintf (stderr, "%s: the editor cannot open: there is no display\n", plugin.desc->name);
         std::fflush (stderr);
         return false;
     }
 
-    return embedding->setParent (window->x11);
+    return embedding->setParent (EditorEmbedding::nativeHandleOf (*window));
 }
 
 bool PluginAdapter::guiSetTransient (const clap_window_t*)
