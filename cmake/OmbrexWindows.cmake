@@ -128,5 +128,5 @@ add_dependencies(ombrex_windows_tests ombrex-windows-gui-host)
 add_test(NAME WindowsEditor.EmbedsResizesAndTakesInputUnderItsHostsPump
          COMMAND ombrex-windows-gui-host "Z:$<TARGET_FILE:Ombrex>" "Z:${CMAKE_BINARY_DIR}/windows-gui")
 set_tests_properties(WindowsEditor.EmbedsResizesAndTakesInputUnderItsHostsPump PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE
-                     ENVIRONMENT "OMBREX_TEST_DATA_FOLDER=${CMAKE_BINARY_DIR}/windows-gui/data")
+                     ENVIRONMENT "OMBREX_TEST_DATA_FOLDER=Z:${CMAKE_BINARY_DIR}/windows-gui/data")
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/windows-gui)

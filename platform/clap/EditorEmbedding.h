@@ -88,6 +88,12 @@ public:
         window. */
     void setVisible (bool shouldBeVisible);
 
+    /** Flushes the peers' pending repaints while it lives, where they cannot themselves. */
+    struct RepaintPump
+    {
+        virtual ~RepaintPump() = default;
+    };
+
 private:
     class Frame;
 
@@ -97,9 +103,8 @@ private:
     bool isEmbedded() const;
     bool embedIn (uintptr_t nativeParent);
 
-    /** What flushes the peers' pending repaints where they cannot (null elsewhere); runs
-        while the embedding lives. */
-    static std::unique_ptr<juce::Timer> makeRepaintPump();
+    /** Null where the peers flush their own. */
+    static std::unique_ptr<RepaintPump> makeRepaintPump();
     void leaveParent();
 
     /** Physical pixels per logical pixel where the frame is (or would be) shown. */
@@ -114,7 +119,7 @@ private:
     juce::AudioProcessor& processor;
     std::unique_ptr<Frame> frame;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-    std::unique_ptr<juce::Timer> repaintPump;
+    std::unique_ptr<RepaintPump> repaintPump;
     ResizeRequest requestResize;
     EditorSize agreedSize; // logical; the size the host last set or agreed to
     EditorSize askedSize;  // logical; the size last asked for, or else agreedSize

@@ -20,21 +20,30 @@ namespace
     /** The framework's Windows peers keep the areas to repaint until the display's vertical
         blank, which wine never signals: this hands them to the system at the display's rate,
         and paints what is due, for every peer of the process (the editor's, its tooltips' and
-        menus'). A peer with nothing pending costs a look at its message queue. */
-    class WineRepaintPump final : public juce::Timer
+        menus'). A thread timer of the message thread's: its ticks come from that thread's own
+        queue as the host pumps it, with no other thread woken for them. */
+    class WineRepaintPump final : public EditorEmbedding::RepaintPump
     {
     public:
-        WineRepaintPump() { startTimerHz (60); }
-        ~WineRepaintPump() override { stopTimer(); }
+        WineRepaintPump() : timer (::SetTimer (nullptr, 0, periodMs, flushPendingRepaints)) {}
+        ~WineRepaintPump() override
+        {
+            if (timer != 0)
+                ::KillTimer (nullptr, timer);
+        }
 
     private:
-        void timerCallback() override
+        static constexpr UINT periodMs = 16;
+
+        static void CALLBACK flushPendingRepaints (HWND, UINT, UINT_PTR, DWORD)
         {
             // Painting may open or close a peer: walk by index, from the end.
             for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
                 if (auto* peer = juce::ComponentPeer::getPeer (i))
                     peer->performAnyPendingRepaintsNow();
         }
+
+        const UINT_PTR timer;
     };
 } // namespace
 
@@ -45,7 +54,7 @@ uintptr_t EditorEmbedding::nativeHandleOf (const clap_window_t& window)
     return reinterpret_cast<uintptr_t> (window.win32);
 }
 
-std::unique_ptr<juce::Timer> EditorEmbedding::makeRepaintPump()
+std::unique_ptr<EditorEmbedding::RepaintPump> EditorEmbedding::makeRepaintPump()
 {
     if (! runsUnderWine())
         return nullptr;
