@@ -1,6 +1,6 @@
 // ombrex-windows-gui-host: a small Win32 CLAP host for the editor's window tests under wine (or
 // on Windows). It opens the plug-in's editor in a window of its own and walks one session:
-// embedding and sizes, a fader drag whose changes must reach the host through params.flush,
+// embedding and sizes, a control the host moves, a fader drag whose changes reach params.flush,
 // the corner drag through request_resize, the About page, the game and the Settings view, three
 // open/close cycles, and the library's unload. Every step waits for what it needs on the screen
 // (painted, a view shown) while it pumps messages; a step not seen within its bound fails.
@@ -108,6 +108,11 @@ clap_host_t clapHost { CLAP_VERSION_INIT, nullptr, "ombrex-windows-gui-host", "V
 
 uint32_t noEvents (const clap_input_events_t*) { return 0; }
 const clap_event_header_t* noEvent (const clap_input_events_t*, uint32_t) { return nullptr; }
+uint32_t oneEvent (const clap_input_events_t*) { return 1; }
+const clap_event_header_t* theEvent (const clap_input_events_t* list, uint32_t)
+{
+    return static_cast<const clap_event_header_t*> (list->ctx);
+}
 
 bool takeEvent (const clap_output_events_t*, const clap_event_header_t* event)
 {
@@ -396,6 +401,22 @@ void session()
     requestResize (&clapHost, 1200, 554);
     host.gui->set_size (host.plugin, 1200, 554);
     waitFor ("back-to-1200", [] (const Picture& p) { return p.width == 1200 && panelShown (p); });
+
+    // A control the host moves moves on the screen: the first parameter to its other end.
+    clap_param_info_t info {};
+    double current = 0.0;
+    if (! host.params->get_info (host.plugin, 0, &info) || ! host.params->get_value (host.plugin, info.id, &current))
+        fail ("params: no first parameter");
+    const auto unmoved = grab().hash();
+    clap_event_param_value_t change {};
+    change.header = { sizeof change, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
+    change.param_id = info.id;
+    change.note_id = change.port_index = change.channel = change.key = -1;
+    change.value = current > (info.min_value + info.max_value) / 2 ? info.min_value : info.max_value;
+    const clap_input_events_t in { &change, oneEvent, theEvent };
+    const clap_output_events_t out { nullptr, takeEvent };
+    host.params->flush (host.plugin, &in, &out);
+    waitFor ("host-moved-a-control", [&] (const Picture& p) { return p.hash() != unmoved && panelShown (p); });
 
     // A fader drag reaches the host: a gesture, values, its end.
     const auto before = grab().hash();
