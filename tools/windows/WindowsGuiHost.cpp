@@ -1,9 +1,10 @@
 // ombrex-windows-gui-host: a small Win32 CLAP host for the editor's window tests under wine (or
 // on Windows). It opens the plug-in's editor in a window of its own and walks one session:
 // embedding and sizes, a control the host moves, a fader drag whose changes reach params.flush,
-// the corner drag through request_resize, the About page, the game and the Settings view, three
-// open/close cycles, and the library's unload. Every step waits for what it needs on the screen
-// (painted, a view shown) while it pumps messages; a step not seen within its bound fails.
+// the corner drag through request_resize, a control's tip, the About page, the game and the
+// Settings view, three open/close cycles, and the library's unload. Every step waits for what
+// it needs on the screen (painted, a view shown) while it pumps messages; a step not seen
+// within its bound fails.
 // Pictures of each step go to the output folder as 24-bit BMP.
 //   ombrex-windows-gui-host PLUGIN.clap OUT-FOLDER
 // Exit 0 when every step passed, 1 with a line saying which did not.
@@ -448,6 +449,15 @@ void session()
     requestResize (&clapHost, 1200, 554);
     host.gui->set_size (host.plugin, 1200, 554);
     waitFor ("before-about", [] (const Picture& p) { return p.width == 1200 && panelShown (p); });
+
+    // A control's tip shows where the pointer rests on it, and goes when it leaves.
+    const RECT tipArea { 1065, 320, 1185, 332 }; // below the Volume knob, where its tip's box goes
+    const auto tipInk = [] (const uint8_t* p) { return p[0] < 80 && p[1] < 80 && p[2] < 80; };
+    SetForegroundWindow (host.window);
+    moveTo (screenPoint (1100, 285));
+    waitFor ("tooltip", [&] (const Picture& p) { return p.share (tipArea, tipInk) > 0.5; });
+    moveTo (screenPoint (600, 470));
+    waitFor ("tooltip-gone", [&] (const Picture& p) { return p.share (tipArea, tipInk) < 0.1; });
 
     // The About page slides in; the game starts and takes the arrows; Escape leaves it.
     click (272, 363);
