@@ -118,3 +118,15 @@ add_test(NAME WindowsPlugin.ThroughTheIndependentWindowsHost
                  $<TARGET_FILE:Ombrex> ${CMAKE_BINARY_DIR}/probe ${OMBREX_LINUX_PLUGIN})
 set_tests_properties(WindowsPlugin.ThroughTheIndependentWindowsHost PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600
                      ENVIRONMENT "OMBREX_TEST_DATA_FOLDER=${CMAKE_BINARY_DIR}/probe/data")
+
+# The editor's window tests: a Win32 host of ours opens the editor in a window of its own and
+# walks a session (tools/windows/WindowsGuiHost.cpp), waiting for what each step shows.
+add_executable(ombrex-windows-gui-host tools/windows/WindowsGuiHost.cpp)
+target_include_directories(ombrex-windows-gui-host PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(ombrex-windows-gui-host PRIVATE user32 gdi32)
+add_dependencies(ombrex_windows_tests ombrex-windows-gui-host)
+add_test(NAME WindowsEditor.EmbedsResizesAndTakesInputUnderItsHostsPump
+         COMMAND ombrex-windows-gui-host "Z:$<TARGET_FILE:Ombrex>" "Z:${CMAKE_BINARY_DIR}/windows-gui")
+set_tests_properties(WindowsEditor.EmbedsResizesAndTakesInputUnderItsHostsPump PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE
+                     ENVIRONMENT "OMBREX_TEST_DATA_FOLDER=Z:${CMAKE_BINARY_DIR}/windows-gui/data")
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/windows-gui)

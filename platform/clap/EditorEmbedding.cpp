@@ -59,6 +59,7 @@ EditorEmbedding::EditorEmbedding (juce::AudioProcessor& processorIn, juce::Audio
 EditorEmbedding::~EditorEmbedding()
 {
     applying = true;
+    repaintPump.reset();
     juce::PopupMenu::dismissAllActiveMenus();
     frame->removeChildComponent (editor.get());
     processor.editorBeingDeleted (editor.get());
@@ -199,21 +200,25 @@ bool EditorEmbedding::windowSystemAvailable()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
-bool EditorEmbedding::setParent (unsigned long x11Window)
+bool EditorEmbedding::setParent (uintptr_t nativeParent)
 {
-    if (x11Window == 0 || ! windowSystemAvailable())
+    if (nativeParent == 0 || ! windowSystemAvailable())
         return false;
 
     // A new parent needs a new native window.
     leaveParent();
-    parentWindow = x11Window;
-    return embedIn (x11Window);
+    parentWindow = nativeParent;
+    return embedIn (nativeParent);
 }
 
-bool EditorEmbedding::embedIn (unsigned long x11Window)
+bool EditorEmbedding::embedIn (uintptr_t nativeParent)
 {
     frame->setTopLeftPosition (0, 0);
-    frame->addToDesktop (0, reinterpret_cast<void*> (static_cast<uintptr_t> (x11Window)));
+    frame->addToDesktop (0, reinterpret_cast<void*> (nativeParent));
+
+    if (repaintPump == nullptr)
+        repaintPump = makeRepaintPump();
+
     return isEmbedded();
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "platform/clap/EditorSizing.h"
+#include "platform/clap/abi/GuiExtension.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 namespace vl::clap
 {
-/** A processor's editor living inside a host's X11 window, the work behind "clap.gui".
+/** A processor's editor living inside a host's window (X11, or Win32 on Windows), the work
+    behind "clap.gui".
     The editor sits in a frame of our own, an opaque component that becomes the child of the
     host's window (addToDesktop with the native parent) and always has the editor's size.
     Sizes towards the host are physical pixels; the editor's are its own logical ones.
@@ -23,7 +26,9 @@ namespace vl::clap
 
     Hidden, the frame gives its native window up, so that the host may destroy its own
     window without taking one of ours with it; shown again, it makes a new one in the same
-    parent. X errors on JUCE's own display connection stay on it (see XErrorFilter).
+    parent. X errors on JUCE's own display connection stay on it (see XErrorFilter). Where
+    the framework's peers cannot flush their pending repaints by themselves (Windows under
+    wine, which signals no vertical blank), a pump of the system's file flushes them.
 
     Message thread only (or with the message manager locked). */
 class EditorEmbedding
@@ -66,20 +71,28 @@ public:
     /** True while the host has not answered the editor's latest request. */
     bool awaitsResizeAnswer() const noexcept { return answeredRequest != latestRequest; }
 
-    /** The "clap.gui" window API the frame embeds into ("x11"); null where none is offered
-        yet (Windows). */
+    /** The "clap.gui" window API the frame embeds into ("x11", or "win32" on Windows). */
     static const char* windowApi();
+
+    /** The native handle of a host's window of that API (an X11 window id, an HWND). */
+    static uintptr_t nativeHandleOf (const clap_window_t& window);
 
     /** True when JUCE has an X display to open windows on. */
     static bool windowSystemAvailable();
 
-    /** Makes the frame a child of this X11 window (0 is refused); false when there is no X
-        display or the window could not be made. */
-    bool setParent (unsigned long x11Window);
+    /** Makes the frame a child of this native window (0 is refused); false when there is
+        no window system or the window could not be made. */
+    bool setParent (uintptr_t nativeParent);
 
     /** Shown, the frame is (again) a child of the parent last set; hidden, it has no native
         window. */
     void setVisible (bool shouldBeVisible);
+
+    /** Flushes the peers' pending repaints while it lives, where they cannot themselves. */
+    struct RepaintPump
+    {
+        virtual ~RepaintPump() = default;
+    };
 
 private:
     class Frame;
@@ -88,7 +101,10 @@ private:
 
     /** True once the frame has a native window. */
     bool isEmbedded() const;
-    bool embedIn (unsigned long x11Window);
+    bool embedIn (uintptr_t nativeParent);
+
+    /** Null where the peers flush their own. */
+    static std::unique_ptr<RepaintPump> makeRepaintPump();
     void leaveParent();
 
     /** Physical pixels per logical pixel where the frame is (or would be) shown. */
@@ -103,12 +119,13 @@ private:
     juce::AudioProcessor& processor;
     std::unique_ptr<Frame> frame;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<RepaintPump> repaintPump;
     ResizeRequest requestResize;
     EditorSize agreedSize; // logical; the size the host last set or agreed to
     EditorSize askedSize;  // logical; the size last asked for, or else agreedSize
     uint64_t latestRequest = 0;
     uint64_t answeredRequest = 0;
-    unsigned long parentWindow = 0;
+    uintptr_t parentWindow = 0;
     bool applying = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (EditorEmbedding)

@@ -298,6 +298,7 @@ void attach (HostDriver& driver) { loop().attach (driver); }
 void detach (HostDriver& driver) { loop().detach (driver); }
 void onTimer() { loop().onTimer(); }
 void onFd (int fd) { loop().onFd (fd); }
+void enteredOnHostMainThread() {}
 bool hostsCanDrive() { return true; }
 bool isHostDriven() { return loop().isHostDriven(); }
 bool isOwnThread() noexcept { return ownThreadId.load() == std::this_thread::get_id(); }

@@ -4,7 +4,9 @@
 
 namespace vl::clap
 {
-/** Keeps JUCE's message loop turning while plug-in instances live. Until a host offers to
+/** Keeps JUCE's message loop turning while plug-in instances live. On Windows the host's own
+    message pump turns it on the host's main thread, from init on, and the rest of this note
+    is Linux's. Until a host offers to
     drive it, and whenever no such host is attached, JUCE's messages are dispatched by a
     thread of our own, which sleeps until one of JUCE's descriptors (its message queue, which
     its timers post through, and its X display connection once a window opens) has something.
@@ -53,6 +55,11 @@ namespace MessageLoop
     /** The driving host's timer fired / one of the registered descriptors is ready. */
     void onTimer();
     void onFd (int fd);
+
+    /** Called by init on the host's main thread. Where the host's own message pump turns
+        JUCE's loop (Windows: JUCE's messages are messages of a hidden window, which that pump
+        dispatches), this thread becomes JUCE's message thread; elsewhere nothing changes. */
+    void enteredOnHostMainThread();
 
     /** True where a host can drive the loop (its timers and its watch of our descriptors):
         on Linux; Windows hosts pump the messages of their own threads only. */

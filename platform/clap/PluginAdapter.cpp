@@ -112,6 +112,8 @@ bool PluginAdapter::init (const EntryCall& call)
         return true;
     }
 
+    MessageLoop::enteredOnHostMainThread();
+
     hostExtensions.params = hostExtension<clap_host_params_t> (CLAP_EXT_PARAMS);
     hostRequests.setParams (hostExtensions.params);
     hostExtensions.trackInfo = hostExtension<clap_host_track_info_t> (CLAP_EXT_TRACK_INFO, CLAP_EXT_TRACK_INFO_COMPAT);

@@ -11,7 +11,7 @@ namespace vl::clap
 {
 namespace
 {
-    bool isX11 (const char* api)
+    bool isOfferedApi (const char* api)
     {
         const auto* offered = EditorEmbedding::windowApi();
         return api != nullptr && offered != nullptr && std::strcmp (api, offered) == 0;
@@ -73,7 +73,7 @@ void PluginAdapter::askForWantedSize()
 bool PluginAdapter::guiIsApiSupported (const char* api, bool isFloating)
 {
     // Embedded only: a floating window of our own is refused.
-    return isX11 (api) && ! isFloating && processor->hasEditor();
+    return isOfferedApi (api) && ! isFloating && processor->hasEditor();
 }
 
 bool PluginAdapter::guiGetPreferredApi (const EntryCall& call, const char** api, bool* isFloating)
@@ -204,9 +204,9 @@ bool PluginAdapter::guiSetSize (const EntryCall& call, uint32_t width, uint32_t 
 
 bool PluginAdapter::guiSetParent (const EntryCall& call, const clap_window_t* window)
 {
-    if (window == nullptr || ! isX11 (window->api))
+    if (window == nullptr || ! isOfferedApi (window->api))
     {
-        call.misuse (window == nullptr ? "null window" : "not an X11 window");
+        call.misuse (window == nullptr ? "null window" : "not a window of the offered API");
         return false;
     }
 
@@ -214,12 +214,12 @@ bool PluginAdapter::guiSetParent (const EntryCall& call, const clap_window_t* wi
     {
         if (! EditorEmbedding::windowSystemAvailable())
         {
-            std::fprintf (stderr, "%s: the editor cannot open: there is no X display\n", plugin.desc->name);
+            std::fprintf (stderr, "%s: the editor cannot open: there is no display\n", plugin.desc->name);
             std::fflush (stderr);
             return false;
         }
 
-        return embedding.setParent (window->x11);
+        return embedding.setParent (EditorEmbedding::nativeHandleOf (*window));
     });
 }
 

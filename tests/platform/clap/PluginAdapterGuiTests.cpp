@@ -207,7 +207,7 @@ TEST_P (PluginAdapterGui, CallsOutOfOrderGetAClearNo)
     EXPECT_FALSE (gui->set_parent (instance->plugin, &window));
     const auto said = testing::internal::GetCapturedStderr();
     for (const char* line : { "gui create: called while the gui exists", "gui get_size: null width or height",
-                              "gui set_parent: null window", "gui set_parent: not an X11 window" })
+                              "gui set_parent: null window", "gui set_parent: not a window of the offered API" })
         EXPECT_NE (said.find (line), std::string::npos) << line << "\n" << said;
 
     // Floating windows' title and transient parent do not apply; the host's scale is not
@@ -402,7 +402,7 @@ TEST (PluginAdapterGuiHost, WithoutAnXDisplaySetParentSaysSo)
     window.x11 = 0x200001;
     testing::internal::CaptureStderr();
     EXPECT_FALSE (gui->set_parent (instance->plugin, &window));
-    EXPECT_NE (testing::internal::GetCapturedStderr().find ("the editor cannot open: there is no X display"),
+    EXPECT_NE (testing::internal::GetCapturedStderr().find ("the editor cannot open: there is no display"),
                std::string::npos);
     EXPECT_TRUE (gui->show (instance->plugin));
     gui->destroy (instance->plugin);
