@@ -1,6 +1,7 @@
 #include "platform/clap/PluginAdapter.h"
 
 #include "platform/clap/HostMisuse.h"
+#include "platform/clap/MessageThreadHeld.h"
 #include "platform/clap/ProcessorCapabilities.h"
 #include "platform/clap/Trampoline.h"
 
@@ -139,7 +140,7 @@ PluginAdapter::~PluginAdapter()
     processor->setPlayHead (nullptr);
 
     // Our own message thread may be inside one of the processor's timers or async calls.
-    const juce::MessageManagerLock messageThreadHeld;
+    const MessageThreadHeld messageThreadHeld;
 
     if (editorEmbedding != nullptr)
     {
@@ -225,7 +226,7 @@ bool PluginAdapter::buildProcessor()
     {
         // Our own message thread meets the processor only once it is complete (its
         // parameter store starts a timer before its parameters are in).
-        const juce::MessageManagerLock messageThreadHeld;
+        const MessageThreadHeld messageThreadHeld;
         auto built = makeProcessor();
 
         if (built == nullptr)

@@ -6,6 +6,7 @@
 // the host drives the loop). The stream is read before and written after the lock, and the
 // host's preset-load report is sent after it.
 #include "platform/clap/HostMisuse.h"
+#include "platform/clap/MessageThreadHeld.h"
 #include "platform/clap/ParameterTextReader.h"
 #include "platform/clap/PluginAdapter.h"
 #include "platform/clap/ProcessorCapabilities.h"
@@ -353,7 +354,7 @@ bool PluginAdapter::stateSave (const clap_ostream_t* stream)
     juce::MemoryBlock data;
 
     {
-        const juce::MessageManagerLock messageThreadHeld;
+        const MessageThreadHeld messageThreadHeld;
         processor->getStateInformation (data);
     }
 
@@ -381,7 +382,7 @@ bool PluginAdapter::stateLoad (const clap_istream_t* stream)
 
     // The host knows the values it is loading: they are not sent back to it.
     const ApplyingHostValues guard (hostValueThreads);
-    const juce::MessageManagerLock messageThreadHeld;
+    const MessageThreadHeld messageThreadHeld;
 
     if (capabilities != nullptr && capabilities->supportsStateLoadResult())
         return capabilities->stateLoadFromMemory (data.getData(), (int) data.getSize());
@@ -487,7 +488,7 @@ bool PluginAdapter::presetLoadFromLocation (uint32_t locationKind, const char* l
 
     const auto loaded = [&]
     {
-        const juce::MessageManagerLock messageThreadHeld;
+        const MessageThreadHeld messageThreadHeld;
         return capabilities->presetLoadFromLocation (locationKind, location, loadKey);
     }();
     const auto* hostPresetLoad = hostExtensions.presetLoad;

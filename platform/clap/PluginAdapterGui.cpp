@@ -3,6 +3,7 @@
 // the host's main thread may only touch components with that thread held (a no-op while the
 // host drives the loop, since its main thread is then the message thread).
 #include "platform/clap/HostMisuse.h"
+#include "platform/clap/MessageThreadHeld.h"
 #include "platform/clap/PluginAdapter.h"
 #include "platform/clap/Trampoline.h"
 
@@ -143,7 +144,7 @@ bool PluginAdapter::guiCreate (const char* api, bool isFloating)
     // over waits for our own thread, so not with the message thread held.
     attachToLoop();
 
-    const juce::MessageManagerLock messageThreadHeld;
+    const MessageThreadHeld messageThreadHeld;
     editorEmbedding = EditorEmbedding::create (*processor, [this] (EditorSize size, EditorEmbedding::LateAnswer later)
                                                { return requestHostResize (size, std::move (later)); });
     return editorEmbedding != nullptr;
@@ -154,7 +155,7 @@ void PluginAdapter::guiDestroy()
     if (embeddingFor ("gui destroy") == nullptr)
         return;
 
-    const juce::MessageManagerLock messageThreadHeld;
+    const MessageThreadHeld messageThreadHeld;
     editorEmbedding.reset();
 
     // Gone, the editor wants no size of the host's any more.
@@ -182,7 +183,7 @@ bool PluginAdapter::guiGetSize (uint32_t* width, uint32_t* height)
     if (embedding == nullptr)
         return false;
 
-    const juce::MessageManagerLock messageThreadHeld;
+    const MessageThreadHeld messageThreadHeld;
     const auto size = embedding->size();
     *width = size.width;
     *height = size.height;
@@ -196,7 +197,7 @@ bool PluginAdapter::guiCanResize()
     if (embedding == nullptr)
         return false;
 
-    const juce::MessageManagerLock messageThreadHeld;
+    const MessageThreadHeld messageThreadHeld;
     return embedding->canResize();
 }
 
@@ -213,7 +214,7 @@ bool PluginAdapter::guiGetResizeHints (clap_gui_resize_hints_t* hints)
     if (embedding == nullptr)
         return false;
 
-    const juce::MessageManagerLock messageThreadHeld;
+    const MessageThreadHeld messageThreadHeld;
     const bool resizable = embedding->canResize();
     const auto ratio = aspectRatioHint (embedding->limits().aspectRatio);
 
@@ -239,7 +240,7 @@ bool PluginAdapter::guiAdjustSize (uint32_t* width, uint32_t* height)
     if (embedding == nullptr)
         return false;
 
-    const juce::MessageManagerLock messageThreadHeld;
+    const MessageThreadHeld messageThreadHeld;
 
     if (! embedding->canResize())
         return false;
@@ -257,7 +258,7 @@ bool PluginAdapter::guiSetSize (uint32_t width, uint32_t height)
     if (embedding == nullptr)
         return false;
 
-    const juce::MessageManagerLock messageThreadHeld;
+    const MessageThreadHeld messageThreadHeld;
     return embedding->setSize ({ width, height });
 }
 
@@ -274,7 +275,7 @@ bool PluginAdapter::guiSetParent (const clap_window_t* window)
     if (embedding == nullptr)
         return false;
 
-    const juce::MessageManagerLock messageThreadHeld;
+    const MessageThreadHeld messageThreadHeld;
 
     if (! EditorEmbedding::windowSystemAvailable())
     {
@@ -304,7 +305,7 @@ bool PluginAdapter::guiShow()
     if (embedding == nullptr)
         return false;
 
-    const juce::MessageManagerLock messageThreadHeld;
+    const MessageThreadHeld messageThreadHeld;
     embedding->setVisible (true);
     return true;
 }
@@ -316,7 +317,7 @@ bool PluginAdapter::guiHide()
     if (embedding == nullptr)
         return false;
 
-    const juce::MessageManagerLock messageThreadHeld;
+    const MessageThreadHeld messageThreadHeld;
     embedding->setVisible (false);
     return true;
 }
