@@ -70,7 +70,10 @@ set(OMBREX_LINUX_ONLY_CASES
     # case
     ProgramList.OrdersAndNamesTheFixtureFolder
     # the working directory
-    TildeNames.EveryOperationStaysInsideThePresetsFolder)
+    TildeNames.EveryOperationStaysInsideThePresetsFolder
+    # the framework's MPE instrument it compares against takes 97 s under wine (0.1 s here);
+    # our tracker is plain arithmetic, the same on both systems
+    MpeNoteTracker.AnswersAsTheFrameworksInstrumentDoes)
 list(JOIN OMBREX_LINUX_ONLY_CASES ":" linux_only_cases)
 
 # ombrex_add_windows_tests(name folders... LIBRARIES libraries...)
@@ -116,8 +119,10 @@ set(OMBREX_LINUX_PLUGIN "${PROJECT_SOURCE_DIR}/build/Ombrex.clap" CACHE FILEPATH
 add_test(NAME WindowsPlugin.ThroughTheIndependentWindowsHost
          COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/tools/windows/probe_windows_plugin.py
                  $<TARGET_FILE:Ombrex> ${CMAKE_BINARY_DIR}/probe ${OMBREX_LINUX_PLUGIN})
+# The data folder as Windows names it: wine's drive Z: is the root of the file system.
+string(REPLACE "/" "\\" probe_data_folder "Z:${CMAKE_BINARY_DIR}/probe/data")
 set_tests_properties(WindowsPlugin.ThroughTheIndependentWindowsHost PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600
-                     ENVIRONMENT "OMBREX_TEST_DATA_FOLDER=${CMAKE_BINARY_DIR}/probe/data")
+                     ENVIRONMENT "OMBREX_TEST_DATA_FOLDER=${probe_data_folder}")
 
 # The editor's window tests: a Win32 host of ours opens the editor in a window of its own and
 # walks a session (tools/windows/WindowsGuiHost.cpp), waiting for what each step shows.

@@ -69,6 +69,8 @@ fetch_source() {
     (cd "$deps/src" && dpkg-source --no-check -x "$dsc" "$folder" >/dev/null)
 }
 
+# cross_cmake SOURCE BUILD [CMake options...]: configures, builds and installs into the prefix;
+# with ONLY=target, builds that target alone and installs nothing.
 cross_cmake() {
     local source="$1" build="$2"
     shift 2
@@ -79,6 +81,10 @@ cross_cmake() {
         -DCMAKE_FIND_ROOT_PATH="/usr/x86_64-w64-mingw32;$prefix" -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=NEVER \
         -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY \
         -DCMAKE_INSTALL_PREFIX="$prefix" "$@" > "$build.log"
+    if [ -n "${ONLY:-}" ]; then
+        cmake --build "$build" -j "$jobs" --target "$ONLY" >> "$build.log"
+        return
+    fi
     cmake --build "$build" -j "$jobs" >> "$build.log"
     cmake --install "$build" >> "$build.log"
 }
@@ -93,7 +99,7 @@ if [ "$with_benchmark" = "--benchmark" ] && [ ! -f "$benchmark_stamp" ]; then
     touch "$benchmark_stamp"
 fi
 
-stamp="$prefix/built-${libpng[1]}-${libjpeg[1]}-${freetype[1]}-2"
+stamp="$prefix/built-${libpng[1]}-${libjpeg[1]}-${freetype[1]}-3"
 stamp="${stamp//:/_}"
 if [ -f "$stamp" ]; then
     exit 0
@@ -106,8 +112,12 @@ mkdir -p "$deps/work"
 
 cross_cmake "$deps/src/${libpng[2]}" "$deps/work/libpng" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
     -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF -DSKIP_INSTALL_PROGRAMS=ON
-cross_cmake "$deps/src/${libjpeg[2]}" "$deps/work/libjpeg" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
-    -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF
+# The library alone: its programs would take longer than it does.
+ONLY=jpeg-static cross_cmake "$deps/src/${libjpeg[2]}" "$deps/work/libjpeg" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+    -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF
+mkdir -p "$prefix/include" "$prefix/lib"
+cp "$deps/work/libjpeg/libjpeg.a" "$prefix/lib/"
+cp "$deps/work/libjpeg/jconfig.h" "$deps/src/${libjpeg[2]}/"{jpeglib.h,jerror.h,jmorecfg.h} "$prefix/include/"
 # The editor reads the embedded fonts' character maps. zlib is mingw's, as the framework's (the
 # library's own copy of it would clash with it at the link).
 cross_cmake "$deps/src/${freetype[2]}" "$deps/work/freetype" -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON \

@@ -2,6 +2,7 @@
 
 #include "platform/clap/EntryPoints.h"
 #include "platform/clap/HostMisuse.h"
+#include "platform/clap/MessageThreadHeld.h"
 #include "platform/clap/ProcessorCapabilities.h"
 
 #include <algorithm>
@@ -65,7 +66,7 @@ PluginAdapter::~PluginAdapter()
     processor->setPlayHead (nullptr);
 
     // Our own message thread may be inside one of the processor's timers or async calls.
-    const juce::MessageManagerLock messageThreadHeld;
+    const MessageThreadHeld messageThreadHeld;
 
     // A gui the host left open (destroy reported it) goes before the processor.
     editorEmbedding.reset();
@@ -148,7 +149,7 @@ bool PluginAdapter::buildProcessor()
     {
         // Our own message thread meets the processor only once it is complete (its
         // parameter store starts a timer before its parameters are in).
-        const juce::MessageManagerLock messageThreadHeld;
+        const MessageThreadHeld messageThreadHeld;
         auto built = makeProcessor();
 
         if (built == nullptr)

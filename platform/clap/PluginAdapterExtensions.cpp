@@ -5,6 +5,7 @@
 // thread turns JUCE's loop the host's main thread is not the message thread (a no-op while
 // the host drives the loop). The stream is read before and written after the lock, and the
 // host's preset-load report is sent after it.
+#include "platform/clap/MessageThreadHeld.h"
 #include "platform/clap/ParameterTextReader.h"
 #include "platform/clap/PluginAdapter.h"
 #include "platform/clap/ProcessorCapabilities.h"
@@ -206,7 +207,7 @@ bool PluginAdapter::stateSave (const EntryCall& call, const clap_ostream_t* stre
     juce::MemoryBlock data;
 
     {
-        const juce::MessageManagerLock messageThreadHeld;
+        const MessageThreadHeld messageThreadHeld;
         processor->getStateInformation (data);
     }
 
@@ -234,7 +235,7 @@ bool PluginAdapter::stateLoad (const EntryCall& call, const clap_istream_t* stre
 
     // The host knows the values it is loading: they are not sent back to it.
     const ApplyingHostValues guard (hostValueThreads);
-    const juce::MessageManagerLock messageThreadHeld;
+    const MessageThreadHeld messageThreadHeld;
 
     if (capabilities != nullptr && capabilities->supportsStateLoadResult())
         return capabilities->stateLoadFromMemory (data.getData(), (int) data.getSize());
@@ -340,7 +341,7 @@ bool PluginAdapter::presetLoadFromLocation (uint32_t locationKind, const char* l
 
     const auto loaded = [&]
     {
-        const juce::MessageManagerLock messageThreadHeld;
+        const MessageThreadHeld messageThreadHeld;
         return capabilities->presetLoadFromLocation (locationKind, location, loadKey);
     }();
     const auto* hostPresetLoad = hostExtensions.presetLoad;

@@ -2,6 +2,7 @@
 // editor holds the message manager's lock: while our own message thread turns JUCE's loop,
 // the host's main thread may only touch components with that thread held (a no-op while the
 // host drives the loop, since its main thread is then the message thread).
+#include "platform/clap/MessageThreadHeld.h"
 #include "platform/clap/PluginAdapter.h"
 
 #include <cstdio>
@@ -29,7 +30,7 @@ auto PluginAdapter::withEmbedding (const EntryCall& call, Body&& body)
         return Result();
     }
 
-    const juce::MessageManagerLock messageThreadHeld;
+    const MessageThreadHeld messageThreadHeld;
     return body (*editorEmbedding);
 }
 
@@ -107,7 +108,7 @@ bool PluginAdapter::guiCreate (const EntryCall& call, const char* api, bool isFl
     // over waits for our own thread, so not with the message thread held.
     attachToLoop();
 
-    const juce::MessageManagerLock messageThreadHeld;
+    const MessageThreadHeld messageThreadHeld;
     editorEmbedding = EditorEmbedding::create (*processor, [this] (EditorSize size, EditorEmbedding::LateAnswer later)
                                                { return requestHostResize (size, std::move (later)); });
     return editorEmbedding != nullptr;

@@ -72,7 +72,7 @@ def main():
     if not os.path.isfile(os.path.join(probe_source, "clap_probe_win.c")):
         print("SKIPPED: %s is absent (the independent Windows host lives in ../shared)" % probe_source)
         return SKIP
-    os.makedirs(work, exist_ok=True)
+    os.makedirs(os.path.join(work, "data"), exist_ok=True)
     exe = subprocess.check_output([os.path.join(probe_source, "build.sh"), work], text=True).strip().splitlines()[-1]
 
     info = run_probe(exe, "info", plugin)
@@ -106,6 +106,10 @@ def main():
     failed = sum(l.get("failed", 0) for p in providers for l in p.get("locations", []))
     if presets < 100 or failed != 0:
         fail("index found %d presets, %d failed: %s" % (presets, failed, json.dumps(index)[:600]))
+    # The factory presets went into the test's own data folder, not the prefix's.
+    installed = os.path.join(work, "data", "Velloran", "Ombrex", "Presets", "Factory")
+    if not os.path.isdir(installed):
+        fail("no factory presets in %s" % installed)
 
     print("windows plug-in: info, render (peak %.1f dBFS), state (%d bytes), index (%d presets) pass"
           % (render["peak_dbfs"], state["bytes"], presets))
