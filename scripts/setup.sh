@@ -23,6 +23,9 @@ if [ "${1:-}" = "--windows" ]; then
   packages+=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
     wine wine64 dpkg-dev
+    # What wine only recommends but its X11 driver and its fonts want, installed without the
+    # rest of its recommendations (the X extensions above bring their own libraries).
+    fonts-wine libxxf86vm1
   )
 fi
 

@@ -5,8 +5,8 @@
 #                                 (it links the JUCE library of build/, configuring that tree first
 #                                 where it is not: the sanitizers instrument our code only)
 #   scripts/test.sh --race        the race check under ThreadSanitizer in build-tsan/ (scripts/race.sh)
-#   scripts/test.sh --windows     the Windows plug-in and the tests that need no window, cross-built in
-#                                 build-windows/ (scripts/build-windows.sh) and run under wine
+#   scripts/test.sh --windows     the Windows plug-in and its tests, cross-built in build-windows/
+#                                 (scripts/build-windows.sh) and run under wine
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 

@@ -63,9 +63,14 @@ fetch_source() {
         touch "$apt_dir/updated"
     fi
     mkdir -p "$deps/src"
-    (cd "$deps/src" && apt-get "${apt_options[@]}" -qq --download-only source "$package=$version")
+    # The archive keeps a suite's latest revision only: once an update replaces the pinned one,
+    # the revision it has now is taken (the same upstream release, with that update's fixes).
+    if ! (cd "$deps/src" && apt-get "${apt_options[@]}" -qq --download-only source "$package=$version"); then
+        echo "windows-deps: $package $version is no longer in the archive; taking its current revision" >&2
+        (cd "$deps/src" && apt-get "${apt_options[@]}" -qq --download-only source "$package")
+    fi
     local dsc
-    dsc="$(ls "$deps/src/${package}_${version#*:}.dsc")"
+    dsc="$(ls "$deps/src/${package}_"*.dsc | head -n 1)"
     (cd "$deps/src" && dpkg-source --no-check -x "$dsc" "$folder" >/dev/null)
 }
 
