@@ -70,5 +70,6 @@ juce::Font fontFittingWidth (const juce::Font& font, const juce::String& text, f
     if (scale >= narrowest)
         return font.withHorizontalScale (font.getHorizontalScale() * scale);
 
-    return font.withHorizontalScale (font.getHorizontalScale() * narrowest).withHeight (font.getHeight() * scale / narrowest);
+    return font.withHorizontalScale (font.getHorizontalScale() * narrowest)
+               .withHeight (font.getHeight() * scale / narrowest);
 }

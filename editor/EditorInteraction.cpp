@@ -87,7 +87,8 @@ void OmbrexAudioProcessorEditor::openSlidingView (juce::Component& view)
     view.toFront (true);
 
     // Slides down into place from just above the window, fast at first and slowing to a stop.
-    juce::Desktop::getInstance().getAnimator().animateComponent (&view, { 0, 0, w, h }, 1.0f, settingsSlideMs, false, 2.0, 0.0);
+    juce::Desktop::getInstance().getAnimator().animateComponent (&view, { 0, 0, w, h }, 1.0f, settingsSlideMs,
+                                                                 false, 2.0, 0.0);
 }
 
 void OmbrexAudioProcessorEditor::toggleLatch()

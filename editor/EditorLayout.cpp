@@ -34,7 +34,8 @@ PresetDisplayLayout layoutPresetDisplay (float u) noexcept
     const auto keysLeft = inner.getRight() - keyInsetFromRight;
     const juce::Rectangle<float> upKey (keysLeft, inner.getY() + upKeyBelowTop, keyW, keyH);
     const juce::Rectangle<float> downKey (keysLeft, upKey.getBottom() + downKeyBelowUp, keyW, keyH);
-    const auto starBox = nonNegative (keysLeft - starBoxLeftOfKeys, upKey.getY(), starBoxW, downKey.getBottom() - upKey.getY());
+    const auto starBox = nonNegative (keysLeft - starBoxLeftOfKeys, upKey.getY(), starBoxW,
+                                      downKey.getBottom() - upKey.getY());
     const auto middle = display.getCentreY();
     const auto zonesW = display.getRight() - keysLeft;
     const auto starZoneX = starBox.getX() - starZoneLeftOfBox;

@@ -169,7 +169,8 @@ void OmbrexAudioProcessorEditor::paintLogoAndTitle (juce::Graphics& g, int panel
         createLogo();
 
     if (logo != nullptr)
-        logo->drawWithin (g, in (logoX, logoY, logoW, logoH), juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop, 1.0f);
+        logo->drawWithin (g, in (logoX, logoY, logoW, logoH),
+                          juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop, 1.0f);
 
     const auto onoSendai = isOnoSendai (panel);
     const auto font = shared->fontByRole (onoSendai ? onoSendaiTitleRole : titleRole, 2.0f * layoutUnit);
@@ -249,7 +250,8 @@ void OmbrexAudioProcessorEditor::paintPresetDisplay (juce::Graphics& g) const
     g.drawImage (grainImage, d.inner, juce::RectanglePlacement::stretchToFit);
 }
 
-void OmbrexAudioProcessorEditor::paintCap (juce::Graphics& g, const juce::TextButton& button, juce::Colour colour, bool pressed) const
+void OmbrexAudioProcessorEditor::paintCap (juce::Graphics& g, const juce::TextButton& button, juce::Colour colour,
+                                           bool pressed) const
 {
     const auto& entry = editorText::panelButtonWithId (button.getComponentID().toRawUTF8());
     drawRaisedButton (g, button.getBounds().toFloat(), editorText::text (entry.cap), layoutUnit,
@@ -280,11 +282,18 @@ void OmbrexAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     g.fillEllipse (W - 2.25f * u, H - 1.25f * u, dot, dot);
 }
 
-void OmbrexAudioProcessorEditor::renderPanelOverlay (int width, int height) { onoSendaiOverlay = renderPanelOverlayImage (width, height); }
+void OmbrexAudioProcessorEditor::renderPanelOverlay (int width, int height)
+{
+    onoSendaiOverlay = renderPanelOverlayImage (width, height);
+}
 
 bool OmbrexAudioProcessorEditor::isOverlayViewShowing() const
 {
     // Within the window: a view that closed itself is no longer the editor's child.
-    const auto showing = [this] (const juce::Component* c) { return c != nullptr && c->isVisible() && c->getParentComponent() == this; };
-    return showing (presetBrowser.get()) || showing (aboutView.get()) || showing (settingsView.get()) || showing (extrasView.get());
+    const auto showing = [this] (const juce::Component* c)
+    {
+        return c != nullptr && c->isVisible() && c->getParentComponent() == this;
+    };
+    return showing (presetBrowser.get()) || showing (aboutView.get()) || showing (settingsView.get())
+           || showing (extrasView.get());
 }

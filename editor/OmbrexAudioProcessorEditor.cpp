@@ -138,7 +138,8 @@ std::unique_ptr<vl::Slider> OmbrexAudioProcessorEditor::makeFader (NumericalPara
 
 std::unique_ptr<vl::Knob> OmbrexAudioProcessorEditor::makeKnob (NumericalParamID parameter, bool arc, float tickInset)
 {
-    auto knob = std::make_unique<vl::Knob> (KnobPainter::createPanelPainter (*shared, arc, tickInset), parameterIdFor (parameter));
+    auto knob = std::make_unique<vl::Knob> (KnobPainter::createPanelPainter (*shared, arc, tickInset),
+                                            parameterIdFor (parameter));
     knob->accentColour = paletteOrange();
     knob->repaint();
     addAndMakeVisible (*knob);
@@ -146,8 +147,9 @@ std::unique_ptr<vl::Knob> OmbrexAudioProcessorEditor::makeKnob (NumericalParamID
     return knob;
 }
 
-std::unique_ptr<PanelSwitch> OmbrexAudioProcessorEditor::makePanelSwitch (NumericalParamID parameter, std::vector<PanelSwitch::Row> rows,
-                                                                        int side, float rowPitch)
+std::unique_ptr<PanelSwitch> OmbrexAudioProcessorEditor::makePanelSwitch (NumericalParamID parameter,
+                                                                          std::vector<PanelSwitch::Row> rows,
+                                                                          int side, float rowPitch)
 {
     auto* rangedParameter = parameterState->getParameter (parameterIdString (parameter));
 
@@ -168,9 +170,13 @@ std::vector<PanelSwitch::Row> OmbrexAudioProcessorEditor::panelSwitchRows (const
     return rows;
 }
 
-std::unique_ptr<juce::TextButton> OmbrexAudioProcessorEditor::makeTextButton() { return std::make_unique<juce::TextButton> (juce::String()); }
+std::unique_ptr<juce::TextButton> OmbrexAudioProcessorEditor::makeTextButton()
+{
+    return std::make_unique<juce::TextButton> (juce::String());
+}
 
-void OmbrexAudioProcessorEditor::setUpButton (juce::TextButton& button, const editorText::PanelButton& entry, bool visible, bool withTooltip)
+void OmbrexAudioProcessorEditor::setUpButton (juce::TextButton& button, const editorText::PanelButton& entry, bool visible,
+                                              bool withTooltip)
 {
     // Clickable but never seen: the panel paints its cap.
     button.setAlpha (0.0f);
@@ -198,8 +204,8 @@ void OmbrexAudioProcessorEditor::createLogo()
 
 juce::TextButton* OmbrexAudioProcessorEditor::findButton (const juce::String& id) const
 {
-    for (auto* button : { aboutButton.get(), settingsButton.get(), extrasButton.get(), favoriteButton.get(), undoButton.get(),
-                          redoButton.get(), octUpButton.get(), octDownButton.get(), latchButton.get() })
+    for (auto* button : { aboutButton.get(), settingsButton.get(), extrasButton.get(), favoriteButton.get(),
+                        undoButton.get(), redoButton.get(), octUpButton.get(), octDownButton.get(), latchButton.get() })
         if (button != nullptr && button->getComponentID() == id)
             return button;
 

@@ -157,7 +157,8 @@ juce::Image renderPanelOverlayImage (int width, int height)
     const auto U = w * 0.01f;
 
     const auto warm = juce::Colour (0xffbf8f3a);
-    g.setGradientFill (juce::ColourGradient (warm.withAlpha (0.05f), w * 0.5f, 0.35f * h, warm.withAlpha (0.0f), 0.0f, h, true));
+    g.setGradientFill (juce::ColourGradient (warm.withAlpha (0.05f), w * 0.5f, 0.35f * h, warm.withAlpha (0.0f), 0.0f, h,
+                       true));
     g.fillAll();
 
     // The draws are taken in exactly this order: blobs, then specks.

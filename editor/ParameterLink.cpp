@@ -53,7 +53,10 @@ ParameterLinks::~ParameterLinks()
 
 void ParameterLinks::add (ParameterLink& link) { links.push_back (&link); }
 
-void ParameterLinks::remove (ParameterLink& link) { links.erase (std::remove (links.begin(), links.end(), &link), links.end()); }
+void ParameterLinks::remove (ParameterLink& link)
+{
+    links.erase (std::remove (links.begin(), links.end(), &link), links.end());
+}
 
 void ParameterLinks::deliverPending()
 {
@@ -141,7 +144,10 @@ SliderLink::SliderLink (ParameterLinks& links, juce::RangedAudioParameter* param
         return;
 
     auto& p = *parameter;
-    slider.valueFromTextFunction = [&p] (const juce::String& text) { return (double) p.convertFrom0to1 (p.getValueForText (text)); };
+    slider.valueFromTextFunction = [&p] (const juce::String& text)
+    {
+        return (double) p.convertFrom0to1 (p.getValueForText (text));
+    };
     slider.textFromValueFunction = [&p] (double value) { return p.getText (p.convertTo0to1 ((float) value), 0); };
     slider.setDoubleClickReturnValue (true, p.convertFrom0to1 (p.getDefaultValue()));
     slider.setNormalisableRange (sliderRangeOf (p));

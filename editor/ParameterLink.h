@@ -76,7 +76,8 @@ private:
 class SliderLink : private juce::Slider::Listener
 {
 public:
-    SliderLink (ParameterLinks& links, juce::RangedAudioParameter* parameter, juce::Slider& slider, juce::UndoManager* undoManager);
+    SliderLink (ParameterLinks& links, juce::RangedAudioParameter* parameter, juce::Slider& slider,
+                juce::UndoManager* undoManager);
     ~SliderLink() override;
 
 private:
@@ -96,7 +97,8 @@ private:
 class ButtonLink : private juce::Button::Listener
 {
 public:
-    ButtonLink (ParameterLinks& links, juce::RangedAudioParameter* parameter, juce::Button& button, juce::UndoManager* undoManager);
+    ButtonLink (ParameterLinks& links, juce::RangedAudioParameter* parameter, juce::Button& button,
+                juce::UndoManager* undoManager);
     ~ButtonLink() override;
 
 private:

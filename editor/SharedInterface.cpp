@@ -3,7 +3,8 @@
 #include "core/processor/OmbrexAudioProcessor.h"
 #include "editor/look/Palette.h"
 
-SharedInterface::SharedInterface (OmbrexAudioProcessor& processorToUse, juce::AudioProcessorValueTreeState& parameterStateToUse)
+SharedInterface::SharedInterface (OmbrexAudioProcessor& processorToUse,
+                                  juce::AudioProcessorValueTreeState& parameterStateToUse)
     : processor (&processorToUse), parameterState (&parameterStateToUse)
 {
     for (int role = 0; role < numFontRoles; ++role)

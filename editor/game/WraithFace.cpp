@@ -46,7 +46,8 @@ Area horizonArea (const WraithHorizon::MountainProfile& profile, float heading)
 }
 } // namespace
 
-WraithFace WraithFace::of (const WraithGameRules& game, const WraithHorizon::MountainProfile& profile, const WraithFrame& frame)
+WraithFace WraithFace::of (const WraithGameRules& game, const WraithHorizon::MountainProfile& profile,
+                           const WraithFrame& frame)
 {
     WraithFace f;
     f.gameState = game.gameState;

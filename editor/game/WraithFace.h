@@ -27,7 +27,8 @@ struct WraithFace
     juce::Rectangle<float> horizon;
 
     /** The face of the rules' current frame, whose world is `frame`. */
-    static WraithFace of (const WraithGameRules& game, const WraithHorizon::MountainProfile& profile, const WraithFrame& frame);
+    static WraithFace of (const WraithGameRules& game, const WraithHorizon::MountainProfile& profile,
+                          const WraithFrame& frame);
 
     /** The parts of the screen that differ between a frame showing `shown` and one showing
         `next`: the whole screen when nothing was shown yet, when the state changes and while a

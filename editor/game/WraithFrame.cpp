@@ -35,7 +35,8 @@ void WraithFrame::build (const WraithScene& scene)
         // The window clips the screen to whole pixels, so a line just past its edge still
         // touches the last row or column of pixels.
         layer.covered = layer.glow.getBounds().getUnion (layer.line.getBounds())
-                            .getIntersection (juce::Rectangle<float> (0.0f, 0.0f, WraithScreen::width, WraithScreen::height).expanded (2.0f));
+                            .getIntersection (juce::Rectangle<float> (0.0f, 0.0f, WraithScreen::width, WraithScreen::height)
+                                              .expanded (2.0f));
         ++layer.changes;
     }
 }

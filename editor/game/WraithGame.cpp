@@ -232,7 +232,8 @@ void WraithGame::drawHud (juce::Graphics& g) const
 
     g.setColour (darkGreen.brighter (0.3f));
     g.setFont (gameFont (6.0f));
-    g.drawText (gameSector + juce::String (game.sector), Rectangle<float> (6, 13, 60, 8), juce::Justification::centredLeft, false);
+    g.drawText (gameSector + juce::String (game.sector), Rectangle<float> (6, 13, 60, 8), juce::Justification::centredLeft,
+                false);
 
     for (int i = 0; i < game.lives; ++i)
     {

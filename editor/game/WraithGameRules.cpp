@@ -268,7 +268,8 @@ void WraithGameRules::titleTick()
     const bool blocked = insideObstacle (aheadX, aheadZ, 2.0f) || std::abs (aheadX) > 28.0f || std::abs (aheadZ) > 28.0f;
     playerHeading = wrapHeading (playerHeading + (blocked ? 0.088f : wanderTurn));
 
-    movePlayer (std::sin (playerHeading) * driveStep * wanderThrottle, std::cos (playerHeading) * driveStep * wanderThrottle);
+    movePlayer (std::sin (playerHeading) * driveStep * wanderThrottle,
+                std::cos (playerHeading) * driveStep * wanderThrottle);
 
     for (auto& enemy : enemies)
         enemy.phase += 0.05f;

@@ -13,7 +13,8 @@ constexpr float flagHeight = 3.0f;
 constexpr float shotTail = 0.55f;    // a shot's streak, in ticks of its flight
 } // namespace
 
-void WraithScene::add (std::vector<WraithScreenPolygon>& into, const WraithCamera& camera, const WraithPoint3* points, int count)
+void WraithScene::add (std::vector<WraithScreenPolygon>& into, const WraithCamera& camera, const WraithPoint3* points,
+                       int count)
 {
     WraithScreenPolygon polygon;
     if (camera.project (points, count, polygon))

@@ -138,7 +138,8 @@ juce::Path foldedStroke (const juce::Path& path, float width, float left, float 
 {
     // Straight lines flatten alike at every scale, so the outline serves every size.
     juce::Path outline;
-    juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt).createStrokedPath (outline, path);
+    juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+        .createStrokedPath (outline, path);
     return foldedInside (outline, left, right);
 }
 } // namespace WraithStrokes

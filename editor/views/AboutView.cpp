@@ -180,7 +180,8 @@ void AboutView::drawLinkButton (juce::Graphics& g, const juce::Button& button, c
 
     if (icon != nullptr)
     {
-        const auto inner = juce::Rectangle<float> (area.getX() + u, area.getY() + u, std::max (0.0f, area.getWidth() - 2 * u),
+        const auto inner = juce::Rectangle<float> (area.getX() + u, area.getY() + u,
+                                                   std::max (0.0f, area.getWidth() - 2 * u),
                                                    std::max (0.0f, area.getHeight() - 2 * u));
         icon->drawWithin (g, inner, juce::RectanglePlacement::centred, 1.0f);
     }

@@ -82,7 +82,8 @@ ExtrasView::~ExtrasView() = default;
 
 std::unique_ptr<vl::Knob> ExtrasView::makeExtrasKnob (NumericalParamID parameter, std::unique_ptr<SliderLink>& link)
 {
-    auto knob = std::make_unique<vl::Knob> (KnobPainter::createPanelPainter (shared, false, 0.0f), parameterIdFor (parameter));
+    auto knob = std::make_unique<vl::Knob> (KnobPainter::createPanelPainter (shared, false, 0.0f),
+                                            parameterIdFor (parameter));
     addAndMakeVisible (*knob);
     knob->accentColour = paletteOrange();
     knob->repaint();
@@ -138,7 +139,8 @@ void ExtrasView::paintVoiceModeSwitch (juce::Graphics& g, juce::Colour ink, juce
     const auto wordTop = y - switchWordRaise * u;
     g.setColour (ink.withAlpha (poly ? wordDimmed : wordLit));
     g.drawText (editorText::text (texts::mono),
-                juce::Rectangle<float> (x - (switchWordWidth + switchWordGap) * u, wordTop, switchWordWidth * u, switchWordHeight * u),
+                juce::Rectangle<float> (x - (switchWordWidth + switchWordGap) * u, wordTop, switchWordWidth * u,
+                                        switchWordHeight * u),
                 juce::Justification::centredRight, true);
     g.setColour (ink.withAlpha (poly ? wordLit : wordDimmed));
     g.drawText (editorText::text (texts::poly),
@@ -166,14 +168,16 @@ void ExtrasView::paint (juce::Graphics& g)
 
     paintVoiceModeSwitch (g, ink, capColour (panel));
     g.setColour (ink);
-    viewParts::drawText (g, shared, text (texts::voiceMode), texts::labelRole, captionTextHeight, voiceModeCaptionPlace, u, centred);
+    viewParts::drawText (g, shared, text (texts::voiceMode), texts::labelRole, captionTextHeight, voiceModeCaptionPlace, u,
+                         centred);
 
     for (size_t i = 0; i < numKnobs; ++i)
     {
         const auto& row = rowOf (i);
         viewParts::drawText (g, shared, text (texts::knobs[i].caption), texts::labelRole, captionTextHeight,
                              captionPlace (i, row.captionY), u, centred);
-        viewParts::drawText (g, shared, valueText (i), texts::labelRole, valueTextHeight, captionPlace (i, row.valueY), u, centred);
+        viewParts::drawText (g, shared, valueText (i), texts::labelRole, valueTextHeight, captionPlace (i, row.valueY), u,
+                             centred);
     }
 
     viewParts::paintCap (g, shared, *closeButton, text (texts::close), u);

@@ -25,7 +25,8 @@ constexpr UnitRect attackPlace { 19.3f, 24.8f, 5.4f, 5.4f };
 constexpr UnitRect releasePlace { 25.8f, 24.8f, 5.4f, 5.4f };
 
 // The knobs' ranges, which the globals file is held to as well.
-constexpr double pbRangeMinimum = GlobalSettings::minimumPitchBendRange, pbRangeMaximum = GlobalSettings::maximumPitchBendRange;
+constexpr double pbRangeMinimum = GlobalSettings::minimumPitchBendRange,
+                 pbRangeMaximum = GlobalSettings::maximumPitchBendRange;
 constexpr double pressureTimeMinimum = GlobalSettings::minimumPressureTime;
 constexpr double pressureTimeMaximum = GlobalSettings::maximumPressureTime;
 
@@ -78,7 +79,10 @@ SettingsView::SettingsView (SharedInterface& sharedToUse) : shared (sharedToUse)
     atSmoothToggle = makeSettingsToggle ("ATSMOOTH", settings.atSmoothing);
 
     pbRangeKnob = makeSettingsKnob (pbRangeMinimum, pbRangeMaximum, 1.0, settings.pbOverrideRange,
-                                    [this] (double value) { shared.processor->globalSettings.pbOverrideRange = (int) value; });
+                                    [this] (double value)
+                                    {
+                                        shared.processor->globalSettings.pbOverrideRange = (int) value;
+                                    });
     attackKnob = makeSettingsKnob (pressureTimeMinimum, pressureTimeMaximum, 1.0, settings.atAttack,
                                    [this] (double value) { shared.processor->globalSettings.atAttack = (float) value; });
     releaseKnob = makeSettingsKnob (pressureTimeMinimum, pressureTimeMaximum, 1.0, settings.atRelease,
@@ -107,8 +111,8 @@ std::unique_ptr<juce::TextButton> SettingsView::makeSettingsToggle (const juce::
     return toggle;
 }
 
-std::unique_ptr<vl::Knob> SettingsView::makeSettingsKnob (double minimum, double maximum, double interval, double initialValue,
-                                                          std::function<void (double)> store)
+std::unique_ptr<vl::Knob> SettingsView::makeSettingsKnob (double minimum, double maximum, double interval,
+                                                          double initialValue, std::function<void (double)> store)
 {
     auto knob = std::make_unique<vl::Knob> (KnobPainter::createPanelPainter (shared, false, 0.0f));
     addAndMakeVisible (*knob);
@@ -197,7 +201,8 @@ void SettingsView::paint (juce::Graphics& g)
     g.fillAll (panelColour (panel));
 
     g.setColour (ink);
-    viewParts::drawText (g, shared, text (settingsTexts::preferencesHeading), settingsTexts::headingRole, headingHeight, preferencesHeadingPlace, u, left);
+    viewParts::drawText (g, shared, text (settingsTexts::preferencesHeading), settingsTexts::headingRole, headingHeight,
+                         preferencesHeadingPlace, u, left);
 
     // Each switch label is fitted to the room before its switch, so a wider typeface narrows
     // it instead of pushing it under the switch.
@@ -216,22 +221,27 @@ void SettingsView::paint (juce::Graphics& g)
     g.setFont (fontFittingWidth (shared.fontByRole (labelRole, labelHeight * u), panelColourLabel, panelColourRoom));
     g.drawText (panelColourLabel, viewParts::scaled (panelColourLabelPlace, u), left, true);
 
-    g.fillRect (juce::Rectangle<float> (dividerX * u, dividerTop * u, dividerWidth * u, (float) getHeight() - dividerShortening * u));
+    g.fillRect (juce::Rectangle<float> (dividerX * u, dividerTop * u, dividerWidth * u,
+                (float) getHeight() - dividerShortening * u));
 
-    viewParts::drawText (g, shared, text (settingsTexts::midiHeading), settingsTexts::headingRole, headingHeight, midiHeadingPlace, u, left);
+    viewParts::drawText (g, shared, text (settingsTexts::midiHeading), settingsTexts::headingRole, headingHeight,
+                         midiHeadingPlace, u, left);
 
     drawSwitch (*mpeToggle, settingsTexts::mpeMode, midiLabelX, mpeLabelY);
     drawSwitch (*pbOverrideToggle, settingsTexts::pitchBendOverride, midiLabelX, pbOverrideLabelY);
 
     g.setColour (ink);
-    viewParts::drawText (g, shared, text (settingsTexts::pbRange), labelRole, knobCaptionHeight, pbRangeCaptionPlace, u, centred);
+    viewParts::drawText (g, shared, text (settingsTexts::pbRange), labelRole, knobCaptionHeight, pbRangeCaptionPlace, u,
+                         centred);
     viewParts::drawText (g, shared, knobValueText (*pbRangeKnob, settingsTexts::semitonesSuffix), labelRole, valueHeight,
                          pbRangeValuePlace, u, centred);
 
     drawSwitch (*atSmoothToggle, settingsTexts::pressureSmoother, midiLabelX, atSmoothLabelY);
 
-    viewParts::drawText (g, shared, text (settingsTexts::attack), labelRole, knobCaptionHeight, attackCaptionPlace, u, centred);
-    viewParts::drawText (g, shared, text (settingsTexts::release), labelRole, knobCaptionHeight, releaseCaptionPlace, u, centred);
+    viewParts::drawText (g, shared, text (settingsTexts::attack), labelRole, knobCaptionHeight, attackCaptionPlace, u,
+                         centred);
+    viewParts::drawText (g, shared, text (settingsTexts::release), labelRole, knobCaptionHeight, releaseCaptionPlace, u,
+                         centred);
     viewParts::drawText (g, shared, knobValueText (*attackKnob, settingsTexts::millisecondsSuffix), labelRole, valueHeight,
                          attackValuePlace, u, centred);
     viewParts::drawText (g, shared, knobValueText (*releaseKnob, settingsTexts::millisecondsSuffix), labelRole, valueHeight,

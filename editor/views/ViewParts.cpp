@@ -23,7 +23,10 @@ juce::Rectangle<int> capBounds (int viewWidth, int viewHeight, float fromRight, 
 
 juce::Rectangle<int> toPixels (UnitRect r, float unit) noexcept { return unitBounds (r.x, r.y, r.w, r.h, unit); }
 
-juce::Rectangle<float> scaled (UnitRect r, float unit) noexcept { return { r.x * unit, r.y * unit, r.w * unit, r.h * unit }; }
+juce::Rectangle<float> scaled (UnitRect r, float unit) noexcept
+{
+    return { r.x * unit, r.y * unit, r.w * unit, r.h * unit };
+}
 
 juce::Rectangle<int> closeButtonBounds (int viewWidth, int viewHeight, float unit) noexcept
 {
@@ -49,8 +52,9 @@ std::unique_ptr<juce::TextButton> makeHitButton (juce::Component& owner, juce::B
 void paintCap (juce::Graphics& g, const SharedInterface& shared, const juce::Button& button, const juce::String& text,
                float unit)
 {
-    drawRaisedButton (g, button.getBounds().toFloat(), text, unit, shared.fontByRole (editorText::capRole, capTextHeight * unit),
-                      button.isDown(), capColour (shared.panelColour()));
+    drawRaisedButton (g, button.getBounds().toFloat(), text, unit,
+                      shared.fontByRole (editorText::capRole, capTextHeight * unit), button.isDown(),
+                      capColour (shared.panelColour()));
 }
 
 void drawText (juce::Graphics& g, const SharedInterface& shared, const juce::String& text, int role, float heightUnits,

@@ -27,7 +27,10 @@ float KeyboardGeometry::keyPitch() const noexcept { return innerWidth() / (float
 
 float KeyboardGeometry::whiteKeyLeft (int whiteKey) const noexcept { return 0.9f * unit + (float) whiteKey * keyPitch(); }
 
-float KeyboardGeometry::boundaryAfter (int whiteKey) const noexcept { return 0.9f * unit + (float) (whiteKey + 1) * keyPitch(); }
+float KeyboardGeometry::boundaryAfter (int whiteKey) const noexcept
+{
+    return 0.9f * unit + (float) (whiteKey + 1) * keyPitch();
+}
 
 int KeyboardGeometry::noteAt (juce::Point<float> p, int octave) const noexcept
 {
@@ -85,7 +88,10 @@ ChickletKeyboard::~ChickletKeyboard()
     latchedNotes.clear();
 }
 
-KeyboardGeometry ChickletKeyboard::geometry() const noexcept { return { shared.layoutUnit, (float) getWidth(), (float) getHeight() }; }
+KeyboardGeometry ChickletKeyboard::geometry() const noexcept
+{
+    return { shared.layoutUnit, (float) getWidth(), (float) getHeight() };
+}
 
 void ChickletKeyboard::releaseLatchedNotes()
 {

@@ -60,7 +60,8 @@ void Keyboard::resized()
     scroll = scrollPlaced ? juce::jlimit (0.0f, maxScroll, scroll) : keyboard::initialScroll (keyWidth, maxScroll);
     scrollPlaced = true;
 
-    latchButton.setBounds (juce::roundToInt (0.25f * unit), 0, juce::roundToInt (3.5f * unit), juce::roundToInt (2.0f * unit));
+    latchButton.setBounds (juce::roundToInt (0.25f * unit), 0, juce::roundToInt (3.5f * unit),
+                           juce::roundToInt (2.0f * unit));
 }
 
 //==============================================================================
@@ -337,7 +338,8 @@ void Keyboard::paintKeys (juce::Graphics& g)
         {
             g.setColour (colours.text);
             g.setFont (1.2f * u);
-            g.drawText (label, juce::Rectangle<float> (left, height - 2.5f * u, k, 2.5f * u), juce::Justification::centred, false);
+            g.drawText (label, juce::Rectangle<float> (left, height - 2.5f * u, k, 2.5f * u),
+                        juce::Justification::centred, false);
         }
     }
 

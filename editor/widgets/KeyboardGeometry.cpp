@@ -100,7 +100,8 @@ float jumpedScroll (float x, const ScrollTrack& track, float scroll, float maxim
     return juce::jlimit (0.0f, maximum, (x - track.start - track.thumbWidth * 0.5f) / track.travel * maximum);
 }
 
-float draggedScroll (float keyAtPress, float keyWidth, float pressX, float dx, const ScrollTrack& track, float maximum) noexcept
+float draggedScroll (float keyAtPress, float keyWidth, float pressX, float dx, const ScrollTrack& track,
+                     float maximum) noexcept
 {
     const auto ratio = maximum / std::max (1.0f, track.travel);
     return juce::jlimit (0.0f, maximum, keyAtPress * keyWidth - pressX + dx * ratio);

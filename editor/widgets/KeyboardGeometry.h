@@ -67,7 +67,8 @@ float jumpedScroll (float x, const ScrollTrack& track, float scroll, float maxim
 
 /** The scroll while dragging in the top bar: the key under the press stays under it as the
     keys zoom, and a sideways drag of dx moves the view as the thumb would move. */
-float draggedScroll (float keyAtPress, float keyWidth, float pressX, float dx, const ScrollTrack& track, float maximum) noexcept;
+float draggedScroll (float keyAtPress, float keyWidth, float pressX, float dx, const ScrollTrack& track,
+                     float maximum) noexcept;
 
 /** One tick of the scroll's inertia after a flick. */
 struct Inertia

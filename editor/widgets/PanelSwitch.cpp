@@ -16,7 +16,10 @@ float PanelSwitchGeometry::blockHeight() const noexcept
 
 float PanelSwitchGeometry::blockTop() const noexcept { return (height - blockHeight()) * 0.5f; }
 
-float PanelSwitchGeometry::rowCentre (int row) const noexcept { return blockTop() + 1.2f * unit + (float) row * rowPitch * unit; }
+float PanelSwitchGeometry::rowCentre (int row) const noexcept
+{
+    return blockTop() + 1.2f * unit + (float) row * rowPitch * unit;
+}
 
 int PanelSwitchGeometry::rowAt (float y) const noexcept
 {
@@ -39,8 +42,8 @@ int nearestRow (const std::vector<PanelSwitch::Row>& rows, float value) noexcept
     return best;
 }
 
-PanelSwitch::PanelSwitch (SharedInterface& sharedToUse, juce::RangedAudioParameter& parameterToUse, std::vector<Row> rowsToUse,
-                          int sideToUse, float rowPitchToUse, juce::UndoManager* undoManager)
+PanelSwitch::PanelSwitch (SharedInterface& sharedToUse, juce::RangedAudioParameter& parameterToUse,
+                          std::vector<Row> rowsToUse, int sideToUse, float rowPitchToUse, juce::UndoManager* undoManager)
     : shared (sharedToUse),
       parameter (parameterToUse),
       rows (std::move (rowsToUse)),
@@ -155,8 +158,10 @@ void drawSwitchIcon (juce::Graphics& g, int icon, juce::Rectangle<float> box, fl
         { { 0, 1 }, { 0.85f, 0 }, { 0.85f, 1 } },
         { { 0, 1 }, { 0.3f, 0 } },
         { { 0, 1 }, { 0.15f, 1 }, { 0.15f, 0 }, { 0.85f, 0 }, { 0.85f, 1 }, { 1, 1 } },
-        { { 0, 0.7f }, { 0.25f, 0.7f }, { 0.25f, 0.1f }, { 0.5f, 0.1f }, { 0.5f, 0.9f }, { 0.75f, 0.9f }, { 0.75f, 0.4f }, { 1, 0.4f } },
-        { { 0, 0.5f }, { 0.125f, 0.15f }, { 0.25f, 0.8f }, { 0.375f, 0.3f }, { 0.5f, 0.95f }, { 0.625f, 0.1f }, { 0.75f, 0.7f }, { 0.875f, 0.25f }, { 1, 0.6f } },
+        { { 0, 0.7f }, { 0.25f, 0.7f }, { 0.25f, 0.1f }, { 0.5f, 0.1f }, { 0.5f, 0.9f }, { 0.75f, 0.9f }, { 0.75f, 0.4f },
+          { 1, 0.4f } },
+        { { 0, 0.5f }, { 0.125f, 0.15f }, { 0.25f, 0.8f }, { 0.375f, 0.3f }, { 0.5f, 0.95f }, { 0.625f, 0.1f },
+          { 0.75f, 0.7f }, { 0.875f, 0.25f }, { 1, 0.6f } },
     };
 
     if (icon < 1 || icon > (int) icons.size())

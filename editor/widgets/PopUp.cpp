@@ -8,7 +8,8 @@
 namespace vl
 {
 template <typename Shared>
-PopUp<Shared>::PopUp (Shared& sharedToUse, juce::StringArray itemsToUse, int selectedIndex, std::function<void (int)> changed)
+PopUp<Shared>::PopUp (Shared& sharedToUse, juce::StringArray itemsToUse, int selectedIndex,
+                      std::function<void (int)> changed)
     : shared (&sharedToUse), textColour (paletteOffWhite()), items (std::move (itemsToUse)), selected (selectedIndex),
       onChange (std::move (changed))
 {
@@ -43,7 +44,8 @@ void PopUp<Shared>::paintSelectedItem (juce::Graphics& g) const
     const auto text = juce::isPositiveAndBelow (selected, items.size()) ? items[selected].toLowerCase() : juce::String();
     g.setColour (textColour);
     g.setFont (shared->fontByRole (fontRegular, 1.25f * unit));
-    g.drawText (text, juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth(), 2.25f * unit), juce::Justification::centred, true);
+    g.drawText (text, juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth(), 2.25f * unit),
+                juce::Justification::centred, true);
 }
 
 template <typename Shared>
@@ -118,7 +120,8 @@ void PopUp<Shared>::openPopView()
 template class PopUp<SharedInterface>;
 } // namespace vl
 
-PlainPopUp::PlainPopUp (SharedInterface& sharedToUse, juce::StringArray itemsToUse, int selectedIndex, std::function<void (int)> changed)
+PlainPopUp::PlainPopUp (SharedInterface& sharedToUse, juce::StringArray itemsToUse, int selectedIndex,
+                        std::function<void (int)> changed)
     : vl::PopUp<SharedInterface> (sharedToUse, std::move (itemsToUse), selectedIndex, std::move (changed))
 {
 }

@@ -34,7 +34,8 @@ float pullInside (float start, float size, float limit, float margin) noexcept
 }
 } // namespace
 
-PopViewLayout layoutPopView (int numItems, float columnWidth, float u, juce::Point<float> ownerTopLeft, float topWidth, float topHeight)
+PopViewLayout layoutPopView (int numItems, float columnWidth, float u, juce::Point<float> ownerTopLeft, float topWidth,
+                             float topHeight)
 {
     PopViewLayout layout;
     if (numItems <= 0)
@@ -59,7 +60,8 @@ PopViewLayout layoutPopView (int numItems, float columnWidth, float u, juce::Poi
         const auto column = j / layout.rowsPerColumn, row = j % layout.rowsPerColumn;
         const auto x = layout.panel.getX() + (float) column * columnWidth;
         const auto y = layout.panel.getY() + (float) row * rowHeight;
-        layout.entries.push_back ({ juce::roundToInt (x), juce::roundToInt (y), juce::roundToInt (columnWidth), juce::roundToInt (rowHeight) });
+        layout.entries.push_back ({ juce::roundToInt (x), juce::roundToInt (y), juce::roundToInt (columnWidth),
+                                    juce::roundToInt (rowHeight) });
     }
 
     return layout;
@@ -134,7 +136,8 @@ void PopView<Shared>::resized()
     const auto* top = getParentComponent();
     const auto topWidth = (float) (top != nullptr ? top->getWidth() : getWidth());
     const auto topHeight = (float) (top != nullptr ? top->getHeight() : getHeight());
-    const auto ownerTopLeft = top != nullptr ? top->getLocalPoint (owner, juce::Point<int>()).toFloat() : juce::Point<float>();
+    const auto ownerTopLeft = top != nullptr ? top->getLocalPoint (owner, juce::Point<int>()).toFloat()
+                                             : juce::Point<float>();
 
     layout = layoutPopView (items.size(), 2.0f * unit + widest, unit, ownerTopLeft, topWidth, topHeight);
     panel = layout.panel;

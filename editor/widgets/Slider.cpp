@@ -51,7 +51,8 @@ void Slider::mouseDown (const juce::MouseEvent& e)
         const auto t = travel ((float) getWidth(), (float) getHeight());
         const auto proportion = currentProportion();
         if (t.length > 0.0f)
-            press = Press { t, proportion, e.position.y, e.position.y, pressIsOnCap (t, proportion, e.position.y), getValue() };
+            press = Press { t, proportion, e.position.y, e.position.y, pressIsOnCap (t, proportion, e.position.y),
+                            getValue() };
     }
     PaintedSlider::mouseDown (e);
 }

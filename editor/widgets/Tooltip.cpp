@@ -95,8 +95,9 @@ juce::Rectangle<float> Tooltip<Shared>::textBounds (const juce::String& tip) con
 }
 
 template <typename Shared>
-juce::Rectangle<int> Tooltip<Shared>::TooltipLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
-                                                                             juce::Rectangle<int> parentArea)
+juce::Rectangle<int> Tooltip<Shared>::TooltipLookAndFeel::getTooltipBounds (const juce::String& tipText,
+                                                                            juce::Point<int> screenPos,
+                                                                            juce::Rectangle<int> parentArea)
 {
     const auto text = owner.textBounds (tipText);
     return placeTooltip (text.getWidth(), text.getHeight(), screenPos, parentArea, owner.unit());
