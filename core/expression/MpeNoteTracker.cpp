@@ -163,7 +163,8 @@ void MpeNoteTracker::noteOn (int channel, int key, juce::MPEValue velocity)
 
     juce::MPENote note (channel, key, velocity,
                         initialValue (channel, pitchbend), initialValue (channel, pressure), initialValue (channel, timbre),
-                        sustainedChannel[(size_t) channel - 1] ? juce::MPENote::keyDownAndSustained : juce::MPENote::keyDown);
+                        sustainedChannel[(size_t) channel - 1] ? juce::MPENote::keyDownAndSustained
+                                                               : juce::MPENote::keyDown);
 
     // The framework's note leaves the total uninitialised, and a note on a channel of no
     // active zone (the master channel of an empty one) would keep whatever was there.
@@ -467,7 +468,8 @@ bool MpeNoteTracker::isMasterChannel (int channel) const noexcept
 
     const auto lower = zoneLayout.getLowerZone();
     const auto upper = zoneLayout.getUpperZone();
-    return (lower.isActive() && channel == lower.getMasterChannel()) || (upper.isActive() && channel == upper.getMasterChannel());
+    return (lower.isActive() && channel == lower.getMasterChannel())
+           || (upper.isActive() && channel == upper.getMasterChannel());
 }
 
 bool MpeNoteTracker::isUsingChannel (int channel) const noexcept

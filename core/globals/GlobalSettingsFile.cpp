@@ -15,7 +15,8 @@ float clampPressureTime (float milliseconds) noexcept
     if (! std::isfinite (milliseconds))
         return GlobalSettings().atAttack;
 
-    return std::round (juce::jlimit (GlobalSettings::minimumPressureTime, GlobalSettings::maximumPressureTime, milliseconds));
+    return std::round (juce::jlimit (GlobalSettings::minimumPressureTime, GlobalSettings::maximumPressureTime,
+                                     milliseconds));
 }
 } // namespace
 

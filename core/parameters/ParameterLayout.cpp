@@ -19,7 +19,8 @@ std::unique_ptr<juce::AudioParameterChoice> makeChoice (int index, const juce::S
     return makeChoiceParameter (parameterIdFor (index), parameterIdString (index), choices, defaultIndex);
 }
 
-std::unique_ptr<juce::AudioParameterFloat> makeGenericFloat (int index, juce::NormalisableRange<float> range, float defaultValue,
+std::unique_ptr<juce::AudioParameterFloat> makeGenericFloat (int index, juce::NormalisableRange<float> range,
+                                                             float defaultValue,
                                                              std::function<juce::String (float, int)> valueText,
                                                              vl::ValueTextParser textToValue)
 {
@@ -104,7 +105,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout buildParameterLayout()
     };
 
     auto output = makeParameterGroup ("output", "Output");
-    output->addChild (std::make_unique<AudioParameterGain> (parameterIdFor (paramVolume), parameterIdString (paramVolume), 6.0f, 0.0f));
+    output->addChild (std::make_unique<AudioParameterGain> (parameterIdFor (paramVolume), parameterIdString (paramVolume),
+                                                            6.0f, 0.0f));
     output->addChild (percent (paramPostDist, 0.0f));
     output->addChild (makeGenericFloat (paramTilt, { -100.0f, 100.0f, 0.0f, 1.0f }, 0.0f, formatPercent, parsePercent));
     layout.add (std::move (output));
@@ -125,7 +127,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout buildParameterLayout()
     layout.add (std::move (mixer));
 
     auto vcf = makeParameterGroup ("vcf", "VCF");
-    vcf->addChild (makeGenericFloat (paramCutoff, centredRange (10.0f, 20000.0f, 1000.0f), 20000.0f, formatHertz, parseHertz));
+    vcf->addChild (makeGenericFloat (paramCutoff, centredRange (10.0f, 20000.0f, 1000.0f), 20000.0f, formatHertz,
+                                     parseHertz));
     vcf->addChild (percent (paramResonance, 0.0f));
     vcf->addChild (percent (paramFilterDrive, 0.0f));
     vcf->addChild (percent (paramEnvToCutoff, 0.0f));

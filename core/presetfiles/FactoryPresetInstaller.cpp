@@ -68,7 +68,8 @@ vl::SafeZipResult installPresetArchive (const juce::File& presetsFolder, const v
 
     if (outcome.result.wasOk())
     {
-        options.include = [] (const juce::String& relativePath, bool isFolder) { return ! isFolder && isMarker (relativePath); };
+        options.include = [] (const juce::String& relativePath, bool isFolder)
+        { return ! isFolder && isMarker (relativePath); };
         addOutcome (outcome, vl::extractZipSafely (archive, presetsFolder, options));
     }
 

@@ -44,7 +44,8 @@ int leadingInteger (const juce::String& text)
     for (; juce::CharacterFunctions::isDigit (*p); ++p)
         value = std::min<juce::int64> (value * 10 + (*p - '0'), juce::int64 (std::numeric_limits<int>::max()) + 1);
 
-    return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), negative ? -value : value);
+    return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                            negative ? -value : value);
 }
 
 /** leadingInteger of an attribute; `fallback` when it is missing. */
@@ -55,7 +56,8 @@ int readLeadingInteger (const juce::XmlElement& element, juce::StringRef name, i
 
 /** The entry a "Preset" element's attribute values make (each empty when missing, the type
     then 2). */
-PresetCacheEntry entryFrom (const juce::String& name, const juce::String* type, const juce::String& size, const juce::String& modified)
+PresetCacheEntry entryFrom (const juce::String& name, const juce::String* type, const juce::String& size,
+                            const juce::String& modified)
 {
     PresetCacheEntry entry;
     entry.name = name;
@@ -166,7 +168,8 @@ public:
         juce::String version, pluginName, fileCount;
 
         if (! literal ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") || ! blanks() || ! literal ("<PresetCache")
-            || ! attribute ("version", version) || ! attribute ("pluginName", pluginName) || ! attribute ("fileCount", fileCount))
+            || ! attribute ("version", version) || ! attribute ("pluginName", pluginName)
+            || ! attribute ("fileCount", fileCount))
             return std::nullopt;
 
         PresetCacheContent content;
@@ -182,8 +185,9 @@ public:
             {
                 juce::String path, name, type, size, modified;
 
-                if (! literal ("<Preset") || ! attribute ("path", path) || ! attribute ("name", name) || ! attribute ("type", type)
-                    || ! attribute ("size", size) || ! attribute ("modified", modified) || ! literal ("/>"))
+                if (! literal ("<Preset") || ! attribute ("path", path) || ! attribute ("name", name)
+                    || ! attribute ("type", type) || ! attribute ("size", size) || ! attribute ("modified", modified)
+                    || ! literal ("/>"))
                     return std::nullopt;
 
                 // We write the paths in the map's order: each goes at the end, in constant time.
@@ -381,7 +385,10 @@ bool writePresetCacheFile (const juce::File& file, const PresetCacheMap& entries
     return replaceFileWithText (file, presetCacheFileText (entries, pluginName)).wasOk();
 }
 
-PresetCacheEntry stampedCacheEntry (const PresetFileStamp& stamp) { return { {}, presetEntryType, stamp.size, stamp.modified }; }
+PresetCacheEntry stampedCacheEntry (const PresetFileStamp& stamp)
+{
+    return { {}, presetEntryType, stamp.size, stamp.modified };
+}
 
 PresetCacheEntry stampedCacheEntry (const juce::File& file) { return stampedCacheEntry (presetFileStamp (file)); }
 
@@ -390,5 +397,8 @@ bool cacheEntryMatches (const PresetCacheEntry& entry, const PresetFileStamp& st
     return entry.size >= 0 && entry.size == stamp.size && entry.modified == stamp.modified;
 }
 
-bool cacheEntryMatches (const PresetCacheEntry& entry, const juce::File& file) { return cacheEntryMatches (entry, presetFileStamp (file)); }
+bool cacheEntryMatches (const PresetCacheEntry& entry, const juce::File& file)
+{
+    return cacheEntryMatches (entry, presetFileStamp (file));
+}
 } // namespace vl

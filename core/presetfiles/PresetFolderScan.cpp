@@ -129,7 +129,8 @@ std::vector<Entry> entriesOf (const OpenFolder& open, const std::vector<const Fo
 {
     std::vector<Entry> entries (names.size());
     constexpr size_t namesPerThread = 1024;
-    const auto threads = std::min<size_t> ({ 4, std::max (1u, std::thread::hardware_concurrency()), 1 + names.size() / namesPerThread });
+    const auto threads = std::min<size_t> ({ 4, std::max (1u, std::thread::hardware_concurrency()),
+                                             1 + names.size() / namesPerThread });
     const auto runLength = (names.size() + threads - 1) / std::max<size_t> (threads, 1);
 
     const auto look = [&] (size_t run)
@@ -296,7 +297,8 @@ PresetFileStamp presetFileStamp (const juce::File& file)
     return info.kind != EntryKind::missing ? stampOf (info) : PresetFileStamp();
 }
 
-void forEachPresetFile (const std::vector<PresetFolderEntry>& entries, const std::function<void (const PresetFolderEntry&)>& visit)
+void forEachPresetFile (const std::vector<PresetFolderEntry>& entries,
+                        const std::function<void (const PresetFolderEntry&)>& visit)
 {
     for (const auto& entry : entries)
     {

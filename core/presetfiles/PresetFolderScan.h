@@ -54,7 +54,8 @@ std::vector<PresetFolderEntry> listPresetFolder (const juce::File& folder, int d
 
 /** Visits the preset files of a listing in its order (each folder's files where the folder
     stands). */
-void forEachPresetFile (const std::vector<PresetFolderEntry>& entries, const std::function<void (const PresetFolderEntry&)>& visit);
+void forEachPresetFile (const std::vector<PresetFolderEntry>& entries,
+                        const std::function<void (const PresetFolderEntry&)>& visit);
 
 /** Every regular "*.vlpreset" file below a folder at any depth, hidden ones and those inside
     "__MACOSX" included, links followed under the listing's loop rule. It counts at least

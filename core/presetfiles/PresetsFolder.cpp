@@ -9,5 +9,6 @@ juce::File presetsRootFolder()
 
 bool isFixedLibraryFolder (const juce::File& presetsFolder, const juce::File& folder)
 {
-    return folder.getParentDirectory() == presetsFolder && (folder.getFileName() == "Factory" || folder.getFileName() == "User");
+    return folder.getParentDirectory() == presetsFolder
+           && (folder.getFileName() == "Factory" || folder.getFileName() == "User");
 }

@@ -191,7 +191,8 @@ std::set<juce::String> topLevelNamesOf (juce::ZipFile& archive, const InsideFold
 
 /** Syncs the folders that received the installed files and the folders made, so that the
     renames and the folders made survive a power cut. The first failure, if any. */
-juce::Result syncReceivingFolders (const juce::File& target, const SafeZipResult& outcome, const std::set<juce::String>& madeFolders)
+juce::Result syncReceivingFolders (const juce::File& target, const SafeZipResult& outcome,
+                                   const std::set<juce::String>& madeFolders)
 {
     juce::Array<juce::File> received (outcome.installedFiles);
 
@@ -225,7 +226,8 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
     // folder of this archive's own that an earlier pass over it installed.
     removeAbandonedIn (target, [&topLevelNames] (const juce::String& name)
                        { return isStagingFolderName (name) && topLevelNames.count (name) == 0; });
-    const StagingFolder stage (target, ".unpacking", [&topLevelNames] (const juce::String& name) { return topLevelNames.count (name) > 0; });
+    const StagingFolder stage (target, ".unpacking", [&topLevelNames] (const juce::String& name)
+                               { return topLevelNames.count (name) > 0; });
     const auto& staging = stage.getFolder();
 
     if (! stage.isValid())

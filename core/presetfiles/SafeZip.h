@@ -56,5 +56,6 @@ SafeZipResult extractZipSafely (juce::ZipFile& archive, const juce::File& target
 /** Opens an archive file and unpacks it with extractZipSafely. Only a regular file (a link to
     one counts) no larger than the options' maxTotalBytes is opened; anything else fails before
     anything is written. */
-SafeZipResult extractZipFileSafely (const juce::File& archiveFile, const juce::File& target, const SafeZipOptions& options = {});
+SafeZipResult extractZipFileSafely (const juce::File& archiveFile, const juce::File& target,
+                                    const SafeZipOptions& options = {});
 } // namespace vl

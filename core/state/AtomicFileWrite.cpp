@@ -254,7 +254,8 @@ juce::Result syncFoldersDownTo (const juce::File& root, const juce::Array<juce::
     std::set<juce::String> folders;
 
     for (const auto& entry : entries)
-        for (auto folder = entry.getParentDirectory(); folder.isAChildOf (root) || folder == root; folder = folder.getParentDirectory())
+        for (auto folder = entry.getParentDirectory(); folder.isAChildOf (root) || folder == root;
+             folder = folder.getParentDirectory())
             if (! folders.insert (folder.getFullPathName()).second)
                 break;
 
