@@ -204,7 +204,8 @@ TEST (ClapEntry, AWrongPluginIdPrintsTheWarningAndCreatesNothing)
         const char* warning;
     } cases[] = {
         { "com.velloran.Ombrex.preset-provider",
-          "Warning: CLAP asked for plugin_id 'com.velloran.Ombrex.preset-provider' and JuceCLAPWrapper ID is 'com.velloran.Ombrex'\n" },
+          "Warning: CLAP asked for plugin_id 'com.velloran.Ombrex.preset-provider' "
+          "and JuceCLAPWrapper ID is 'com.velloran.Ombrex'\n" },
         { "com.velloran.ombrex",
           "Warning: CLAP asked for plugin_id 'com.velloran.ombrex' and JuceCLAPWrapper ID is 'com.velloran.Ombrex'\n" },
         { nullptr, "Warning: CLAP asked for plugin_id '' and JuceCLAPWrapper ID is 'com.velloran.Ombrex'\n" },

@@ -113,8 +113,10 @@ const std::vector<const char*> flushed { "cycles", "flushes" };
 INSTANTIATE_TEST_SUITE_P (
     Hosts, EmbeddingThroughHost,
     testing::Values (EmbeddingRun { "ResizeAnsweredLaterOwnThread", resize + " --answer later", "resize-done", 0, dragged },
-                     EmbeddingRun { "ResizeAnsweredBySetSizeOwnThread", resize + " --answer set-size", "resize-done", 0, dragged },
-                     EmbeddingRun { "ResizeAnsweredLaterHostLoop", resize + " --answer later" + hostLoop, "resize-done", 0, dragged },
+                     EmbeddingRun { "ResizeAnsweredBySetSizeOwnThread", resize + " --answer set-size",
+                                    "resize-done", 0, dragged },
+                     EmbeddingRun { "ResizeAnsweredLaterHostLoop", resize + " --answer later" + hostLoop,
+                                    "resize-done", 0, dragged },
                      EmbeddingRun { "ResizeAnsweredBySetSizeHostLoop", resize + " --answer set-size" + hostLoop,
                                     "resize-done", 0, dragged },
                      EmbeddingRun { "TornDownMidDragOwnThread", midDrag + " --request-sleep 1000",

@@ -393,7 +393,8 @@ TEST_F (OmbrexPanelThroughHost, PicturesAtThreeSizesShowThePanelColourOfTheGloba
                               folder + "/600.png", "--size", "2000x923", "--png", folder + "/2000.png" });
     expectCleanRun (r);
 
-    for (const auto& [name, width, height] : { std::tuple { "1200", 1200, 554 }, { "600", 600, 277 }, { "2000", 2000, 923 } })
+    for (const auto& [name, width, height] :
+         { std::tuple { "1200", 1200, 554 }, { "600", 600, 277 }, { "2000", 2000, 923 } })
     {
         const auto picture = load (folder + "/" + name + ".png");
         ASSERT_EQ (picture.image.getBounds(), juce::Rectangle<int> (0, 0, width, height)) << name;
@@ -644,9 +645,11 @@ TEST_F (OmbrexPanelThroughHost, AFaderPressedOnItsCapKeepsItsValueAndItsCapFollo
         const auto up = (int) std::lround (0.15f * travel.length);
 
         const auto size = std::to_string (width) + "x" + std::to_string (height);
-        const auto pressed = folder + "/pressed-" + size + ".png", dragged = shot ("fader-dragged-" + juce::String (width) + ".png");
+        const auto pressed = folder + "/pressed-" + size + ".png",
+                   dragged = shot ("fader-dragged-" + juce::String (width) + ".png");
         const auto r = runHost ({ "gui", ombrexPath(), "--size", size, "--values", "all", "--drag-at", point (x, y) + ",0,0",
-                                  "--values", "all", "--png", pressed, "--drag-at", point (x, y) + ",0," + std::to_string (-up),
+                                  "--values", "all", "--png", pressed,
+                                  "--drag-at", point (x, y) + ",0," + std::to_string (-up),
                                   "--values", "all", "--png", dragged });
         expectCleanRun (r);
 
@@ -708,8 +711,10 @@ TEST_F (BrowserThroughHost, AClickOnThePresetsNameOpensTheBrowserAtTheCurrentPre
             EXPECT_EQ (picture.at (2.4f, 3.4f).getARGB(), buttonFace.getARGB()) << context;
 
             // Revealed, loading nothing: "User" selected in the first column, "Default" in the second.
-            EXPECT_TRUE (near (picture.at (36.0f, 4.75f), folderRow, 3)) << context << " " << picture.at (36.0f, 4.75f).toDisplayString (false);
-            EXPECT_TRUE (near (picture.at (50.0f, 2.25f), presetRow, 3)) << context << " " << picture.at (50.0f, 2.25f).toDisplayString (false);
+            EXPECT_TRUE (near (picture.at (36.0f, 4.75f), folderRow, 3))
+                << context << " " << picture.at (36.0f, 4.75f).toDisplayString (false);
+            EXPECT_TRUE (near (picture.at (50.0f, 2.25f), presetRow, 3))
+                << context << " " << picture.at (50.0f, 2.25f).toDisplayString (false);
             EXPECT_EQ (picture.at (36.0f, 7.25f).getARGB(), background.getARGB()) << context;
         }
     }
@@ -750,7 +755,8 @@ TEST_F (BrowserThroughHost, SavingUnderARandomNameAndDeletingAfterTheQuestion)
     for (const auto* picture : { &saveWindow, &deleteWindow })
     {
         ASSERT_EQ (picture->image.getBounds(), juce::Rectangle<int> (0, 0, 1200, 554));
-        EXPECT_TRUE (near (picture->image.getPixelAt (1150, 500), dimmed, 2)) << picture->image.getPixelAt (1150, 500).toDisplayString (false);
+        EXPECT_TRUE (near (picture->image.getPixelAt (1150, 500), dimmed, 2))
+            << picture->image.getPixelAt (1150, 500).toDisplayString (false);
         EXPECT_EQ (picture->image.getPixelAt (600, 200).getARGB(), 0xff000000);
     }
 }
@@ -822,8 +828,9 @@ TEST_F (BrowserThroughHost, ExportsWriteTheLibrarysBytesOrSaySoInTheStrip)
     const auto exportBoth = [&] (const juce::File& answer, const std::string& picture)
     {
         const auto r = runCommand ("PATH=" + shellQuote (bin.getFullPathName().toStdString()) + ":\"$PATH\" EXPORT_DIR="
-                                   + shellQuote (answer.getFullPathName().toStdString()) + " " + shellQuote (hostPath()) + " gui "
-                                   + shellQuote (ombrexPath()) + " --seconds 1 --click 553,364 --click 514,57 --click 108,289"
+                                   + shellQuote (answer.getFullPathName().toStdString()) + " " + shellQuote (hostPath())
+                                   + " gui " + shellQuote (ombrexPath())
+                                   + " --seconds 1 --click 553,364 --click 514,57 --click 108,289"
                                    + " --click 760,27 --click 108,289 --png " + shellQuote (picture));
         EXPECT_EQ (r.exitCode, 0) << r.output;
     };
@@ -881,8 +888,10 @@ TEST_F (BrowserThroughHost, KeysInTheSaveAndDeleteWindows)
     const auto saved = presetsIn();
     ASSERT_EQ (saved.size(), 2) << r.output;
     const auto made = saved[0].getFileName() == "Default.vlpreset" ? saved[1] : saved[0];
-    EXPECT_TRUE (vl::nameAdjectives.contains (made.getFileNameWithoutExtension().upToFirstOccurrenceOf (" ", false, false).toLowerCase())
-                 || made.getFileName().startsWith ("Spanish ") || made.getFileName().startsWith ("French ")) << made.getFullPathName();
+    EXPECT_TRUE (vl::nameAdjectives.contains (made.getFileNameWithoutExtension().upToFirstOccurrenceOf (" ", false, false)
+                                                  .toLowerCase())
+                 || made.getFileName().startsWith ("Spanish ") || made.getFileName().startsWith ("French "))
+        << made.getFullPathName();
     EXPECT_EQ (load (folder + "/saved.png").at (plainX, plainY).getARGB(), panelColour (0).getARGB());
 
     // Escape closed the question; Return then faded the browser out and deleted nothing.
@@ -900,8 +909,8 @@ TEST_F (BrowserThroughHost, AStarThatCannotBeSavedSaysSoInTheStripAndTheDisplay)
     ASSERT_TRUE (otherInstance.isHeld());
 
     const auto strip = shot ("browser-star-failed.png"), display = shot ("panel-star-failed.png");
-    const auto r = runHost ({ "gui", ombrexPath(), "--seconds", "1", "--click", "553,364", "--click", "681,27", "--png", strip,
-                              "--key", "Return", "--click", "675,364", "--png", display });
+    const auto r = runHost ({ "gui", ombrexPath(), "--seconds", "1", "--click", "553,364", "--click", "681,27",
+                              "--png", strip, "--key", "Return", "--click", "675,364", "--png", display });
     expectCleanRun (r);
 
     EXPECT_FALSE (favorites.exists());

@@ -54,7 +54,8 @@ const std::vector<Hostile>& hostileInputs()
           "<!DOCTYPE r [<!ENTITY a \"" + repeated ("ha", 10) + "\">" + [] {
               std::string declarations;
               for (char c = 'b'; c <= 'j'; ++c)
-                  declarations += std::string ("<!ENTITY ") + c + " \"" + repeated (std::string ("&") + char (c - 1) + ";", 10) + "\">";
+                  declarations += std::string ("<!ENTITY ") + c + " \""
+                                  + repeated (std::string ("&") + char (c - 1) + ";", 10) + "\">";
               return declarations;
           }() + "]><OmbrexSettings PresetName=\"&j;\"><Parameters/></OmbrexSettings>" },
         { "a comment with a quote inside the start tag", Kind::document,
@@ -219,7 +220,8 @@ TEST (HostileInputThroughHost, EveryPlaceAnswersNoWithinTheLimits)
             EXPECT_EQ (run.result.exitCode, 0) << run.result.output;
             EXPECT_EQ (valuesOf (run.result.output).size(), 42u);
             // A file that is not read is not replaced either.
-            EXPECT_EQ (fileType (home.globals()), input.kind == Kind::fifo ? "fifo" : input.kind == Kind::document ? "file" : "link");
+            EXPECT_EQ (fileType (home.globals()),
+                       input.kind == Kind::fifo ? "fifo" : input.kind == Kind::document ? "file" : "link");
             if (input.kind == Kind::document)
             {
                 EXPECT_EQ (readText (home.globals()), input.text);

@@ -128,7 +128,8 @@ BoundedRun runBounded (const std::string& command, double secondsLimit, [[maybe_
     char buffer[4096];
     for (;;)
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
         {
             run.timedOut = true;

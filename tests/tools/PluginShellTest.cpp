@@ -121,7 +121,8 @@ TEST (PluginShell, BothHostsHearANote)
         GTEST_SKIP() << clapProbeMissing();
 
     const std::string wav = makeTempFolder ("probe") + "/probe.wav";
-    const auto probe = runProbe ({ ombrexPath(), "render", wav, "--notes", "69", "--seconds", "1.5", "--release-at", "1.0" });
+    const auto probe = runProbe ({ ombrexPath(), "render", wav, "--notes", "69", "--seconds", "1.5",
+                                   "--release-at", "1.0" });
     ASSERT_EQ (probe.exitCode, 0) << probe.output;
     std::smatch m;
     ASSERT_TRUE (std::regex_search (probe.output, m, std::regex (R"("rms": ([0-9.eE+-]+))"))) << probe.output;
@@ -144,7 +145,8 @@ TEST (PluginShell, QtractorsScannerReadsThePlugin)
                                + std::string (OMBREX_FOREIGN_HOST_ENV) + " " + shellQuote (scanner));
     ASSERT_EQ (r.exitCode, 0) << r.output;
     std::smatch m;
-    ASSERT_TRUE (std::regex_search (r.output, m, std::regex (R"(CLAP\|([^|]*)\|(\d+):(\d+)\|(\d+):(\d+)\|(\d+):(\d+)\|[^|]*\|([^|]*)\|0\|(0x[0-9a-f]+))")))
+    ASSERT_TRUE (std::regex_search (r.output, m, std::regex (R"(CLAP\|([^|]*)\|(\d+):(\d+)\|(\d+):(\d+)\|(\d+):(\d+)\|)"
+                                                             R"([^|]*\|([^|]*)\|0\|(0x[0-9a-f]+))")))
         << r.output;
     EXPECT_EQ (m[1], "Ombrex");
     EXPECT_EQ (m[2], "0");  // no audio input

@@ -112,7 +112,8 @@ TEST (PresetsThroughHost, EveryFactoryPresetPlaysThePhraseAudiblyAndUnclipped)
 
     // Eight renders at a time; each writes what the host printed and its exit status.
     const auto r = runCommand ("xargs -P 8 -d '\\n' -I{} sh -c "
-                               + shellQuote ("name=\"$3/$(basename \"$2\" .vlpreset)\"; \"$0\" render \"$1\" --preset \"$2\" "
+                               + shellQuote ("name=\"$3/$(basename \"$2\" .vlpreset)\"; "
+                                             "\"$0\" render \"$1\" --preset \"$2\" "
                                              "--phrase demo --format pcm24 --out \"$name.wav\" > \"$name.txt\" 2>&1; "
                                              "echo \"exit=$?\" >> \"$name.txt\"")
                                + " " + shellQuote (hostPath()) + " " + shellQuote (ombrexPath()) + " {} "
@@ -271,7 +272,8 @@ TEST (PresetsThroughHost, AFirstIndexOnAFreshHomeFindsEveryPreset)
     const auto probe = runProbe ({ ombrexPath(), "index" });
     ASSERT_EQ (probe.exitCode, 0) << probe.output;
     const std::regex presetPath ("\"path\": \"[^\"]*\\.vlpreset\"");
-    EXPECT_EQ (std::distance (std::sregex_iterator (probe.output.begin(), probe.output.end(), presetPath), std::sregex_iterator()), 101)
+    EXPECT_EQ (std::distance (std::sregex_iterator (probe.output.begin(), probe.output.end(), presetPath),
+                              std::sregex_iterator()), 101)
         << probe.output;
     EXPECT_NE (probe.output.find ("\"errors\": []"), std::string::npos) << probe.output;
 }
