@@ -76,7 +76,8 @@ namespace
         return nullptr;
     }
 
-    const clap_plugin_descriptor_t testDescriptor { CLAP_VERSION_INIT, "test.sine", "Sine", "Test", "", "", "", "1", "", nullptr };
+    const clap_plugin_descriptor_t testDescriptor { CLAP_VERSION_INIT, "test.sine", "Sine", "Test", "", "", "", "1", "",
+                                                    nullptr };
 } // namespace
 
 FakeHost::FakeHost()

@@ -38,7 +38,8 @@ public:
                                                                        juce::NormalisableRange<float> (-60.0f, 6.0f), 0.0f));
         auto oscillator = std::make_unique<juce::AudioProcessorParameterGroup> ("osc", "Oscillator", "|");
         oscillator->addChild (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "Wave", 1 }, "Wave",
-                                                                            juce::StringArray { "Sine", "Square", "Saw" }, 0));
+                                                                            juce::StringArray { "Sine", "Square", "Saw" },
+                                                                            0));
         addParameterGroup (std::move (output));
         addParameterGroup (std::move (oscillator));
         gain = dynamic_cast<juce::AudioParameterFloat*> (getParameters()[0]);
@@ -307,7 +308,8 @@ struct Instance
         auto instance = std::make_unique<Instance>();
         const vl::clap::ScopedGuiSupport creating;
         instance->plugin = vl::clap::PluginAdapter::create (
-            &fakeHost.host, descriptor(), [] () -> std::unique_ptr<juce::AudioProcessor> { return std::make_unique<Processor>(); });
+            &fakeHost.host, descriptor(),
+            [] () -> std::unique_ptr<juce::AudioProcessor> { return std::make_unique<Processor>(); });
         return instance;
     }
 
@@ -319,7 +321,10 @@ struct Instance
     SineProcessor& processor() const { return dynamic_cast<SineProcessor&> (adapter().getProcessor()); }
 
     template <typename Extension>
-    const Extension* ext (const char* id) const { return static_cast<const Extension*> (plugin->get_extension (plugin, id)); }
+    const Extension* ext (const char* id) const
+    {
+        return static_cast<const Extension*> (plugin->get_extension (plugin, id));
+    }
 
     /** The editor the adapter shows, or null while no gui exists. */
     ResizableTestEditor* editor() const;

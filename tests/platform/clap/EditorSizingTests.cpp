@@ -80,8 +80,10 @@ TEST (EditorSizing, EveryAnswerIsKeptWhenAskedAgainAtEveryScale)
             for (const int h : { 0, 277, 554, 923, 1200, 2000 })
             {
                 const vl::clap::EditorSize request { (uint32_t) w, (uint32_t) h };
-                const auto once = vl::clap::toPhysical (vl::clap::constrainPhysicalRequest (ombrexLimits, scale, request), scale);
-                const auto twice = vl::clap::toPhysical (vl::clap::constrainPhysicalRequest (ombrexLimits, scale, once), scale);
+                const auto once = vl::clap::toPhysical (vl::clap::constrainPhysicalRequest (ombrexLimits, scale, request),
+                                                        scale);
+                const auto twice = vl::clap::toPhysical (vl::clap::constrainPhysicalRequest (ombrexLimits, scale, once),
+                                                         scale);
                 ASSERT_EQ (text (twice), text (once)) << w << " x " << h << " at " << scale;
             }
 }
@@ -100,7 +102,8 @@ TEST (EditorSizing, TheResizeCornersSizesAreSizesTheRuleKeeps)
             auto bounds = juce::Rectangle<int> (0, 0, w, h);
             constrainer.checkBounds (bounds, old, { 0, 0, 5000, 5000 }, false, false, true, true);
             const auto kept = vl::clap::constrainSize (ombrexLimits, bounds.getWidth(), bounds.getHeight());
-            ASSERT_EQ (text (kept), text ({ (uint32_t) bounds.getWidth(), (uint32_t) bounds.getHeight() })) << w << " x " << h;
+            ASSERT_EQ (text (kept), text ({ (uint32_t) bounds.getWidth(), (uint32_t) bounds.getHeight() }))
+                << w << " x " << h;
         }
 }
 

@@ -39,7 +39,8 @@ std::string describe (const juce::MidiBuffer& midi)
         if (! text.empty())
             text += ", ";
         if (m.isNoteOn())
-            text += "on " + std::to_string (m.getChannel() - 1) + " " + std::to_string (m.getNoteNumber()) + " " + std::to_string (m.getVelocity());
+            text += "on " + std::to_string (m.getChannel() - 1) + " " + std::to_string (m.getNoteNumber()) + " "
+                    + std::to_string (m.getVelocity());
         else if (m.isNoteOff())
             text += "off " + std::to_string (m.getChannel() - 1) + " " + std::to_string (m.getNoteNumber());
         else if (m.isChannelPressure())
@@ -63,7 +64,8 @@ TEST (NoteEventTranslator, NotesAndWildcards)
     };
 
     const Case cases[] = {
-        { "plain on and off", { note (CLAP_EVENT_NOTE_ON, 0, 60), note (CLAP_EVENT_NOTE_OFF, 0, 60) }, "on 0 60 64, off 0 60" },
+        { "plain on and off", { note (CLAP_EVENT_NOTE_ON, 0, 60), note (CLAP_EVENT_NOTE_OFF, 0, 60) },
+          "on 0 60 64, off 0 60" },
         { "velocity 0 still sounds", { note (CLAP_EVENT_NOTE_ON, 3, 10, -1, 0.0) }, "on 3 10 1" },
         { "velocity above 1 is clamped", { note (CLAP_EVENT_NOTE_ON, 0, 10, -1, 7.0) }, "on 0 10 127" },
         { "NaN velocity is ignored", { note (CLAP_EVENT_NOTE_ON, 0, 10, -1, std::nan ("")) }, "" },
@@ -77,7 +79,8 @@ TEST (NoteEventTranslator, NotesAndWildcards)
           { note (CLAP_EVENT_NOTE_ON, 0, 60), note (CLAP_EVENT_NOTE_ON, 5, 61), note (CLAP_EVENT_NOTE_CHOKE, -1, -1) },
           "on 0 60 64, on 5 61 64, off 0 60, off 5 61" },
         { "off by note id alone",
-          { note (CLAP_EVENT_NOTE_ON, 0, 60, 11), note (CLAP_EVENT_NOTE_ON, 0, 62, 12), note (CLAP_EVENT_NOTE_OFF, -1, -1, 12) },
+          { note (CLAP_EVENT_NOTE_ON, 0, 60, 11), note (CLAP_EVENT_NOTE_ON, 0, 62, 12),
+            note (CLAP_EVENT_NOTE_OFF, -1, -1, 12) },
           "on 0 60 64, on 0 62 64, off 0 62" },
         { "a wildcard off with nothing held adds nothing", { note (CLAP_EVENT_NOTE_OFF, -1, -1) }, "" },
         { "off with channel -1 ends that key on every channel",

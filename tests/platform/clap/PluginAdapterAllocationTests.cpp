@@ -74,7 +74,8 @@ const clap_output_events_t discardingOutput { nullptr, [] (const clap_output_eve
 class OpenEditor
 {
 public:
-    explicit OpenEditor (const Instance& instance) : instance (instance), gui (instance.ext<clap_plugin_gui_t> (CLAP_EXT_GUI))
+    explicit OpenEditor (const Instance& instance)
+        : instance (instance), gui (instance.ext<clap_plugin_gui_t> (CLAP_EXT_GUI))
     {
         EXPECT_TRUE (gui->create (instance.plugin, CLAP_WINDOW_API_X11, false));
 

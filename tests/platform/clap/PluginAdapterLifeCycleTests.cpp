@@ -83,7 +83,11 @@ TEST (PluginAdapterLifeCycle, HostMisuseGetsADefinedAnswerAndOneLine)
           },
           "activate: called while already active" },
         { "activate at a NaN rate",
-          [] (Instance& i) { i.plugin->init (i.plugin); EXPECT_FALSE (i.plugin->activate (i.plugin, std::nan (""), 1, 64)); },
+          [] (Instance& i)
+          {
+              i.plugin->init (i.plugin);
+              EXPECT_FALSE (i.plugin->activate (i.plugin, std::nan (""), 1, 64));
+          },
           "activate: sample rate out of range" },
         { "activate at rate 0",
           [] (Instance& i) { i.plugin->init (i.plugin); EXPECT_FALSE (i.plugin->activate (i.plugin, 0.0, 1, 64)); },

@@ -419,7 +419,8 @@ TEST (PluginAdapterCapabilities, PresetLoadReportsToTheHost)
     silent.offerPresetLoad = false;
     auto quiet = Instance::make<CapableSineProcessor> (silent);
     quiet->plugin->init (quiet->plugin);
-    EXPECT_TRUE (quiet->ext<clap_plugin_preset_load_t> (CLAP_EXT_PRESET_LOAD)->from_location (quiet->plugin, 0, "good", nullptr));
+    EXPECT_TRUE (quiet->ext<clap_plugin_preset_load_t> (CLAP_EXT_PRESET_LOAD)
+                     ->from_location (quiet->plugin, 0, "good", nullptr));
 }
 
 namespace

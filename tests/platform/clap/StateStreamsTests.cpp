@@ -15,7 +15,8 @@ struct Source
     clap_istream_t stream { this, [] (const clap_istream_t* s, void* data, uint64_t size) -> int64_t
                             {
                                 auto& self = *static_cast<Source*> (s->ctx);
-                                const auto n = std::min<size_t> ({ (size_t) size, self.step, self.bytes.size() - self.position });
+                                const auto n = std::min<size_t> ({ (size_t) size, self.step,
+                                                                   self.bytes.size() - self.position });
                                 std::memcpy (data, self.bytes.data() + self.position, n);
                                 self.position += n;
                                 return (int64_t) n;
