@@ -1929,14 +1929,17 @@ static int runXErrors (const char* path, const char* caseName)
 
 static int usage (void)
 {
-    fprintf (stderr, "usage: ombrex-embedding-host resize PLUGIN [--seconds S] [--answer later|set-size] [--host-loop yes|no]\n"
+    fprintf (stderr, "usage: ombrex-embedding-host resize PLUGIN [--seconds S] [--answer later|set-size] "
+                     "[--host-loop yes|no]\n"
                      "                                     [--teardown mid-drag|end] [--request-sleep MS]\n"
-                     "       ombrex-embedding-host teardown PLUGIN [--cycles N] [--case parent-gone|editor-open] [--host-loop yes|no]\n"
+                     "       ombrex-embedding-host teardown PLUGIN [--cycles N] [--case parent-gone|editor-open] "
+                     "[--host-loop yes|no]\n"
                      "       ombrex-embedding-host lock|stall PLUGIN [--seconds S] [--host-loop yes|no]\n"
                      "       ombrex-embedding-host session|exit PLUGIN [--host-loop yes|no]\n"
                      "       ombrex-embedding-host after-destroy PLUGIN [--cycles N] [--flush lock|sleep]\n"
                      "                                     [--record free|poison] [--host-loop yes|no]\n"
-                     "       ombrex-embedding-host xerrors PLUGIN --case chaining|trapping|two-copies|two-copies-unload|unload\n"
+                     "       ombrex-embedding-host xerrors PLUGIN "
+                     "--case chaining|trapping|two-copies|two-copies-unload|unload\n"
                      "                                     [--host-loop yes|no]\n");
     return 2;
 }
@@ -1962,7 +1965,8 @@ int main (int argc, char** argv)
             run.answerWithSetSize = strcmp (value, "set-size") == 0;
         else if (strcmp (option, "--case") == 0 && strcmp (command, "xerrors") == 0)
             xerrorCase = value;
-        else if (strcmp (option, "--case") == 0 && (strcmp (value, "parent-gone") == 0 || strcmp (value, "editor-open") == 0))
+        else if (strcmp (option, "--case") == 0
+                 && (strcmp (value, "parent-gone") == 0 || strcmp (value, "editor-open") == 0))
             editorOpen = strcmp (value, "editor-open") == 0;
         else if (strcmp (option, "--host-loop") == 0 && (strcmp (value, "yes") == 0 || strcmp (value, "no") == 0))
             run.hostLoop = strcmp (value, "yes") == 0;
