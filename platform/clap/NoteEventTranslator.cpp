@@ -123,7 +123,8 @@ void NoteEventTranslator::noteOn (const clap_event_note_t& note, int offset, vl:
     track (note.channel, note.key, true, note.note_id);
 }
 
-void NoteEventTranslator::noteOff (const clap_event_note_t& note, uint8_t velocity, int offset, vl::midi::TimeOrderedMidi& midi)
+void NoteEventTranslator::noteOff (const clap_event_note_t& note, uint8_t velocity, int offset,
+                                   vl::midi::TimeOrderedMidi& midi)
 {
     if (! ourPort (note.port_index))
         return;

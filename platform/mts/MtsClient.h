@@ -39,9 +39,9 @@ public:
     MtsClient& operator= (const MtsClient&) = delete;
 
     /** Where MTS-ESP installs the tuning master's library (system::tuningMasterLibrary:
-        "/usr/local/lib/libMTS.so", which a build may set with OMBREX_MTS_LIBRARY). Test hook: a non-empty environment variable
-        OMBREX_TEST_MTS_LIBRARY replaces it, so tests can run the plug-in in another process
-        against a stand-in master. */
+        "/usr/local/lib/libMTS.so", which a build may set with OMBREX_MTS_LIBRARY). Test hook: a
+        non-empty environment variable OMBREX_TEST_MTS_LIBRARY replaces it, so tests can run the
+        plug-in in another process against a stand-in master. */
     static std::string defaultLibraryPath();
 
     /** The lowest and highest frequency (Hz) a master may hand to a voice. */

@@ -5,9 +5,9 @@
 #include <memory>
 
 /** The arrows from the X server's keyboard state (XQueryKeymap), which sees keys held
-    whichever window has the focus, and whether a window is viewable (XGetWindowAttributes). It opens a display connection of its own, so it never
-    contends with JUCE's, and loads libX11 at run time as JUCE does, so the plug-in needs no
-    link to it. Message thread only. */
+    whichever window has the focus, and whether a window is viewable (XGetWindowAttributes).
+    It opens a display connection of its own, so it never contends with JUCE's, and loads
+    libX11 at run time as JUCE does, so the plug-in needs no link to it. Message thread only. */
 using WraithArrows = vl::system::HeldArrows;
 
 class X11WraithKeySource final : public vl::system::DesktopKeys
