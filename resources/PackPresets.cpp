@@ -93,7 +93,8 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    if (! output.getParentDirectory().createDirectory() || ! output.replaceWithData (zipData.getData(), zipData.getDataSize()))
+    if (! output.getParentDirectory().createDirectory()
+        || ! output.replaceWithData (zipData.getData(), zipData.getDataSize()))
     {
         std::cerr << "ombrex-pack-presets: could not write " << argv[2] << "\n";
         return 1;
